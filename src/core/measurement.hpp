@@ -1,0 +1,105 @@
+// Measurement records and the reader of the device's measurement files.
+//
+// The device writes one text file per measurement. Its name carries the kind
+// and the start time ("面积测量2015年04月09日20时25分00秒.nmea"); its lines are
+// either data lines ("2015-04-09,20:25:01,30.0,114.0": date, time, latitude,
+// longitude, WGS-84 degrees) or text lines that are shown to the user as they
+// stand (among them the device's own results). File text is GBK whatever the
+// desktop's locale, and it is kept as GBK bytes here.
+//
+// All records have fixed sizes; reading a file allocates nothing per line or
+// per point, and one 256-byte line buffer serves the whole file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// One measured point. The record holds the longitude first although the data
+// line gives the latitude first; the plane projection relies on that order.
+struct TrackPoint {
+    double longitude = 0.0;  // degrees east, WGS-84, second number of the line
+    double latitude = 0.0;   // degrees north, WGS-84, first number of the line
+    std::int32_t timeKey = 0;  // hour * 10000 + minute * 100 + second of the stamp
+};
+
+constexpr int kTrackCapacity = 3600;
+
+// The points of the last file read, in the order of its data lines. Slots at
+// and beyond `count` are all zero after each import's start.
+struct TrackTable {
+    TrackPoint points[kTrackCapacity];
+    std::int32_t count = 0;
+};
+
+constexpr int kResultsTextSize = 512;
+
+// Zero-terminated GBK text shown in the results area: the stamp line of the
+// last import followed by every text line of its file, at most 511 bytes.
+struct ResultsText {
+    char bytes[kResultsTextSize] = {};
+};
+
+enum class MeasurementKind { Area, Vehicle, LengthWidth, Distance };
+
+// The start time read from the file's name.
+struct MeasurementStamp {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The three records one import writes; the program keeps one instance for the
+// whole run, and the plot and the exports only read it.
+struct Measurement {
+    MeasurementStamp stamp;
+    TrackTable table;
+    ResultsText results;
+};
+
+// The file-name part of a path: what follows its last '/' (the whole path
+// when it holds none).
+std::string_view FileNameOf(std::string_view path);
+
+// Tests a file name (UTF-8): it must contain ".nmea" (case matters) and one of
+// the kind words, tried in the order 面积, 车载, 长宽, 距离. Gives no kind for
+// any other name.
+std::optional<MeasurementKind> ClassifyMeasurementName(std::string_view name);
+
+// True when the name holds "车载": such a file resets the map in vehicle mode,
+// whatever kind ClassifyMeasurementName gave.
+bool IsVehicleName(std::string_view name);
+
+// Reads the stamp from the name (UTF-8): the name is converted to GBK, and
+// from its first "测量" on it is scanned as
+// "测量%04d年%02d月%02d日%02d时%02d分%02d秒.nmea" the way scanf would. Fields
+// that the scan does not reach are set to zero rather than left as they were.
+// Returns false, leaving the stamp untouched, when the name holds no "测量".
+bool ParseMeasurementStamp(std::string_view name, MeasurementStamp& stamp);
+
+// Writes the stamp line "时间: YYYY-MM-DD hh:mm:ss\r\n" as the new results
+// text and empties the table.
+void StartMeasurement(Measurement& measurement);
+
+// True for a data line: at least 11 bytes, "20" first, '-' fifth and ','
+// eleventh. Any other line is appended to the results text (cut at its limit
+// on a whole GBK character) and gives false.
+bool ClassifyLine(const char* line, ResultsText& results);
+
+// Reads the stream to its end into the table and the results text. Data lines
+// whose two numbers are unreadable, not finite or not a position on Earth are
+// skipped, and so are data lines beyond the table's capacity; text lines are
+// still collected after the table is full.
+void ReadMeasurementFile(std::FILE* fgps, Measurement& measurement);
+
+// The results text as UTF-8, for display.
+std::string ResultsTextAsUtf8(const ResultsText& results);
+
+}  // namespace ostrel

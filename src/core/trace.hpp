@@ -1,0 +1,24 @@
+// Trace lines: diagnostics for developers, never shown to the user.
+//
+// Each line is stamped with the source file and line that wrote it and goes
+// to standard error, or to the sink a test installs. The program's own texts
+// begin with "root@" and a tag ("root@quarra: " for the import).
+#pragma once
+
+#include <string_view>
+
+namespace ostrel {
+
+// Receives one finished trace line: "file(line): text" (the text as given,
+// line end included when the caller wrote one).
+using TraceSink = void (*)(std::string_view line, void* context);
+
+// Installs a sink; nullptr restores standard error.
+void SetTraceSink(TraceSink sink, void* context);
+
+void WriteTrace(const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+}  // namespace ostrel
+
+#define OSTREL_TRACE(...) ::ostrel::WriteTrace(__FILE__, __LINE__, __VA_ARGS__)
