@@ -65,7 +65,8 @@ bool ScanDouble(const char*& p, double& value) {
 
 }  // namespace
 
-int ScanPattern(const char* input, const char* pattern, int* ints, double* doubles) {
+int ScanPattern(const char* input, const char* pattern, int* ints, double* doubles,
+                const char** end) {
     const char* in = input;
     const char* pat = pattern;
     int intCount = 0;
@@ -99,6 +100,7 @@ int ScanPattern(const char* input, const char* pattern, int* ints, double* doubl
             break;  // a directive this scanner does not know
         }
     }
+    if (end != nullptr) *end = in;
     return intCount + doubleCount;
 }
 

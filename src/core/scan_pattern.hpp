@@ -16,7 +16,9 @@ namespace ostrel {
 // Any other pattern byte must equal the input byte. Scanning stops at the
 // first mismatch. Stored integers go to `ints` and numbers to `doubles`, in
 // the order of their directives; either may be null when the pattern has
-// none. Returns how many values were stored.
-int ScanPattern(const char* input, const char* pattern, int* ints, double* doubles);
+// none. Returns how many values were stored; `end`, when given, receives
+// where in the input the scan stopped.
+int ScanPattern(const char* input, const char* pattern, int* ints, double* doubles,
+                const char** end = nullptr);
 
 }  // namespace ostrel

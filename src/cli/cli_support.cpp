@@ -1,0 +1,68 @@
+#include "cli_support.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace ostrel::cli {
+namespace {
+
+struct Command {
+    const char* arguments;
+    const char* summary;
+    CommandMain run;
+};
+
+// Function-local so that registrations from other files' static objects find
+// it constructed, whatever the order of their initialisation.
+std::map<std::string, Command>& Commands() {
+    static std::map<std::string, Command> commands;
+    return commands;
+}
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: ostrel-cli <command> [arguments]\n\ncommands:\n");
+    for (const auto& [name, command] : Commands()) {
+        std::fprintf(out, "  %s %s\n      %s\n", name.c_str(), command.arguments, command.summary);
+    }
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(const char* name, const char* arguments, const char* summary,
+                                         CommandMain run) {
+    Commands()[name] = Command{arguments, summary, run};
+}
+
+int Fail(int exitCode, const std::string& message) {
+    std::fprintf(stderr, "ostrel-cli: %s\n", message.c_str());
+    return exitCode;
+}
+
+int UsageError(const char* command) {
+    const auto found = Commands().find(command);
+    if (found == Commands().end()) return Fail(kExitUsage, std::string("unknown command '") + command + "'");
+    return Fail(kExitUsage, std::string("usage: ostrel-cli ") + command + " " + found->second.arguments);
+}
+
+std::string ShortestText(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+int RunCommandLine(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? kExitUsage : kExitOk;
+    }
+    const auto found = Commands().find(argv[1]);
+    if (found == Commands().end()) {
+        PrintUsage(stderr);
+        return Fail(kExitUsage, std::string("unknown command '") + argv[1] + "'");
+    }
+    return found->second.run(argc - 1, argv + 1);
+}
+
+}  // namespace ostrel::cli

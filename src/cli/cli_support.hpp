@@ -1,0 +1,36 @@
+// What every ostrel-cli command shares: its registration, the exit codes and
+// the one-line messages on standard error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrel::cli {
+
+// Exit codes of every command.
+constexpr int kExitOk = 0;
+constexpr int kExitRefused = 1;   // not a measurement file's name
+constexpr int kExitUsage = 2;     // the command line is wrong
+constexpr int kExitFailure = 3;   // a file could not be read or written, or bad input
+
+using CommandMain = int (*)(int argc, char** argv);  // argv[0] is the command's name
+
+// A command registers itself from its own file:
+//   const CommandRegistration kRegistration{"inspect", "FILE [--json]", "...", RunInspectCommand};
+struct CommandRegistration {
+    CommandRegistration(const char* name, const char* arguments, const char* summary, CommandMain run);
+};
+
+// Prints "ostrel-cli: <message>" on standard error; returns `exitCode`.
+int Fail(int exitCode, const std::string& message);
+
+// "ostrel-cli: usage: ostrel-cli <command> <arguments>"; returns kExitUsage.
+int UsageError(const char* command);
+
+// The shortest text that reads back as exactly `value`.
+std::string ShortestText(double value);
+
+// Runs the command named by argv[1].
+int RunCommandLine(int argc, char** argv);
+
+}  // namespace ostrel::cli
