@@ -59,8 +59,7 @@ int RunCommandLine(int argc, char** argv) {
     }
     const auto found = Commands().find(argv[1]);
     if (found == Commands().end()) {
-        PrintUsage(stderr);
-        return Fail(kExitUsage, std::string("unknown command '") + argv[1] + "'");
+        return Fail(kExitUsage, std::string("unknown command '") + argv[1] + "' (ostrel-cli --help lists them)");
     }
     return found->second.run(argc - 1, argv + 1);
 }
