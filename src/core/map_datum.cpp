@@ -35,21 +35,34 @@ bool IsOutsideShiftRegion(double latitude, double longitude) {
 
 // The two-thirds factor is a multiplication by 2.0 and a division by 3.0, as
 // the series were published; a rounded 0.666... would change the last digits.
-double LatitudeShiftSeries(double x, double y) {
+// The second line is the same in both series; the shift computes it once.
+namespace {
+
+double SharedSeriesLine(double x) {
+    return (20.0 * std::sin(6.0 * x * kPi) + 20.0 * std::sin(2.0 * x * kPi)) * 2.0 / 3.0;
+}
+
+double LatitudeSeriesWith(double x, double y, double sharedLine) {
     double r = -100.0 + 2.0 * x + 3.0 * y + 0.2 * y * y + 0.1 * x * y + 0.2 * std::sqrt(std::fabs(x));
-    r += (20.0 * std::sin(6.0 * x * kPi) + 20.0 * std::sin(2.0 * x * kPi)) * 2.0 / 3.0;
+    r += sharedLine;
     r += (20.0 * std::sin(y * kPi) + 40.0 * std::sin(y / 3.0 * kPi)) * 2.0 / 3.0;
     r += (160.0 * std::sin(y / 12.0 * kPi) + 320.0 * std::sin(y * kPi / 30.0)) * 2.0 / 3.0;
     return r;
 }
 
-double LongitudeShiftSeries(double x, double y) {
+double LongitudeSeriesWith(double x, double y, double sharedLine) {
     double r = 300.0 + x + 2.0 * y + 0.1 * x * x + 0.1 * x * y + 0.1 * std::sqrt(std::fabs(x));
-    r += (20.0 * std::sin(6.0 * x * kPi) + 20.0 * std::sin(2.0 * x * kPi)) * 2.0 / 3.0;
+    r += sharedLine;
     r += (20.0 * std::sin(x * kPi) + 40.0 * std::sin(x / 3.0 * kPi)) * 2.0 / 3.0;
     r += (150.0 * std::sin(x / 12.0 * kPi) + 300.0 * std::sin(x / 30.0 * kPi)) * 2.0 / 3.0;
     return r;
 }
+
+}  // namespace
+
+double LatitudeShiftSeries(double x, double y) { return LatitudeSeriesWith(x, y, SharedSeriesLine(x)); }
+
+double LongitudeShiftSeries(double x, double y) { return LongitudeSeriesWith(x, y, SharedSeriesLine(x)); }
 
 void ShiftToNationalDatum(double latitude, double longitude, double& outLatitude,
                           double& outLongitude) {
@@ -61,8 +74,9 @@ void ShiftToNationalDatum(double latitude, double longitude, double& outLatitude
     // phi latitude, lambda longitude (degrees); dPhi', dLambda' the series in metres
     const double x = longitude - kSeriesOriginLongitude;
     const double y = latitude - kSeriesOriginLatitude;
-    const double dPhiMetres = LatitudeShiftSeries(x, y);
-    const double dLambdaMetres = LongitudeShiftSeries(x, y);
+    const double sharedLine = SharedSeriesLine(x);
+    const double dPhiMetres = LatitudeSeriesWith(x, y, sharedLine);
+    const double dLambdaMetres = LongitudeSeriesWith(x, y, sharedLine);
     const double r = latitude / 180.0 * kPi;
     const double s = std::sin(r);
     const double m = 1.0 - kKrasovskyE2 * s * s;
