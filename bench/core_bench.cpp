@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixed_text.hpp"
 #include "map_datum.hpp"
 #include "measurement.hpp"
 #include "plane_projection.hpp"
@@ -116,7 +117,7 @@ void BM_CoreRoad(benchmark::State& state) {
     std::string bytes = DeviceFile(3600);
     auto m = std::make_unique<ostrel::Measurement>();
     static ostrel::PlanePoint pccbuf[ostrel::kTrackCapacity];
-    char latstr[64], lonstr[64];
+    char latstr[ostrel::kFixedTextSize], lonstr[ostrel::kFixedTextSize];
     for (auto _ : state) {
         ostrel::StartMeasurement(*m);
         std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
@@ -125,8 +126,8 @@ void BM_CoreRoad(benchmark::State& state) {
         for (int i = 0; i < m->table.count; ++i) {
             double lat = 0, lon = 0;
             ostrel::ConvertToMapDatum(m->table.points[i].latitude, m->table.points[i].longitude, lat, lon);
-            std::snprintf(latstr, sizeof latstr, "%lf", lat);
-            std::snprintf(lonstr, sizeof lonstr, "%lf", lon);
+            ostrel::FormatFixed6(lat, latstr);
+            ostrel::FormatFixed6(lon, lonstr);
             benchmark::DoNotOptimize(latstr);
         }
         for (int i = 0; i < m->table.count; ++i) pccbuf[i] = ostrel::ProjectToPlane(m->table.points[i]);

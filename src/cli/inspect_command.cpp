@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli_support.hpp"
+#include "fixed_text.hpp"
 #include "map_datum.hpp"
 #include "measurement_file.hpp"
 
@@ -20,11 +21,11 @@ std::string StampText(const MeasurementStamp& s) {
 }
 
 // The texts the map page receives for a point: "%lf" of the BD-09 values.
-void MapTexts(const TrackPoint& point, char (&latstr)[64], char (&lonstr)[64]) {
+void MapTexts(const TrackPoint& point, char (&latstr)[kFixedTextSize], char (&lonstr)[kFixedTextSize]) {
     double m_latitude = 0.0, m_longitude = 0.0;
     ConvertToMapDatum(point.latitude, point.longitude, m_latitude, m_longitude);
-    std::snprintf(latstr, sizeof latstr, "%lf", m_latitude);
-    std::snprintf(lonstr, sizeof lonstr, "%lf", m_longitude);
+    FormatFixed6(m_latitude, latstr);
+    FormatFixed6(m_longitude, lonstr);
 }
 
 void PrintText(const std::string& path, MeasurementKind kind, const Measurement& m) {
@@ -43,7 +44,7 @@ void PrintText(const std::string& path, MeasurementKind kind, const Measurement&
     std::printf("#\tlatitude\tlongitude\tbd09_latitude\tbd09_longitude\n");
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
-        char latstr[64], lonstr[64];
+        char latstr[kFixedTextSize], lonstr[kFixedTextSize];
         MapTexts(p, latstr, lonstr);
         std::printf("%d\t%s\t%s\t%s\t%s\n", i, ShortestText(p.latitude).c_str(),
                     ShortestText(p.longitude).c_str(), latstr, lonstr);
