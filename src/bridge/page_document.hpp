@@ -21,8 +21,8 @@ using PageResult = std::int32_t;
 constexpr PageResult kPageOk = 0;
 constexpr PageResult kPageUnknownName = static_cast<PageResult>(0x80020006u);  // no such function
 constexpr PageResult kPageException = static_cast<PageResult>(0x80020009u);    // the function threw
-constexpr PageResult kPageAborted = static_cast<PageResult>(0x80004004u);      // the page stopped before answering
-constexpr PageResult kPageTimeout = static_cast<PageResult>(0x800705B4u);      // no answer in time
+constexpr PageResult kPageNoAnswer = static_cast<PageResult>(0x80004005u);     // no page, or no reply
+constexpr PageResult kPageTimeout = static_cast<PageResult>(0x800705B4u);      // no reply in time
 
 // One call of a page function: its name and its string arguments, in order.
 struct PageCall {

@@ -12,14 +12,15 @@ struct ResultText {
     const char* text;
 };
 
-// The texts the platform's message table gives for the codes a page can
-// answer, kept word for word (line end included) so that traces read the same
-// on every system.
+// The texts the platform's message table gives for these codes, word for word
+// and line end included, so that traces read as developers know them; the
+// platform's text for kPageNoAnswer says nothing about pages, so it has one
+// of ours.
 constexpr ResultText kResultTexts[] = {
     {kPageOk, "The operation completed successfully.\r\n"},
     {kPageUnknownName, "Unknown name.\r\n"},
     {kPageException, "Exception occurred.\r\n"},
-    {kPageAborted, "Operation aborted\r\n"},
+    {kPageNoAnswer, "The page gave no answer.\r\n"},
     {kPageTimeout, "This operation returned because the timeout period expired.\r\n"},
 };
 
@@ -92,7 +93,7 @@ bool CWebPage::RunPageFunctions(const std::vector<PageCall>& calls) {
         for (std::size_t i = 0; i < runEnd - runStart; ++i) {
             // A page that answered fewer calls than it was given has not
             // told whether the rest ran: they count as failed, never as done.
-            const PageResult result = i < results.size() ? results[i] : kPageAborted;
+            const PageResult result = i < results.size() ? results[i] : kPageNoAnswer;
             if (result != kPageOk) {
                 RecordFailure(DescribeResult(result));
                 allRan = false;

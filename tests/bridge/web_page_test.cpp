@@ -102,7 +102,7 @@ TEST(WebPage, FailuresAreRecordedAndTraced) {
 TEST(WebPage, DescribesKnownCodesAndFallsBackForOthers) {
     EXPECT_EQ(CWebPage::DescribeResult(kPageUnknownName), "Unknown name.\r\n");
     EXPECT_EQ(CWebPage::DescribeResult(kPageException), "Exception occurred.\r\n");
-    EXPECT_EQ(CWebPage::DescribeResult(kPageAborted), "Operation aborted\r\n");
+    EXPECT_EQ(CWebPage::DescribeResult(kPageNoAnswer), "The page gave no answer.\r\n");
     EXPECT_EQ(CWebPage::DescribeResult(kNotImplemented), "FormatMessage Netive Error");
     EXPECT_EQ(CWebPage::DescribeResult(-1), "FormatMessage Netive Error");
 }
@@ -366,7 +366,7 @@ TEST(WebPage, CallsAPageLeftUnansweredCountAsFailed) {
     ASSERT_TRUE(bridge.AttachDocument(&page));
     TraceCapture trace;
     EXPECT_FALSE(bridge.RunPageFunctions({{"BDMap_Rst", {"0"}}, {"BSMap_Stack2PolyLine", {}}}));
-    EXPECT_EQ(trace.Failures(), std::vector<std::string>{"Operation aborted\r\n"});
+    EXPECT_EQ(trace.Failures(), std::vector<std::string>{"The page gave no answer.\r\n"});
 }
 
 }  // namespace
