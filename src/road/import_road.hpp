@@ -1,0 +1,45 @@
+// The import road: one measurement file, chosen by the user, drives the map
+// page, the plot panel and the results area.
+//
+// In order: the name is tested and its stamp read; the records are started;
+// a bridge is bound to the page's current document and the map is reset
+// (mode "1" when the name holds 车载); the file is opened and read; every
+// point goes to the page as BD-09 "%lf" texts, latitude first, in the order
+// of the file's lines; the page draws the polyline; the plot is drawn and the
+// results text shown. Nothing is reported to the user: a refused name ends
+// the road before anything changes, a file that cannot be opened after the
+// map reset, leaving the plot and the results area as they were.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "measurement.hpp"
+#include "page_document.hpp"
+
+namespace ostrel {
+
+// The two displays an import draws besides the map.
+class ImportDisplays {
+public:
+    virtual ~ImportDisplays() = default;
+    // Draws the table in the plot panel and shows the results text; called
+    // once at the end of every import whose file was read.
+    virtual void DrawTrackPlot(const Measurement& measurement) = 0;
+};
+
+// Gives the document the browser shows at the moment the bridge is bound
+// (null when there is none). The window's may wait, bounded, for the page to
+// finish loading.
+using DocumentSource = std::function<PageDocument*()>;
+
+enum class ImportOutcome {
+    NameRefused,  // not a measurement file's name: nothing changed, nothing traced
+    CannotOpen,   // map reset, records started, plot and results untouched
+    Read,         // map, plot and results show the file
+};
+
+ImportOutcome RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
+                        ImportDisplays& displays, Measurement& measurement);
+
+}  // namespace ostrel

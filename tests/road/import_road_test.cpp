@@ -1,0 +1,169 @@
+#include "import_road.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recording_page.hpp"
+#include "run_process.hpp"
+#include "text_encoding.hpp"
+#include "trace_capture.hpp"
+
+namespace ostrel {
+namespace {
+
+using testing::TemporaryFolder;
+using testing::TraceCapture;
+
+// The displays of a window that records what it was asked to show.
+class RecordingDisplays : public ImportDisplays {
+public:
+    void DrawTrackPlot(const Measurement& m) override {
+        ++draws;
+        pointsDrawn = m.table.count;
+        resultsShown = ResultsTextAsUtf8(m.results);
+    }
+    int draws = 0;
+    int pointsDrawn = -1;
+    std::string resultsShown;
+};
+
+struct Import {
+    ImportOutcome outcome;
+    std::vector<std::string> pageLines;
+    std::vector<std::string> trace;
+};
+
+Import RunOn(const std::string& path, RecordingPageDocument& page, RecordingDisplays& displays,
+             Measurement& measurement) {
+    TraceCapture trace;
+    const ImportOutcome outcome = RunImport(path, [&page] { return &page; }, displays, measurement);
+    return Import{outcome, page.Lines(), trace.Texts()};
+}
+
+const std::string kOnePointBytes = Utf8ToGbk("2015-04-09,20:25:01,30.0,114.0\r\n面积: 1234.5平方米(1.85亩)\r\n");
+
+TEST(ImportRoad, WalksFromThePathToTheMapThePlotAndTheResults) {
+    struct {
+        const char* why;
+        std::string name;
+        std::string bytes;
+        ImportOutcome outcome;
+        std::vector<std::string> pageLines;
+        int draws;
+    } const cases[] = {
+        {"one data line", "面积测量2015年04月09日20时25分00秒.nmea", kOnePointBytes, ImportOutcome::Read,
+         {"BDMap_Rst(\"0\")", "BDMap_PopPoints(\"30.003779\",\"114.011960\")", "BSMap_Stack2PolyLine()"}, 1},
+        {"area and vehicle words: an area, reset in vehicle mode", "面积车载测量2015年04月09日20时25分00秒.nmea",
+         kOnePointBytes, ImportOutcome::Read,
+         {"BDMap_Rst(\"1\")", "BDMap_PopPoints(\"30.003779\",\"114.011960\")", "BSMap_Stack2PolyLine()"}, 1},
+        {"no .nmea: refused before anything", "面积测量2015年04月09日20时25分00秒.txt", kOnePointBytes,
+         ImportOutcome::NameRefused, {}, 0},
+        {"no 测量: refused before anything", "面积2015年04月09日20时25分00秒.nmea", kOnePointBytes,
+         ImportOutcome::NameRefused, {}, 0},
+        {"text lines only", "距离测量2015年04月11日16时05分09秒.nmea", Utf8ToGbk("曲线: 0.00m\r\n"),
+         ImportOutcome::Read, {"BDMap_Rst(\"0\")", "BSMap_Stack2PolyLine()"}, 1},
+        {"points in line order, whatever their times", "长宽测量2015年04月12日07时00分00秒.nmea",
+         "2015-04-12,07:00:09,30.0,114.0\r\n2015-04-12,07:00:01,0,0\r\n", ImportOutcome::Read,
+         {"BDMap_Rst(\"0\")", "BDMap_PopPoints(\"30.003779\",\"114.011960\")",
+          "BDMap_PopPoints(\"0.006000\",\"0.006500\")", "BSMap_Stack2PolyLine()"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TemporaryFolder folder;
+        const std::string path = folder.Write(c.name, c.bytes);
+        RecordingPageDocument page;
+        RecordingDisplays displays;
+        auto measurement = std::make_unique<Measurement>();
+        const Import run = RunOn(path, page, displays, *measurement);
+        EXPECT_EQ(run.outcome, c.outcome);
+        EXPECT_EQ(run.pageLines, c.pageLines);
+        EXPECT_EQ(displays.draws, c.draws);
+        if (c.outcome == ImportOutcome::NameRefused) {
+            EXPECT_TRUE(run.trace.empty()) << "a refused name is not traced";
+            EXPECT_EQ(measurement->results.bytes[0], '\0') << "the records stay as they were";
+        } else {
+            EXPECT_EQ(run.trace, std::vector<std::string>{"root@quarra: open src file ok...\r\n"});
+        }
+    }
+}
+
+TEST(ImportRoad, ShowsTheStampLineAndTheFilesTextLines) {
+    TemporaryFolder folder;
+    const std::string path = folder.Write("面积测量2015年04月09日20时25分00秒.nmea", kOnePointBytes);
+    RecordingPageDocument page;
+    RecordingDisplays displays;
+    auto measurement = std::make_unique<Measurement>();
+    RunOn(path, page, displays, *measurement);
+    EXPECT_EQ(displays.pointsDrawn, 1);
+    EXPECT_EQ(displays.resultsShown, "时间: 2015-04-09 20:25:00\r\n面积: 1234.5平方米(1.85亩)\r\n");
+}
+
+// The file goes between the dialog and the open: the map is reset and shows
+// no track, while plot and results keep the previous measurement.
+TEST(ImportRoad, AFileThatCannotBeOpenedResetsTheMapAlone) {
+    TemporaryFolder folder;
+    const std::string first = folder.Write("面积测量2015年04月09日20时25分00秒.nmea", kOnePointBytes);
+    const std::string folderAsFile = folder.path() + "/车载测量2016年01月02日03时04分05秒.nmea";
+    mkdir(folderAsFile.c_str(), 0755);
+    for (const std::string& missing :
+         {folder.path() + "/距离测量2016年01月02日03时04分05秒.nmea", folderAsFile}) {
+        SCOPED_TRACE(missing);
+        RecordingDisplays displays;
+        auto measurement = std::make_unique<Measurement>();
+        RecordingPageDocument firstPage;
+        RunOn(first, firstPage, displays, *measurement);
+        ASSERT_EQ(displays.draws, 1);
+
+        RecordingPageDocument page;
+        const Import run = RunOn(missing, page, displays, *measurement);
+        EXPECT_EQ(run.outcome, ImportOutcome::CannotOpen);
+        const bool vehicle = missing == folderAsFile;
+        EXPECT_EQ(run.pageLines, std::vector<std::string>{vehicle ? "BDMap_Rst(\"1\")" : "BDMap_Rst(\"0\")"});
+        EXPECT_EQ(run.trace, std::vector<std::string>{"root@quarra: can't open src file...\r\n"});
+        EXPECT_EQ(displays.draws, 1) << "the plot is not redrawn";
+        EXPECT_EQ(displays.pointsDrawn, 1);
+        EXPECT_EQ(measurement->table.count, 0);
+        EXPECT_EQ(ResultsTextAsUtf8(measurement->results), "时间: 2016-01-02 03:04:05\r\n");
+    }
+}
+
+TEST(ImportRoad, TheSameFileTwiceGivesTheSameCalls) {
+    TemporaryFolder folder;
+    const std::string path = folder.Write("面积测量2015年04月09日20时25分00秒.nmea", kOnePointBytes);
+    RecordingDisplays displays;
+    auto measurement = std::make_unique<Measurement>();
+    RecordingPageDocument firstPage, secondPage;
+    const Import first = RunOn(path, firstPage, displays, *measurement);
+    const std::string firstResults = displays.resultsShown;
+    const Import second = RunOn(path, secondPage, displays, *measurement);
+    EXPECT_EQ(first.pageLines, second.pageLines);
+    EXPECT_EQ(displays.resultsShown, firstResults);
+    EXPECT_EQ(displays.draws, 2);
+}
+
+// Page failures are traced by the bridge and never stop the import.
+TEST(ImportRoad, APageWithoutTheFunctionsStillGetsThePlotAndResults) {
+    TemporaryFolder folder;
+    const std::string path = folder.Write("面积测量2015年04月09日20时25分00秒.nmea", kOnePointBytes);
+    for (bool noDocument : {false, true}) {
+        SCOPED_TRACE(noDocument ? "no document" : "a page without the functions");
+        RecordingPageDocument page(std::vector<std::string>{});
+        RecordingDisplays displays;
+        auto measurement = std::make_unique<Measurement>();
+        TraceCapture trace;
+        const ImportOutcome outcome =
+            RunImport(path, [&]() -> PageDocument* { return noDocument ? nullptr : &page; }, displays, *measurement);
+        EXPECT_EQ(outcome, ImportOutcome::Read);
+        EXPECT_EQ(displays.draws, 1);
+        EXPECT_TRUE(page.Lines().empty());
+        EXPECT_GE(trace.Lines().size(), 4u) << "each failed call is traced";
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
