@@ -1,4 +1,6 @@
-// ostrel-cli inspect: one measurement file as the program reads it.
+// ostrel-cli inspect: one measurement file walked down the import road, with
+// a recording page in place of the map: what the program would show, and
+// exactly what the map page would be told.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,30 +9,48 @@
 
 #include "cli_support.hpp"
 #include "fixed_text.hpp"
+#include "import_road.hpp"
+#include "json_string.hpp"
 #include "map_datum.hpp"
 #include "measurement_file.hpp"
+#include "recording_page.hpp"
 
 namespace ostrel::cli {
 namespace {
 
-std::string StampText(const MeasurementStamp& s) {
+// The command has no plot panel: it only notes that the road got that far.
+class NoDisplays : public ImportDisplays {
+public:
+    void DrawTrackPlot(const Measurement&) override { drawn = true; }
+    bool drawn = false;
+};
+
+std::string StampText(const MeasurementStamp& s, char dateTimeSeparator) {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", s.year, s.month, s.day, s.hour,
-                  s.minute, s.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", s.year, s.month, s.day,
+                  dateTimeSeparator, s.hour, s.minute, s.second);
     return text;
 }
 
+struct PointTexts {
+    char latstr[kFixedTextSize];
+    char lonstr[kFixedTextSize];
+};
+
 // The texts the map page receives for a point: "%lf" of the BD-09 values.
-void MapTexts(const TrackPoint& point, char (&latstr)[kFixedTextSize], char (&lonstr)[kFixedTextSize]) {
+PointTexts MapTexts(const TrackPoint& point) {
+    PointTexts texts;
     double m_latitude = 0.0, m_longitude = 0.0;
     ConvertToMapDatum(point.latitude, point.longitude, m_latitude, m_longitude);
-    FormatFixed6(m_latitude, latstr);
-    FormatFixed6(m_longitude, lonstr);
+    FormatFixed6(m_latitude, texts.latstr);
+    FormatFixed6(m_longitude, texts.lonstr);
+    return texts;
 }
 
-void PrintText(const std::string& path, MeasurementKind kind, const Measurement& m) {
+void PrintText(const std::string& path, MeasurementKind kind, const Measurement& m,
+               const RecordingPageDocument& page) {
     std::printf("file: %s\nkind: %s\nstamp: %s\npoints: %d\nresults:\n", path.c_str(),
-                MeasurementKindName(kind), StampText(m.stamp).c_str(), m.table.count);
+                MeasurementKindName(kind), StampText(m.stamp, ' ').c_str(), m.table.count);
     const std::string results = ResultsTextAsUtf8(m.results);
     size_t start = 0;
     while (start < results.size()) {
@@ -44,41 +64,80 @@ void PrintText(const std::string& path, MeasurementKind kind, const Measurement&
     std::printf("#\tlatitude\tlongitude\tbd09_latitude\tbd09_longitude\n");
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
-        char latstr[kFixedTextSize], lonstr[kFixedTextSize];
-        MapTexts(p, latstr, lonstr);
+        const PointTexts texts = MapTexts(p);
         std::printf("%d\t%s\t%s\t%s\t%s\n", i, ShortestText(p.latitude).c_str(),
-                    ShortestText(p.longitude).c_str(), latstr, lonstr);
+                    ShortestText(p.longitude).c_str(), texts.latstr, texts.lonstr);
     }
+    std::printf("page calls:\n");
+    for (const std::string& line : page.Lines()) std::printf("%s\n", line.c_str());
+}
+
+void PrintJson(const std::string& path, MeasurementKind kind, const Measurement& m,
+               const RecordingPageDocument& page) {
+    std::printf("{\"file\":%s,\"kind\":\"%s\",\"stamp\":\"%s\",\"results\":%s,\"count\":%d,\"points\":[",
+                EncodeJsonString(path).c_str(), MeasurementKindName(kind), StampText(m.stamp, 'T').c_str(),
+                EncodeJsonString(ResultsTextAsUtf8(m.results)).c_str(), m.table.count);
+    for (int i = 0; i < m.table.count; ++i) {
+        const TrackPoint& p = m.table.points[i];
+        const PointTexts texts = MapTexts(p);
+        std::printf("%s{\"latitude\":%s,\"longitude\":%s,\"bd09Latitude\":\"%s\",\"bd09Longitude\":\"%s\"}",
+                    i == 0 ? "" : ",", ShortestText(p.latitude).c_str(), ShortestText(p.longitude).c_str(),
+                    texts.latstr, texts.lonstr);
+    }
+    std::printf("],\"pageCalls\":[");
+    bool first = true;
+    for (const std::string& line : page.Lines()) {
+        std::printf("%s%s", first ? "" : ",", EncodeJsonString(line).c_str());
+        first = false;
+    }
+    std::printf("]}\n");
 }
 
 int RunInspectCommand(int argc, char** argv) {
     std::string path;
+    bool json = false;
     for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-' && argv[i][1] != '\0') return UsageError(argv[0]);
-        if (!path.empty()) return UsageError(argv[0]);
-        path = argv[i];
+        const std::string argument = argv[i];
+        if (argument == "--json") {
+            json = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return UsageError(argv[0]);
+        } else if (path.empty()) {
+            path = argument;
+        } else {
+            return UsageError(argv[0]);
+        }
     }
     if (path.empty()) return UsageError(argv[0]);
 
     auto m = std::make_unique<Measurement>();
-    const MeasurementFileResult read = ReadMeasurementAtPath(path, *m);
-    switch (read.status) {
-        case MeasurementFileStatus::NotMeasurementName:
-        case MeasurementFileStatus::NoStampWord:
-            return Fail(kExitRefused, path + ": not a measurement file's name (it needs \".nmea\", a kind "
-                                             "word such as 面积 and \"测量\")");
-        case MeasurementFileStatus::CannotOpen:
-            return Fail(kExitFailure, path + ": cannot open: " + std::strerror(read.openError));
-        case MeasurementFileStatus::Read:
-            break;
+    RecordingPageDocument page;
+    NoDisplays displays;
+    const ImportOutcome outcome = RunImport(path, [&page] { return &page; }, displays, *m);
+    if (outcome == ImportOutcome::NameRefused) {
+        return Fail(kExitRefused, path + ": not a measurement file's name (it needs \".nmea\", a kind "
+                                         "word such as 面积 and \"测量\")");
     }
-    PrintText(path, *read.kind, *m);
+    if (outcome == ImportOutcome::CannotOpen) {
+        std::FILE* probe = OpenMeasurementFile(path);
+        const int error = probe ? 0 : errno;
+        if (probe) std::fclose(probe);
+        return Fail(kExitFailure, path + ": cannot open: " + std::strerror(error));
+    }
+    const MeasurementKind kind = *ClassifyMeasurementName(FileNameOf(path));
+    if (json) {
+        PrintJson(path, kind, *m, page);
+    } else {
+        PrintText(path, kind, *m, page);
+    }
     return kExitOk;
 }
 
 const CommandRegistration kRegistration{
     "inspect", "FILE [--json]",
-    "reads one measurement file and prints its kind, stamp, results and points", RunInspectCommand};
+    "walks one measurement file down the import road and prints its kind, stamp, results, points "
+    "and the map page's calls",
+    RunInspectCommand};
 
 }  // namespace
 }  // namespace ostrel::cli

@@ -26,6 +26,22 @@ TEST(CliInspect, PrintsTheMeasurementAsTheMapReceivesIt) {
     EXPECT_NE(run.out.find("points: 1\n"), std::string::npos);
     EXPECT_NE(run.out.find("  时间: 2015-04-09 20:25:00\n  面积: 1234.5平方米(1.85亩)\n"), std::string::npos);
     EXPECT_NE(run.out.find("0\t30\t114\t30.003779\t114.011960\n"), std::string::npos);
+    EXPECT_NE(run.out.find("page calls:\nBDMap_Rst(\"0\")\nBDMap_PopPoints(\"30.003779\",\"114.011960\")\n"
+                           "BSMap_Stack2PolyLine()\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "") << "trace lines stay out of the user's way";
+
+    const auto json = RunProcess({OSTREL_CLI, "inspect", path, "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find("\"kind\":\"Area\",\"stamp\":\"2015-04-09T20:25:00\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"results\":\"时间: 2015-04-09 20:25:00\\r\\n面积: 1234.5平方米(1.85亩)\\r\\n\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"latitude\":30,\"longitude\":114,\"bd09Latitude\":\"30.003779\","
+                            "\"bd09Longitude\":\"114.011960\"}"),
+              std::string::npos);
+    EXPECT_NE(json.out.find("\"pageCalls\":[\"BDMap_Rst(\\\"0\\\")\""), std::string::npos) << json.out;
 }
 
 TEST(CliInspect, RefusesAndFailsWithOneLineAndItsExitCode) {

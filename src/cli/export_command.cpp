@@ -1,0 +1,90 @@
+// ostrel-cli export: one measurement file as GeoJSON, KML, GPX or CSV.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cli_support.hpp"
+#include "measurement_file.hpp"
+#include "output_text.hpp"
+#include "point_times.hpp"
+#include "track_export.hpp"
+
+namespace ostrel::cli {
+namespace {
+
+struct ExportArguments {
+    std::string file;
+    std::string output;  // empty: standard output
+    std::string formatName;
+};
+
+// Reads "FILE [--format F] [-o OUT]" in any order; false on anything else.
+bool ParseArguments(int argc, char** argv, ExportArguments& arguments) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--format" && hasValue) {
+            arguments.formatName = argv[++i];
+        } else if (argument.rfind("--format=", 0) == 0) {
+            arguments.formatName = argument.substr(std::strlen("--format="));
+        } else if ((argument == "-o" || argument == "--output") && hasValue) {
+            arguments.output = argv[++i];
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return false;
+        } else if (arguments.file.empty()) {
+            arguments.file = argument;
+        } else {
+            return false;
+        }
+    }
+    return !arguments.file.empty();
+}
+
+int RunExportCommand(int argc, char** argv) {
+    ExportArguments arguments;
+    if (!ParseArguments(argc, argv, arguments)) return UsageError(argv[0]);
+    std::optional<ExportFormat> format;
+    if (!arguments.formatName.empty()) {
+        format = ExportFormatNamed(arguments.formatName);
+        if (!format) return Fail(kExitUsage, "unknown format '" + arguments.formatName + "' (geojson, kml, gpx or csv)");
+    } else if (!arguments.output.empty()) {
+        format = ExportFormatOfPath(arguments.output);
+        if (!format) {
+            return Fail(kExitUsage, arguments.output +
+                                        ": the extension names no format (.geojson, .json, .kml, .gpx, .csv); "
+                                        "give --format");
+        }
+    } else {
+        return Fail(kExitUsage, "give --format (geojson, kml, gpx or csv) or -o with one of those extensions");
+    }
+
+    auto measurement = std::make_unique<Measurement>();
+    const MeasurementFileResult read = ReadMeasurementAtPath(arguments.file, *measurement);
+    switch (read.status) {
+        case MeasurementFileStatus::NotMeasurementName:
+        case MeasurementFileStatus::NoStampWord:
+            return Fail(kExitRefused, arguments.file + ": not a measurement file's name (it needs \".nmea\", a "
+                                                       "kind word such as 面积 and \"测量\")");
+        case MeasurementFileStatus::CannotOpen:
+            return Fail(kExitFailure, arguments.file + ": cannot open: " + std::strerror(read.openError));
+        case MeasurementFileStatus::Read:
+            break;
+    }
+
+    TrackExport track{*measurement, *read.kind, std::string(FileNameOf(arguments.file)), {}};
+    if (*format == ExportFormat::Gpx && !ReadPointTimes(arguments.file, measurement->table, track.pointTimes)) {
+        return Fail(kExitFailure, arguments.file + ": cannot open: " + std::strerror(errno));
+    }
+    std::string error;
+    if (!WriteOutput(arguments.output, ExportTrack(track, *format), error)) return Fail(kExitFailure, error);
+    return kExitOk;
+}
+
+const CommandRegistration kRegistration{
+    "export", "FILE [--format geojson|kml|gpx|csv] [-o OUT]",
+    "writes one measurement as GeoJSON, KML, GPX or CSV (WGS-84; the format from --format or OUT's "
+    "extension; standard output without -o)",
+    RunExportCommand};
+
+}  // namespace
+}  // namespace ostrel::cli

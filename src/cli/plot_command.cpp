@@ -1,0 +1,94 @@
+// ostrel-cli plot: the track plot of one measurement file, drawn headless by
+// the panel's own drawing code and written as an image.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cli_support.hpp"
+#include "measurement_file.hpp"
+#include "plot_image.hpp"
+#include "track_plot.hpp"
+
+namespace ostrel::cli {
+namespace {
+
+// The plot panel's client area in the main window.
+constexpr int kDefaultWidth = 281;
+constexpr int kDefaultHeight = 270;
+// Two frames of 4 bytes a pixel are held at once: 4096 x 4096 is 128 MiB.
+constexpr int kLargestSide = 4096;
+
+// One dimension of "WxH": decimal digits only, 1..kLargestSide.
+bool ReadDimension(const char* text, const char* end, int& value) {
+    if (text == end || end - text > 4) return false;
+    value = 0;
+    for (const char* c = text; c != end; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+    }
+    return value >= 1 && value <= kLargestSide;
+}
+
+bool ReadSize(const char* text, int& width, int& height) {
+    const char* x = std::strchr(text, 'x');
+    return x && ReadDimension(text, x, width) && ReadDimension(x + 1, x + std::strlen(x), height);
+}
+
+int RunPlotCommand(int argc, char** argv) {
+    std::string path, out;
+    int width = kDefaultWidth, height = kDefaultHeight;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "-o" && i + 1 < argc && out.empty()) {
+            out = argv[++i];
+        } else if (argument == "--size" && i + 1 < argc) {
+            if (!ReadSize(argv[++i], width, height)) {
+                return Fail(kExitUsage, std::string("--size wants WxH, each from 1 to ") +
+                                            std::to_string(kLargestSide) + ", not '" + argv[i] + "'");
+            }
+        } else if (argument[0] != '-' && path.empty()) {
+            path = argument;
+        } else {
+            return UsageError(argv[0]);
+        }
+    }
+    if (path.empty() || out.empty()) return UsageError(argv[0]);
+    const auto format = PlotImageFormatOf(out);
+    if (!format) return Fail(kExitUsage, out + ": unknown image type; name the image .bmp or .png");
+
+    auto m = std::make_unique<Measurement>();
+    const MeasurementFileResult read = ReadMeasurementAtPath(path, *m);
+    switch (read.status) {
+        case MeasurementFileStatus::NotMeasurementName:
+        case MeasurementFileStatus::NoStampWord:
+            return Fail(kExitRefused, path + ": not a measurement file's name (it needs \".nmea\", a kind "
+                                             "word such as 面积 and \"测量\")");
+        case MeasurementFileStatus::CannotOpen:
+            return Fail(kExitFailure, path + ": cannot open: " + std::strerror(read.openError));
+        case MeasurementFileStatus::Read:
+            break;
+    }
+
+    auto plot = std::make_unique<TrackPlot>();
+    plot->BindPlotPanel(width, height);
+    if (!plot->Frame()) {
+        return Fail(kExitFailure, "cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
+                                      " image: " + SDL_GetError());
+    }
+    plot->DrawTrackPlot(m->table);
+    std::string error;
+    if (!SavePlotImage(*plot->Frame(), out, *format, error)) {
+        return Fail(kExitFailure, out + ": cannot write: " + error);
+    }
+    return kExitOk;
+}
+
+const CommandRegistration kRegistration{
+    "plot", "FILE -o OUT.bmp|OUT.png [--size WxH]",
+    "draws the track plot of one measurement file (north to the right, east down) as an image, "
+    "281x270 by default",
+    RunPlotCommand};
+
+}  // namespace
+}  // namespace ostrel::cli
