@@ -3,12 +3,14 @@
 //
 // North runs to the right and east downward (a quarter turn clockwise from a
 // north-up map); the track is fitted to the panel with its aspect kept,
-// centred, and drawn as an open blue polyline on light grey.
+// centred, and drawn as an open blue polyline on light grey. The placement
+// arithmetic is in plot_geometry.hpp.
 #pragma once
 
 #include <SDL.h>
 
 #include "measurement.hpp"
+#include "plane_projection.hpp"
 
 namespace ostrel {
 
@@ -19,23 +21,44 @@ public:
     TrackPlot(const TrackPlot&) = delete;
     TrackPlot& operator=(const TrackPlot&) = delete;
 
-    // Starts SDL's video subsystem and makes the renderer over a surface of
-    // the panel's client size, cleared to the panel's plain ground. Done
-    // once; a failure leaves the plot unbound and every later draw a no-op
-    // apart from its trace line.
+    // Makes the renderer over a surface of the panel's client size (32-bit,
+    // no alpha) and presents the panel's plain ground. Meant to be done once;
+    // a later call binds anew at the new size. A failure (a size below 1 x 1,
+    // no memory) is traced and leaves the plot unbound: every later draw is a
+    // no-op apart from its trace line, and Frame() gives nullptr.
     void BindPlotPanel(int width, int height);
 
-    // Draws the table anew: projects every point to the plane, traces
-    // "root@miravo: W x H.", clears, draws count - 1 lines, presents.
+    // Draws the table anew: projects every point to the plane and draws the
+    // plane points as DrawPlanePoints does. Points that are not a position
+    // on Earth (not finite, latitude beyond +-90, longitude beyond +-180)
+    // have no plane position and are left out, the line joining their
+    // neighbours. A count outside 0..capacity is taken as its nearest bound.
     void DrawTrackPlot(const TrackTable& table);
 
+    // Traces "root@miravo: W x H.", clears to (240, 240, 240), draws one line
+    // between each pair of neighbouring points that have a pixel (count - 1
+    // lines for finite points), presents. Fewer than two finite points give
+    // the cleared panel alone; two or more on one spot give one dot at the
+    // panel's centre.
+    void DrawPlanePoints(const PlanePoint* points, int count);
+
     // The last presented frame (nullptr while unbound), for the panel to paint
-    // whenever the system asks and for the command-line tool to save.
-    const SDL_Surface* Frame() const { return surface_; }
+    // whenever the system asks and for the command-line tool to save. It
+    // changes only when a drawing presents.
+    const SDL_Surface* Frame() const { return frame_; }
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    void Present();
+    void Release();
+
+    int width_ = 0;
+    int height_ = 0;
+    SDL_Surface* canvas_ = nullptr;  // what the renderer draws into
+    SDL_Surface* frame_ = nullptr;   // what the last present handed to the panel
     SDL_Renderer* renderer_ = nullptr;
+    // The plane positions of one drawing; a member so that no drawing
+    // allocates (kTrackCapacity * 16 bytes).
+    PlanePoint pccbuf_[kTrackCapacity];
 };
 
 }  // namespace ostrel

@@ -1,0 +1,25 @@
+// The plot's frame written to an image file, in the format that the file's
+// extension names.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+enum class PlotImageFormat { Bmp, Png };
+
+// The format of ".bmp" or ".png" at the end of the path's last component,
+// compared without regard to case; none for any other extension or none.
+std::optional<PlotImageFormat> PlotImageFormatOf(std::string_view path);
+
+// Writes the frame to the path (replacing a file there). On failure gives
+// false and a one-line reason in `error`; a PNG in a build without
+// SDL2_image is such a failure.
+bool SavePlotImage(const SDL_Surface& frame, const std::string& path, PlotImageFormat format,
+                   std::string& error);
+
+}  // namespace ostrel

@@ -1,0 +1,99 @@
+#include "plot_image.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "frame_pixels.hpp"
+#include "run_process.hpp"
+#include "track_plot.hpp"
+
+namespace ostrel {
+namespace {
+
+using testing::PixelAt;
+using testing::TemporaryFolder;
+
+TEST(PlotImage, FormatComesFromTheLastComponentsExtensionInAnyCase) {
+    struct {
+        const char* path;
+        std::optional<PlotImageFormat> format;
+    } const cases[] = {
+        {"plot.bmp", PlotImageFormat::Bmp},
+        {"/tmp/田/测量记录.BMP", PlotImageFormat::Bmp},
+        {"plot.Png", PlotImageFormat::Png},
+        {"a.tar.png", PlotImageFormat::Png},
+        {"plot.jpg", std::nullopt},
+        {"plot.bmp.txt", std::nullopt},
+        {"plot", std::nullopt},
+        {"images.bmp/plot", std::nullopt},  // a dot in a folder's name is no extension
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(PlotImageFormatOf(c.path), c.format);
+    }
+}
+
+class PlotImageFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plot_->BindPlotPanel(281, 270);
+        const PlanePoint line[] = {{0, 0}, {100, 0}};
+        plot_->DrawPlanePoints(line, 2);
+    }
+    std::unique_ptr<TrackPlot> plot_ = std::make_unique<TrackPlot>();
+    TemporaryFolder folder_;
+};
+
+TEST_F(PlotImageFile, BmpHoldsTheFrameAsDrawn) {
+    const std::string path = folder_.path() + "/plot.BMP";
+    std::string error;
+    ASSERT_TRUE(SavePlotImage(*plot_->Frame(), path, PlotImageFormat::Bmp, error)) << error;
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->w, 281);
+    ASSERT_EQ(image->h, 270);
+    int differing = 0;
+    for (int y = 0; y < 270; ++y)
+        for (int x = 0; x < 281; ++x) differing += PixelAt(*image, x, y) != PixelAt(*plot_->Frame(), x, y);
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(image);
+}
+
+TEST_F(PlotImageFile, PngIsAPngOfTheFramesSize) {
+    const std::string path = folder_.path() + "/plot.png";
+    std::string error;
+    if (!SavePlotImage(*plot_->Frame(), path, PlotImageFormat::Png, error)) {
+        EXPECT_NE(error.find("PNG"), std::string::npos) << error;
+        GTEST_SKIP() << "this build writes no PNG: " << error;
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+    auto be32 = [&bytes](size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 281u);
+    EXPECT_EQ(be32(20), 270u);
+}
+
+TEST_F(PlotImageFile, UnwritablePathFailsWithAReason) {
+    for (const PlotImageFormat format : {PlotImageFormat::Bmp, PlotImageFormat::Png}) {
+        std::string error;
+        EXPECT_FALSE(SavePlotImage(*plot_->Frame(), folder_.path() + "/no such folder/plot.bmp", format, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
