@@ -1,0 +1,189 @@
+// The three functions the program calls, run as the page's own scripts over a
+// recording stand-in of Leaflet.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('path');
+const { PAGE_DIR, loadPage } = require('./page_harness.js');
+
+const D = require(path.join(PAGE_DIR, 'ostrel-datum.js'));
+
+// Values made in the page's context have that context's prototypes; compare
+// them as plain data.
+const plain = (value) => JSON.parse(JSON.stringify(value));
+
+// Three corners of a small field near Wuhan, as the program sends them.
+const FIELD = [['30.526323', '114.320906'], ['30.527221', '114.320906'], ['30.527221', '114.321950']];
+
+function sendTrack(page, mode, points) {
+  page.BDMap_Rst(mode);
+  for (const [lat, lon] of points) page.BDMap_PopPoints(lat, lon);
+  page.BSMap_Stack2PolyLine();
+}
+
+test('a field measurement is drawn as its outline, start and end marked, view fitted', () => {
+  const { page, leaflet, state } = loadPage();
+  sendTrack(page, '0', FIELD);
+
+  const s = state();
+  assert.strictEqual(s.mode, '0');
+  assert.strictEqual(s.drawn, true);
+  assert.strictEqual(s.datum, 'WGS84');
+  assert.deepStrictEqual(s.received, FIELD.map(([a, b]) => [Number(a), Number(b)]));
+  const expected = FIELD.map(([a, b]) => D.fromMapDatum(Number(a), Number(b), 'WGS84'));
+  assert.deepStrictEqual(s.points, expected);
+
+  const drawn = plain(leaflet.drawn());
+  assert.deepStrictEqual(drawn.map((l) => l.kind), ['polygon', 'circleMarker', 'circleMarker']);
+  assert.deepStrictEqual(drawn[0].latlngs, expected);
+  assert.deepStrictEqual(drawn[1].latlngs, [expected[2]], 'end marker on the last point');
+  assert.deepStrictEqual(drawn[2].latlngs, [expected[0]], 'start marker on the first point');
+  assert.notStrictEqual(drawn[1].options.fillColor, drawn[2].options.fillColor, 'start and end look different');
+
+  const fit = plain(leaflet.log.filter((e) => e.call === 'fitBounds'));
+  assert.strictEqual(fit.length, 1);
+  assert.deepStrictEqual(fit[0].points, expected);
+});
+
+test('a vehicle track is drawn as a route line', () => {
+  const { page, leaflet, state } = loadPage();
+  sendTrack(page, '1', FIELD);
+  assert.strictEqual(state().mode, '1');
+  assert.deepStrictEqual(leaflet.drawn().map((l) => l.kind), ['polyline']);
+  assert.strictEqual(leaflet.drawn()[0].latlngs.length, 3);
+});
+
+test('a reset clears the previous track from the page and the state', () => {
+  const { page, leaflet, state } = loadPage();
+  sendTrack(page, '1', FIELD);
+  page.BDMap_Rst('0');
+  assert.deepStrictEqual(plain(leaflet.drawn()), []);
+  assert.deepStrictEqual(state(), { mode: '0', received: [], points: [], drawn: false, datum: 'WGS84', ignored: 0 });
+
+  sendTrack(page, '0', FIELD.slice(0, 1));
+  assert.strictEqual(state().received.length, 1, 'points of the earlier track are gone');
+});
+
+test('edge tracks: none, one point, a second draw', () => {
+  const { page, leaflet, state } = loadPage();
+  // A file without data lines: reset, then draw at once.
+  assert.doesNotThrow(() => sendTrack(page, '0', []));
+  assert.deepStrictEqual(plain(leaflet.drawn()), []);
+  assert.ok(!leaflet.log.some((e) => e.call === 'fitBounds' || e.call === 'setView'), 'view left alone');
+  assert.strictEqual(state().drawn, true);
+
+  // One point cannot be fitted; it is centred at a street-level zoom.
+  sendTrack(page, '0', [['30.003779', '114.011960']]);
+  const view = plain(leaflet.log.filter((e) => e.call === 'setView'));
+  assert.strictEqual(view.length, 1);
+  assert.ok(Math.abs(view[0].center[0] - 30.0) < 1e-5 && Math.abs(view[0].center[1] - 114.0) < 1e-5);
+  assert.ok(view[0].zoom >= 15 && view[0].zoom <= 19);
+
+  // Drawing twice replaces the drawing instead of stacking a copy.
+  page.BSMap_Stack2PolyLine();
+  assert.strictEqual(leaflet.drawn().filter((l) => l.kind === 'polygon').length, 1);
+});
+
+test('texts that are not coordinates are ignored, and the next call works', () => {
+  const bad = [
+    ['', '114.0'], ['30.0', ''], ['abc', '114.0'], ['30.0', '114.0x'], ['30,5', '114.0'],
+    ['NaN', '114.0'], ['Infinity', '114.0'], ['0x1e', '114.0'], ['1e999', '114.0'],
+    ['90.000001', '114.0'], ['30.0', '-180.5'], [' ', ' '], [null, '114.0'], [undefined, undefined],
+    [{}, []], ['30.0'.repeat(40), '114.0'],
+  ];
+  const { page, state, warnings } = loadPage();
+  page.BDMap_Rst('0');
+  for (const [lat, lon] of bad) {
+    assert.doesNotThrow(() => page.BDMap_PopPoints(lat, lon), `${String(lat)}, ${String(lon)}`);
+  }
+  page.BDMap_PopPoints('30.003779', '114.011960');
+  page.BDMap_PopPoints(' -0.500000 ', '+1.5e1');
+  page.BSMap_Stack2PolyLine();
+
+  const s = state();
+  assert.strictEqual(s.ignored, bad.length);
+  assert.deepStrictEqual(s.received, [[30.003779, 114.01196], [-0.5, 15]]);
+  assert.strictEqual(warnings.length, bad.length, 'each ignored point leaves a warning');
+  assert.strictEqual(s.drawn, true);
+});
+
+test('arguments are data: script, markup and prototype names do nothing', () => {
+  const hostile = [
+    'alert(1)', '1;globalThis.hacked=1', '30.0);globalThis.hacked=(1', '"+(globalThis.hacked=1)+"',
+    '</script><script>globalThis.hacked=1</script>', '<img src=x onerror="globalThis.hacked=1">',
+    '__proto__', 'constructor', 'toString', 'javascript:globalThis.hacked=1', '${globalThis.hacked=1}',
+  ];
+  // An argument whose conversion to text would run code must never be converted.
+  let converted = false;
+  const sly = { toString() { converted = true; return '30'; }, valueOf() { converted = true; return 30; } };
+
+  const { page, leaflet, state } = loadPage();
+  const globalsBefore = Object.keys(page).sort();
+  for (const text of hostile) {
+    assert.doesNotThrow(() => page.BDMap_Rst(text));
+    assert.strictEqual(state().mode, '0', `mode from ${text}`);
+    assert.doesNotThrow(() => page.BDMap_PopPoints(text, text));
+    assert.doesNotThrow(() => page.BDMap_PopPoints('30.0', text));
+  }
+  page.BDMap_PopPoints(sly, sly);
+  page.BSMap_Stack2PolyLine('globalThis.hacked=1');
+
+  assert.strictEqual(page.hacked, undefined);
+  assert.strictEqual(converted, false);
+  assert.deepStrictEqual(Object.keys(page).sort(), globalsBefore, 'no global was added');
+  assert.strictEqual(Object.prototype.hacked, undefined);
+  assert.deepStrictEqual(state().received, []);
+  assert.deepStrictEqual(plain(leaflet.drawn()), []);
+});
+
+test('unknown modes draw an outline', () => {
+  const { page, state, warnings } = loadPage();
+  for (const mode of ['2', '', ' 1', 1, undefined]) {
+    page.BDMap_Rst(mode);
+    assert.strictEqual(state().mode, '0', `mode ${String(mode)}`);
+  }
+  assert.strictEqual(warnings.length, 5);
+});
+
+test('the tiles datum comes from the configuration', () => {
+  const cases = [
+    // configured datum, the one used
+    ['GCJ02', 'GCJ02'], ['gcj02', 'GCJ02'], ['WGS84', 'WGS84'], ['BD09', 'WGS84'], [undefined, 'WGS84'],
+  ];
+  for (const [configured, used] of cases) {
+    const { page, state } = loadPage({ config: { tileUrl: 'https://tiles.invalid/{z}/{x}/{y}.png', datum: configured } });
+    sendTrack(page, '0', [['30.003779', '114.011960']]);
+    const s = state();
+    assert.strictEqual(s.datum, used, String(configured));
+    assert.deepStrictEqual(s.points, [D.fromMapDatum(30.003779, 114.01196, used)]);
+  }
+  // GCJ-02 tiles take the point back one stage only.
+  const { page, state } = loadPage({ config: { datum: 'GCJ02' } });
+  const gcj = D.shiftToNationalDatum(30.0, 114.0);
+  const bd = D.shiftToMapServiceDatum(gcj[0], gcj[1]);
+  page.BDMap_PopPoints(bd[0], bd[1]);
+  const back = state().points[0];
+  assert.ok(Math.abs(back[0] - gcj[0]) < 1e-8 && Math.abs(back[1] - gcj[1]) < 1e-8, `${back} vs ${gcj}`);
+});
+
+test('the tile layer, scale bar and "no base map" note', () => {
+  const { leaflet, elements } = loadPage();
+  const tiles = leaflet.map.layers.find((l) => l.kind === 'tileLayer');
+  assert.strictEqual(tiles.url, 'https://tile.openstreetmap.org/{z}/{x}/{y}.png');
+  assert.match(tiles.options.attribution, /OpenStreetMap/);
+  assert.ok(leaflet.log.some((e) => e.call === 'addControl' && e.kind === 'scale'));
+
+  assert.strictEqual(elements['no-base-map'].hidden, true);
+  leaflet.fire('tileerror');
+  assert.strictEqual(elements['no-base-map'].hidden, false, 'shown when a tile fails');
+  leaflet.fire('tileload');
+  assert.strictEqual(elements['no-base-map'].hidden, true, 'hidden when a tile arrives');
+});
+
+test('without Leaflet the page still takes the calls and says why it cannot draw', () => {
+  const { page, state, elements } = loadPage({ leaflet: false });
+  assert.doesNotThrow(() => sendTrack(page, '1', FIELD));
+  assert.strictEqual(state().received.length, 3);
+  assert.strictEqual(elements['no-map-library'].hidden, false);
+});
