@@ -95,7 +95,10 @@
     track.markDrawn();
   };
 
-  // {"mode", "received", "points", "drawn", "datum", "ignored"} as JSON text.
+  // For tests and diagnostics, as JSON text: {"mode": "0"|"1", "received":
+  // [[bdLat, bdLon], ...] as parsed, "points": the same in the tiles' datum,
+  // "drawn": BSMap_Stack2PolyLine ran since the last reset (also for an empty
+  // track), "datum": "WGS84"|"GCJ02", "ignored": points refused as not numbers}.
   global.OstrelMapState = function () {
     return track.stateJson();
   };

@@ -27,7 +27,9 @@ std::string Text(const char* format, double value) {
 
 // Runs datum_cli.js with the positions on its standard input.
 std::vector<Position> RunPageScript(const std::string& arguments, const std::vector<Position>& input) {
-    const std::string inputPath = ::testing::TempDir() + "page_datum_input.txt";
+    // One file per test: ctest runs the tests of this program side by side.
+    const std::string inputPath = ::testing::TempDir() + "page_datum_" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     {
         std::ofstream file(inputPath);
         for (const Position& p : input) file << Text("%.17g", p.first) << ' ' << Text("%.17g", p.second) << '\n';
