@@ -8,6 +8,7 @@
 #include <proj.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -62,8 +63,9 @@ TEST(ProjectionAgreement, MatchesProjOverChinaAndNearZoneEdges) {
     EXPECT_GE(compared, 1000);
     EXPECT_LT(worstNorthing, 1e-4);
     EXPECT_LT(worstEasting, 1e-4);
-    RecordProperty("worst_northing_m", std::to_string(worstNorthing));
-    RecordProperty("worst_easting_m", std::to_string(worstEasting));
+    char worst[96];
+    std::snprintf(worst, sizeof worst, "%.2e m northing, %.2e m easting", worstNorthing, worstEasting);
+    RecordProperty("worst_difference", worst);
 }
 
 }  // namespace
