@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,13 +32,6 @@ SDL_Surface* LoadImage(const std::string& path) {
     return image;
 }
 
-// The last line of the standard error: the trace of the drawing may precede it.
-std::string LastLine(const std::string& err) {
-    const size_t end = err.size() && err.back() == '\n' ? err.size() - 1 : err.size();
-    const size_t start = err.rfind('\n', end ? end - 1 : 0);
-    return err.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
-}
-
 TEST(CliPlot, DrawsEachSampleFittedAndCentred) {
     TemporaryFolder folder;
     for (const char* name : {"面积测量2015年04月09日20时25分00秒.nmea", "车载测量2015年04月10日09时12分30秒.nmea",
@@ -45,7 +40,7 @@ TEST(CliPlot, DrawsEachSampleFittedAndCentred) {
         const std::string out = folder.path() + "/plot.bmp";
         const auto run = RunProcess({OSTREL_CLI, "plot", kSamples + "/" + name, "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.err.find("root@miravo: 281 x 270."), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "") << "a plot that works says nothing";
         SDL_Surface* image = LoadImage(out);
         ASSERT_NE(image, nullptr) << SDL_GetError();
         EXPECT_EQ(image->w, 281);
@@ -65,6 +60,15 @@ TEST(CliPlot, DrawsEachSampleFittedAndCentred) {
         EXPECT_NEAR(blue.top + blue.bottom, 270, 2);
         SDL_FreeSurface(image);
     }
+}
+
+TEST(CliPlot, TracesThePanelSizeWhenAsked) {
+    TemporaryFolder folder;
+    setenv("OSTREL_TRACE", "1", 1);
+    const auto run = RunProcess({OSTREL_CLI, "plot", kOnePoint, "-o", folder.path() + "/plot.bmp", "--size", "300x200"});
+    unsetenv("OSTREL_TRACE");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("root@miravo: 300 x 200."), std::string::npos) << run.err;
 }
 
 TEST(CliPlot, TakesTheSizeAndWritesPng) {
@@ -130,9 +134,9 @@ TEST(CliPlot, RefusesAndFailsWithOneLineAndItsExitCode) {
         SCOPED_TRACE(argv.back());
         const auto run = RunProcess(argv);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        const std::string last = LastLine(run.err);
-        EXPECT_EQ(last.rfind("ostrel-cli: ", 0), 0u) << run.err;
-        EXPECT_NE(last.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("ostrel-cli: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     }
 }
 
