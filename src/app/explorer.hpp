@@ -1,0 +1,68 @@
+// CExplorer1: the map's web view (control 1001) and what the program asks of
+// it: navigate once, give the current document, take a width and a height.
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include <memory>
+#include <string>
+
+#include "page_document.hpp"
+#include "webview_page_document.hpp"
+
+class wxWindow;
+class wxWebView;
+class wxWebViewEvent;
+
+namespace ostrel {
+
+class CExplorer1 {
+public:
+    CExplorer1();
+    ~CExplorer1();
+    CExplorer1(const CExplorer1&) = delete;
+    CExplorer1& operator=(const CExplorer1&) = delete;
+
+    // Makes the web view as child `id` of the parent, filling its template
+    // rectangle (pixels, parent's client coordinates). False when no web
+    // engine is available; every operation is then a no-op.
+    bool Create(wxWindow* parent, int id, const wxRect& templateRect);
+
+    // Starts loading the URL; does not wait.
+    void GoToAddress(const std::string& url);
+
+    // The document shown now, or null when there is no web view. Owned by
+    // this object; it answers IsHtmlDocument() only once a page has loaded.
+    PageDocument* DocumentDispatch();
+
+    // Width and height in pixels. The control never grows past its template
+    // rectangle: a larger value is cut to it, so the map cannot cover the
+    // plot panel and the results beside it.
+    void ApplyWidth(int width);
+    void ApplyHeight(int height);
+
+    // Pumps events (user input excepted) until the page has finished loading
+    // or failed, at most timeoutMs milliseconds. True when a page is loaded.
+    bool WaitUntilLoaded(int timeoutMs);
+
+    bool IsLoaded() const { return m_state == LoadState::Loaded; }
+    const std::string& Address() const { return m_address; }
+    wxWebView* View() const { return m_view; }
+    WebViewPageDocument* Document() { return m_document.get(); }
+
+private:
+    enum class LoadState { Idle, Loading, Loaded, Failed };
+
+    void OnNavigating(wxWebViewEvent& event);
+    void OnLoaded(wxWebViewEvent& event);
+    void OnError(wxWebViewEvent& event);
+    void OnNewWindow(wxWebViewEvent& event);
+
+    wxWebView* m_view = nullptr;  // owned by the parent window
+    std::unique_ptr<WebViewPageDocument> m_document;
+    wxRect m_templateRect;
+    std::string m_address;
+    LoadState m_state = LoadState::Idle;
+};
+
+}  // namespace ostrel

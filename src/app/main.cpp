@@ -1,0 +1,15 @@
+// The program's entry: the font aliases go in before the toolkit resolves its
+// first font, then wx runs the application.
+#include <wx/app.h>
+
+#include "file_url.hpp"
+#include "font_aliases.hpp"
+#include "ostrel_app.hpp"
+
+wxIMPLEMENT_APP_NO_MAIN(ostrel::COstrelApp);
+
+int main(int argc, char** argv) {
+    ostrel::LoadFontAliases(ostrel::ExecutableFolder() + "res/fonts/ostrel-fonts.conf");
+    wxEntry(argc, argv);
+    return ostrel::COstrelApp::WindowRan() ? 0 : 1;
+}

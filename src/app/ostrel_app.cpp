@@ -1,0 +1,28 @@
+#include "ostrel_app.hpp"
+
+#include <wx/image.h>
+
+#include "ostreldlg.hpp"
+#include "trace.hpp"
+
+namespace ostrel {
+
+bool COstrelApp::s_windowRan = false;
+
+bool COstrelApp::OnInit() {
+    // No base OnInit: the program takes no options of its own, and a file
+    // name on the command line is left for the import to pick up.
+    wxInitAllImageHandlers();
+    COstrelDlg dlg;
+    if (!dlg.Create()) {
+        OSTREL_TRACE("警告: 对话框创建失败，应用程序将意外终止。\n");
+        OSTREL_TRACE("警告: 如果您在对话框上使用 MFC 控件，则无法 #define _AFX_NO_MFC_CONTROLS_IN_DIALOGS。\n");
+        return false;
+    }
+    SetTopWindow(&dlg);
+    dlg.ShowModal();
+    s_windowRan = true;
+    return false;
+}
+
+}  // namespace ostrel

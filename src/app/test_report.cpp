@@ -1,0 +1,107 @@
+#include "test_report.hpp"
+
+#include <unistd.h>
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/iconbndl.h>
+#include <wx/toplevel.h>
+#include <wx/webview.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "font_aliases.hpp"
+#include "ostreldlg.hpp"
+#include "resource.hpp"
+
+namespace ostrel {
+namespace {
+
+constexpr int kPageWaitMs = 15000;
+constexpr const char* kPageFunctions[] = {"BDMap_Rst", "BDMap_PopPoints", "BSMap_Stack2PolyLine",
+                                          "OstrelMapState"};
+
+std::string Field(const wxString& text) {
+    std::string out;
+    for (const char c : text.utf8_string()) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+void WriteControl(std::FILE* out, wxWindow& control) {
+    const wxRect rect = control.GetRect();
+    const wxFont font = control.GetFont();
+    wxClientDC dc(&control);
+    dc.SetFont(font);
+    const auto* button = dynamic_cast<wxButton*>(&control);
+    const auto* window = dynamic_cast<wxTopLevelWindow*>(control.GetParent());
+    const bool isDefault = button && window && window->GetDefaultItem() == button;
+    std::fprintf(out, "control\t%d\t%s\t%s\t%d\t%d\t%d\t%d\t%s\t%d\t%d\t%d\n", control.GetId(),
+                 wxString(control.GetClassInfo()->GetClassName()).utf8_string().c_str(),
+                 Field(control.GetLabel()).c_str(), rect.x, rect.y, rect.width, rect.height,
+                 Field(font.GetFaceName()).c_str(), dc.GetCharHeight(), font.GetNumericWeight(),
+                 isDefault ? 1 : 0);
+}
+
+void WriteFont(std::FILE* out, const char* face, const wxString& shown) {
+    std::fprintf(out, "font\t%s\t%s\t%d\n", face, Field(wxString::FromUTF8(ResolvedFamily(face))).c_str(),
+                 MissingCharacters(face, shown.utf8_string()));
+}
+
+void WriteReport(COstrelDlg& window, const std::string& path) {
+    CExplorer1& explorer = window.Explorer();
+    explorer.WaitUntilLoaded(kPageWaitMs);
+    window.Update();
+
+    const std::string partial = path + ".part";
+    std::FILE* out = std::fopen(partial.c_str(), "w");
+    if (!out) return;
+    const wxRect outer = window.GetScreenRect();
+    const wxSize client = window.GetClientSize();
+    const long style = window.GetWindowStyleFlag();
+    const wxSize units = window.ConvertDialogToPixels(wxSize(4, 8));
+    std::fprintf(out, "title\t%s\n", Field(window.GetTitle()).c_str());
+    std::fprintf(out, "window\t%d\t%d\t%d\t%d\t%d\t%d\n", outer.x, outer.y, outer.width, outer.height, client.x,
+                 client.y);
+    std::fprintf(out, "frame\t%d\t%d\t%d\n", (style & wxRESIZE_BORDER) ? 1 : 0, (style & wxMINIMIZE_BOX) ? 1 : 0,
+                 (style & wxMAXIMIZE_BOX) ? 1 : 0);
+    std::fprintf(out, "units\t%d\t%d\n", units.x, units.y);
+    for (wxWindow* child : window.GetChildren()) WriteControl(out, *child);
+
+    std::fprintf(out, "page\t%s\t%d\n", Field(wxString::FromUTF8(explorer.Address())).c_str(),
+                 explorer.IsLoaded() ? 1 : 0);
+    PageDocument* document = explorer.DocumentDispatch();
+    PageScript* script = document ? document->Script() : nullptr;
+    for (const char* name : kPageFunctions) {
+        std::fprintf(out, "function\t%s\t%d\n", name, script ? script->LookUp(name) : -1);
+    }
+
+    const wxWindow* results = window.FindWindow(IDC_RESULTS);
+    const wxWindow* group = window.FindWindow(IDC_PLOT_GROUP);
+    WriteFont(out, "楷体", results ? results->GetLabel() : wxString());
+    WriteFont(out, "隶书", group ? group->GetLabel() : wxString());
+    std::fprintf(out, "icons\t%zu\n", window.GetIcons().GetIconCount());
+    const wxWindow* focus = wxWindow::FindFocus();
+    std::fprintf(out, "focus\t%d\n", focus ? focus->GetId() : 0);
+    std::fprintf(out, "done\n");
+    std::fclose(out);
+    std::rename(partial.c_str(), path.c_str());
+}
+
+}  // namespace
+
+void ScheduleTestReport(COstrelDlg& window) {
+    const char* path = std::getenv("OSTREL_TEST_REPORT");
+    if (!path || !*path) return;
+    window.CallAfter([&window, target = std::string(path)] { WriteReport(window, target); });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,301 @@
+// The real map page (res/BMap.html as the build lays it out) in a real
+// WebKitGTK web view, driven through the script bridge the way the import
+// drives it. Each test process starts its own X display.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/webview.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "explorer.hpp"
+#include "file_url.hpp"
+#include "fixed_text.hpp"
+#include "map_datum.hpp"
+#include "web_page.hpp"
+#include "x_session.hpp"
+
+namespace ostrel {
+namespace {
+
+// The one page window of this process, made in main().
+CExplorer1* g_explorer = nullptr;
+
+std::string Evaluate(const std::string& expression) {
+    std::string value;
+    EXPECT_TRUE(g_explorer->Document()->Evaluate(expression, &value)) << expression;
+    return value;
+}
+
+// The numbers of a JSON text in order of appearance: enough to read the
+// page's state without a JSON library.
+std::vector<double> NumbersIn(const std::string& json) {
+    std::vector<double> numbers;
+    const char* p = json.c_str();
+    while (*p) {
+        if ((*p == '-' && std::isdigit(static_cast<unsigned char>(p[1]))) ||
+            std::isdigit(static_cast<unsigned char>(*p))) {
+            char* end = nullptr;
+            numbers.push_back(std::strtod(p, &end));
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return numbers;
+}
+
+std::string MapState() {
+    return Evaluate("OstrelMapState()");
+}
+
+std::string StateField(const std::string& state, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const size_t at = state.find(key);
+    if (at == std::string::npos) return {};
+    const size_t start = at + key.size();
+    const size_t end = state.find_first_of(",}", start);
+    return state.substr(start, end - start);
+}
+
+// The "points" array of the state: [[lat, lon], ...] in WGS-84.
+std::vector<double> StatePoints(const std::string& state) {
+    const size_t at = state.find("\"points\":[");
+    if (at == std::string::npos) return {};
+    size_t end = state.find('[', at);
+    for (int depth = 0; end < state.size(); ++end) {
+        if (state[end] == '[') ++depth;
+        if (state[end] == ']' && --depth == 0) break;
+    }
+    return NumbersIn(state.substr(at, end - at));
+}
+
+struct WgsPoint {
+    double latitude, longitude;
+};
+
+// A field near Wuhan walked in a deliberately unsorted order, plus a point
+// far away, so that order and accuracy both show.
+const std::vector<WgsPoint> kTrack = {
+    {30.000000, 114.000000}, {30.000900, 114.000000}, {30.000900, 114.001000},
+    {30.000100, 114.001200}, {30.000450, 113.999500}, {39.907500, 116.397200},
+};
+
+std::vector<PageCall> PointCalls(const std::vector<WgsPoint>& track) {
+    std::vector<PageCall> calls;
+    for (const WgsPoint& point : track) {
+        double latitude = 0, longitude = 0;
+        ConvertToMapDatum(point.latitude, point.longitude, latitude, longitude);
+        char latstr[kFixedTextSize], lonstr[kFixedTextSize];
+        FormatFixed6(latitude, latstr);
+        FormatFixed6(longitude, lonstr);
+        calls.push_back({"BDMap_PopPoints", {latstr, lonstr}});
+    }
+    return calls;
+}
+
+class PageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(g_explorer, nullptr);
+        ASSERT_TRUE(g_explorer->IsLoaded()) << "the map page did not load: " << g_explorer->Address();
+        ASSERT_TRUE(page.AttachDocument(g_explorer->DocumentDispatch())) << page.FailureText();
+    }
+    CWebPage page;
+};
+
+TEST_F(PageTest, LooksUpOnlyTheGlobalFunctions) {
+    PageScript* script = g_explorer->DocumentDispatch()->Script();
+    ASSERT_NE(script, nullptr);
+    struct Case {
+        const char* name;
+        PageResult expected;
+    } cases[] = {
+        {"BDMap_Rst", kPageOk},
+        {"BDMap_PopPoints", kPageOk},
+        {"BSMap_Stack2PolyLine", kPageOk},
+        {"OstrelMapState", kPageOk},
+        {"NoSuchFunction", kPageUnknownName},
+        {"OstrelTrack", kPageUnknownName},      // a global object, not a function
+        {"bdmap_rst", kPageUnknownName},        // names are case-sensitive
+        {"", kPageUnknownName},
+    };
+    for (const Case& c : cases) EXPECT_EQ(script->LookUp(c.name), c.expected) << c.name;
+}
+
+// One call per point, and all points in one evaluation: the page must end in
+// the same state either way.
+TEST_F(PageTest, HandsThePointsToThePageInOrderAndTheyComeBackToWgs84) {
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "one call per point");
+        ASSERT_TRUE(page.RunPageFunction("BDMap_Rst", "0"));
+        const std::vector<PageCall> calls = PointCalls(kTrack);
+        if (batched) {
+            ASSERT_TRUE(page.RunPageFunctions(calls)) << page.FailureText();
+        } else {
+            for (const PageCall& call : calls) {
+                ASSERT_TRUE(page.RunPageFunction(call.name, call.arguments[0], call.arguments[1]));
+            }
+        }
+        ASSERT_TRUE(page.RunPageFunction("BSMap_Stack2PolyLine"));
+
+        const std::string state = MapState();
+        EXPECT_EQ(StateField(state, "mode"), "\"0\"") << state;
+        EXPECT_EQ(StateField(state, "drawn"), "true") << state;
+        EXPECT_EQ(StateField(state, "datum"), "\"WGS84\"") << state;
+        const std::vector<double> points = StatePoints(state);
+        ASSERT_EQ(points.size(), kTrack.size() * 2) << state;
+        for (size_t i = 0; i < kTrack.size(); ++i) {
+            // Six decimals of BD-09 hold a point to 5e-7 degrees; the page's
+            // inverse adds far less than that.
+            EXPECT_NEAR(points[2 * i], kTrack[i].latitude, 1e-6) << "point " << i;
+            EXPECT_NEAR(points[2 * i + 1], kTrack[i].longitude, 1e-6) << "point " << i;
+        }
+    }
+}
+
+TEST_F(PageTest, VehicleModeAndAnEmptyTrack) {
+    ASSERT_TRUE(page.RunPageFunction("BDMap_Rst", "1"));
+    ASSERT_TRUE(page.RunPageFunction("BSMap_Stack2PolyLine"));
+    const std::string state = MapState();
+    EXPECT_EQ(StateField(state, "mode"), "\"1\"") << state;
+    EXPECT_EQ(StateField(state, "drawn"), "true") << state;
+    EXPECT_TRUE(StatePoints(state).empty()) << state;
+}
+
+TEST_F(PageTest, AnUnknownNameFailsWithItsTextAndLeavesThePageAlone) {
+    ASSERT_TRUE(page.RunPageFunction("BDMap_Rst", "0"));
+    ASSERT_TRUE(page.RunPageFunctions(PointCalls({kTrack[0]})));
+    const std::string before = MapState();
+    EXPECT_FALSE(page.RunPageFunction("BDMap_Nothing", "1"));
+    EXPECT_EQ(page.FailureText(), "JSCall Error:\nUnknown name.\r\n");
+    // A name that tries to close the lookup and run code of its own is just
+    // a name nobody defined.
+    Evaluate("window.OstrelInjected = 'no'; 'ok'");
+    EXPECT_FALSE(page.RunPageFunction("x\"]); window.OstrelInjected = 'yes'; (window[\"x"));
+    EXPECT_FALSE(page.RunPageFunction("x']); window.OstrelInjected = 'yes'; (window['x"));
+    EXPECT_EQ(page.FailureText(), "JSCall Error:\nUnknown name.\r\n");
+    EXPECT_EQ(Evaluate("window.OstrelInjected"), "no");
+    EXPECT_EQ(MapState(), before);
+}
+
+TEST_F(PageTest, AThrowingFunctionFailsAndTheNextCallStillRuns) {
+    Evaluate("window.OstrelThrows = function () { throw new Error('boom'); }; 'ok'");
+    EXPECT_FALSE(page.RunPageFunction("OstrelThrows"));
+    EXPECT_EQ(page.FailureText(), "JSCall Error:\nException occurred.\r\n");
+    EXPECT_TRUE(page.RunPageFunction("BDMap_Rst", "1"));
+    EXPECT_EQ(StateField(MapState(), "mode"), "\"1\"");
+
+    // In one batch the calls after the throwing one still run.
+    const std::vector<PageCall> calls = {
+        {"BDMap_Rst", {"0"}}, {"OstrelThrows", {}}, {"Missing", {}}, {"BSMap_Stack2PolyLine", {}}};
+    EXPECT_FALSE(page.RunPageFunctions(calls));
+    EXPECT_EQ(page.FailureText(), "JSCall Error:\nUnknown name.\r\n");  // the last failure
+    const std::string state = MapState();
+    EXPECT_EQ(StateField(state, "mode"), "\"0\"") << state;
+    EXPECT_EQ(StateField(state, "drawn"), "true") << state;
+}
+
+// Code points of a UTF-8 text, as the page's codePointAt gives them.
+std::string CodePoints(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        unsigned value = length == 1 ? c : c & (0x3F >> (length - 1));
+        for (int k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%s%x", out.empty() ? "" : " ", value);
+        out += hex;
+        i += static_cast<size_t>(length);
+    }
+    return out;
+}
+
+TEST_F(PageTest, ArgumentsReachThePageExactlyAsGiven) {
+    Evaluate(
+        "window.OstrelEcho = function () {"
+        "  window.OstrelEchoed = Array.prototype.slice.call(arguments).map(function (s) {"
+        "    return Array.from(s).map(function (c) { return c.codePointAt(0).toString(16); }).join(' ');"
+        "  });"
+        "}; 'ok'");
+    const std::vector<std::string> hostile = {
+        "\"",          "'",
+        "\\",          "\\\"); window.OstrelInjected = 'yes'; (\"",
+        "line\nbreak", "cr\r\nlf",
+        "\xE2\x80\xA8 and \xE2\x80\xA9",  // U+2028, U+2029
+        "</script><script>window.OstrelInjected = 'yes'</script>",
+        "${window.OstrelInjected = 'yes'}", "`backtick`",
+        "\t\x01\x1F",  "面积测量 \xF0\x9F\x8C\xBE",
+        "30.003779",
+    };
+    Evaluate("window.OstrelInjected = 'no'; 'ok'");
+    for (const bool batched : {false, true}) {
+        for (const std::string& text : hostile) {
+            SCOPED_TRACE((batched ? "batched: " : "single: ") + CodePoints(text));
+            Evaluate("window.OstrelEchoed = null; 'ok'");
+            if (batched) {
+                ASSERT_TRUE(page.RunPageFunctions({{"OstrelEcho", {text, ""}}, {"OstrelEcho", {text, text}}}));
+            } else {
+                ASSERT_TRUE(page.RunPageFunction("OstrelEcho", text, text));
+            }
+            EXPECT_EQ(Evaluate("String(window.OstrelEchoed.length)"), "2");
+            EXPECT_EQ(Evaluate("window.OstrelEchoed[0]"), CodePoints(text));
+            EXPECT_EQ(Evaluate("window.OstrelEchoed[1]"), CodePoints(text));
+        }
+    }
+    EXPECT_EQ(Evaluate("window.OstrelInjected"), "no");
+}
+
+// Before a page has loaded there is no HTML document to bind to.
+TEST(PageBeforeLoad, HasNoDocumentToBind) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "blank");
+    CExplorer1 explorer;
+    ASSERT_TRUE(explorer.Create(frame, 1001, wxRect(0, 0, 200, 100)));
+    CWebPage page;
+    EXPECT_FALSE(page.AttachDocument(explorer.DocumentDispatch()));
+    EXPECT_EQ(page.FailureText(), "JSCall Error:\nFailed to get HTML document COM object");
+    EXPECT_FALSE(page.RunPageFunction("BDMap_Rst", "0"));
+    frame->Destroy();
+}
+
+}  // namespace
+}  // namespace ostrel
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+    ostrel_test::XSession display;
+    std::string reason;
+    if (!display.Start(&reason)) {
+        std::fprintf(stderr, "no X display for the page tests: %s\n", reason.c_str());
+        return 1;
+    }
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) return 1;
+    int result = 1;
+    {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "page", wxDefaultPosition, wxSize(700, 520));
+        ostrel::CExplorer1 explorer;
+        if (explorer.Create(frame, 1001, wxRect(0, 0, 640, 480))) {
+            frame->Show();
+            explorer.GoToAddress(ostrel::FileUrlOf(OSTREL_PAGE));
+            explorer.WaitUntilLoaded(30000);
+            ostrel::g_explorer = &explorer;
+            result = RUN_ALL_TESTS();
+            ostrel::g_explorer = nullptr;
+        } else {
+            std::fprintf(stderr, "no web engine\n");
+        }
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+    }
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,116 @@
+#include "x_session.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace ostrel_test {
+namespace {
+
+// Starts argv with the given descriptor as standard output (-1: /dev/null)
+// and `keep` left open; the child dies with this process.
+pid_t Spawn(const std::vector<std::string>& argv, int out, int keep = -1) {
+    // Everything the child needs is made before the fork: the test process
+    // has threads, and the child may only make plain system calls.
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(out >= 0 ? out : null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != keep) close(fd);
+    }
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void Stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    pid = -1;
+}
+
+}  // namespace
+
+bool RunCommand(const std::vector<std::string>& argv, std::string* output) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    const pid_t pid = Spawn(argv, pipeFds[1]);
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+    if (output) *output = text;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+XSession::~XSession() {
+    Stop(m_windowManager);
+    Stop(m_server);
+}
+
+bool XSession::Start(std::string* reason) {
+    // Xvfb picks a free display itself and writes its number when it is
+    // ready to take connections.
+    int ready[2];
+    if (pipe(ready) != 0) {
+        *reason = "pipe failed";
+        return false;
+    }
+    m_server = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
+                      "-nolisten", "tcp", "-noreset"},
+                     -1, ready[1]);
+    close(ready[1]);
+    std::string number;
+    char c;
+    while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (m_server < 0 || number.empty()) {
+        *reason = "Xvfb did not start (is the xvfb package installed?)";
+        return false;
+    }
+    m_display = ":" + number;
+    setenv("DISPLAY", m_display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+
+    m_windowManager = Spawn({"openbox", "--sm-disable"}, -1);
+    // The manager is ready once it has claimed the screen.
+    for (int i = 0; i < 100; ++i) {
+        std::string root;
+        if (RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &root) &&
+            root.find("window id") != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    *reason = "openbox did not take the screen (are openbox and x11-utils installed?)";
+    return false;
+}
+
+}  // namespace ostrel_test

@@ -1,0 +1,36 @@
+// A private X display for one test process: Xvfb on a free display number
+// and openbox on it, so windows get real frames and focus. Both are killed
+// when the session ends, and by the kernel if the test dies first.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace ostrel_test {
+
+class XSession {
+public:
+    XSession() = default;
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Starts the server and the window manager and sets DISPLAY for this
+    // process and its children. False, with a reason, when either fails.
+    bool Start(std::string* reason);
+
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_server = -1;
+    pid_t m_windowManager = -1;
+    std::string m_display;
+};
+
+// Runs a command (argv[0] looked up on PATH) and gives its standard output;
+// false when it cannot be run or exits with a failure.
+bool RunCommand(const std::vector<std::string>& argv, std::string* output);
+
+}  // namespace ostrel_test
