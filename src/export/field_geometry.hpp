@@ -1,0 +1,53 @@
+// Our own figures for a measured track, independent of the device's: lengths
+// and the area of the closed outline on the WGS-84 ellipsoid (geodesics, by
+// GeographicLib), and whether the outline crosses itself.
+//
+// Positions are the WGS-84 degrees of the TrackTable, as measured.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "measurement.hpp"
+
+namespace ostrel {
+
+// True for the kinds that measure a field, whose track is the outline of an
+// area: Area and LengthWidth.
+bool IsAreaKind(MeasurementKind kind);
+
+// A position, degrees.
+struct GeoPosition {
+    double latitude = 0.0;
+    double longitude = 0.0;
+};
+
+// The outline of the field walked by the track: its points in order, with a
+// point that repeats the one before it left out, and the last left out when
+// it repeats the first (the device closes the outline itself). Counter-
+// clockwise as seen from above (GeoJSON's right-hand rule); the first point
+// stays first. Empty when fewer than three points remain, as no area is
+// enclosed then. Not closed: the ring's closing point is the writer's job.
+std::vector<GeoPosition> FieldOutline(const TrackTable& table);
+
+// Length of the track along its points in order, not closed, metres.
+double GeodesicTrackLength(const TrackTable& table);
+
+struct OutlineMeasures {
+    double area = 0.0;       // square metres, never negative
+    double perimeter = 0.0;  // metres, closing edge included
+};
+
+// Area and perimeter of the outline closed back to its first point; zero for
+// an empty outline.
+OutlineMeasures GeodesicOutlineMeasures(const std::vector<GeoPosition>& outline);
+
+// True when two edges of the closed outline meet anywhere but at the vertex
+// they share in order (crossings, touchings and edges folding back over each
+// other all count). The edges are tested in the gnomonic plane about the
+// first point, where geodesics are nearly straight lines. None for an empty
+// outline, or one reaching 90 degrees or more from its first point, where
+// that plane has no image.
+std::optional<bool> IsOutlineSelfIntersecting(const std::vector<GeoPosition>& outline);
+
+}  // namespace ostrel

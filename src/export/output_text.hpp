@@ -1,0 +1,54 @@
+// Text of the export files: numbers that do not follow the locale, and
+// strings escaped for JSON, XML and CSV.
+//
+// The exported files are read by other programs on other desktops, so a
+// number is always written with a decimal point, whatever LC_NUMERIC says,
+// and every string is valid UTF-8: a byte sequence that is not (a file name
+// copied from a card in another encoding) becomes U+FFFD rather than a file
+// that a strict reader refuses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// `value` with exactly `decimals` digits after the point ("%.*f" in the "C"
+// locale).
+std::string FormatFixed(double value, int decimals);
+
+// The shortest text that reads back as exactly `value`.
+std::string FormatShortest(double value);
+
+// A coordinate in degrees: seven decimals (about a centimetre, the device's
+// own resolution), or more when seven would not read back as the same value.
+std::string FormatDegrees(double degrees);
+
+// `text` with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string ToValidUtf8(std::string_view text);
+
+// Appends `text` as a JSON string literal, quotes included.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// Appends `text` as XML character data (fit for elements and quoted
+// attributes). Line ends become "\n"; control characters that XML 1.0 does
+// not allow become U+FFFD.
+void AppendXmlText(std::string& out, std::string_view text);
+
+// Appends `text` as one CSV field (RFC 4180): quoted when it holds a comma,
+// a quote or a line end, with quotes doubled.
+void AppendCsvField(std::string& out, std::string_view text);
+
+}  // namespace ostrel
+
+namespace ostrel {
+
+// Writes `text` to the file at `path`, or to standard output when `path` is
+// empty. A regular file is written beside itself and then renamed into
+// place, so that a failed write (a full disk) leaves the previous file as it
+// was rather than a cut one; anything else (a terminal, a pipe named like
+// /dev/stdout) is written directly. Gives false with a one-line reason in
+// `error` when the text could not be written whole.
+bool WriteOutput(const std::string& path, std::string_view text, std::string& error);
+
+}  // namespace ostrel
