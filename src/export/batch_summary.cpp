@@ -28,7 +28,7 @@ void CollectFolder(const fs::path& root, std::vector<SummaryEntry>& entries) {
             std::error_code ignored;  // a broken link is neither: it is listed as a file and fails to open
             if (entry.is_directory(ignored)) {
                 if (entry.is_symlink(ignored)) {
-                    entries.push_back({entry.path().string(), "a link to a folder, not followed"});
+                    entries.push_back({entry.path().string(), "a link to a folder (not followed)"});
                 } else {
                     pending.push_back(entry.path());
                 }

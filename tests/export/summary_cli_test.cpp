@@ -1,0 +1,245 @@
+// ostrel-cli summary over a folder of mixed files, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_process.hpp"
+
+namespace ostrel {
+namespace {
+
+using testing::ProcessResult;
+using testing::RunProcess;
+using testing::TemporaryFolder;
+
+const std::string kSamples = OSTREL_SAMPLES;
+const std::string kFixtures = OSTREL_FIXTURES;
+const std::string kAreaName = "面积测量2015年04月09日20时25分00秒.nmea";
+const std::string kVehicleName = "车载测量2015年04月10日09时12分30秒.nmea";
+const std::string kDistanceName = "距离测量2015年04月11日16时05分09秒.nmea";
+const std::string kLengthWidthName = "长宽测量2015年04月12日07时00分00秒.nmea";
+
+const char kHeader[] =
+    "file,status,reason,kind,stamp,points,device_area_m2,device_area_mu,device_length_m,device_straight_m,"
+    "area_m2,area_mu,area_ha,area_acre,perimeter_m,track_length_m,area_difference_percent,self_intersecting";
+
+ProcessResult Summary(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{OSTREL_CLI, "summary"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProcess(argv);
+}
+
+using Row = std::map<std::string, std::string>;
+
+// The CSV as rows keyed by the header's names (no field in these tests holds
+// a comma or a quote), in file order.
+std::vector<Row> ReadCsv(const std::string& text, std::string* header = nullptr) {
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    std::vector<std::vector<std::string>> lines;
+    size_t start = 3;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+        if (end == std::string::npos) break;
+        std::vector<std::string> fields;
+        std::istringstream line(text.substr(start, end - start) + ",");
+        for (std::string field; std::getline(line, field, ',');) fields.push_back(field);
+        lines.push_back(fields);
+        start = end + 2;
+    }
+    std::vector<Row> rows;
+    if (lines.empty()) return rows;
+    if (header != nullptr) header->clear();
+    for (size_t i = 0; header != nullptr && i < lines[0].size(); ++i) *header += (i ? "," : "") + lines[0][i];
+    for (size_t r = 1; r < lines.size(); ++r) {
+        EXPECT_EQ(lines[r].size(), lines[0].size()) << "row " << r;
+        Row row;
+        for (size_t i = 0; i < lines[0].size() && i < lines[r].size(); ++i) row[lines[0][i]] = lines[r][i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A folder as a user's card might hold it: the device's files, at several
+// depths, among files of other kinds.
+class MixedFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string& root = folder_.path();
+        for (const std::string& name : {kAreaName, kVehicleName, kDistanceName}) {
+            folder_.Copy(kSamples + "/" + name, name);
+        }
+        folder_.Copy(kFixtures + "/one_point/" + kAreaName, "sub/" + kAreaName);
+        folder_.Copy(kFixtures + "/lf_only/" + kLengthWidthName, "sub/deeper/" + kLengthWidthName);
+        folder_.Write("readme.txt", "not a measurement\n");
+        folder_.Copy(kSamples + "/" + kAreaName, "测量2015年04月09日20时25分00秒.nmea");
+        folder_.Copy(kSamples + "/" + kAreaName, "面积2015年04月09日20时25分00秒.nmea");
+        std::filesystem::create_symlink(root + "/gone", root + "/面积测量2016年01月01日00时00分00秒.nmea");
+        std::filesystem::create_directory_symlink(root + "/sub", root + "/sub-link");
+        if (geteuid() != 0) {  // root reads whatever the mode says
+            chmod(folder_.Copy(kSamples + "/" + kAreaName, "sub/面积测量2016年02月02日00时00分00秒.nmea").c_str(), 0);
+        }
+    }
+    std::string At(const std::string& name) const { return folder_.path() + "/" + name; }
+    TemporaryFolder folder_;
+};
+
+TEST_F(MixedFolder, OneRowPerFileInPathOrderWithSkippedFilesAndTheirReasons) {
+    const ProcessResult run = Summary({folder_.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // a small batch reports no progress
+    std::string header;
+    const std::vector<Row> rows = ReadCsv(run.out, &header);
+    EXPECT_EQ(header, kHeader);
+
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"readme.txt", "not a .nmea name"},
+        {"sub-link", "a link to a folder (not followed)"},
+        {"sub/deeper/" + kLengthWidthName, ""},
+        {"sub/" + kAreaName, ""},
+        {"测量2015年04月09日20时25分00秒.nmea", "no kind word in the name"},
+        {kVehicleName, ""},
+        {kDistanceName, ""},
+        {"面积2015年04月09日20时25分00秒.nmea", "no 测量 stamp in the name"},
+        {"面积测量2016年01月01日00时00分00秒.nmea", "cannot be opened: No such file or directory"},
+        {kAreaName, ""},
+    };
+    if (geteuid() != 0) expected.push_back({"sub/面积测量2016年02月02日00时00分00秒.nmea", "cannot be opened: Permission denied"});
+    std::sort(expected.begin(), expected.end(),
+              [&](const auto& a, const auto& b) { return At(a.first) < At(b.first); });
+    ASSERT_EQ(rows.size(), expected.size()) << run.out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at("file"), At(expected[i].first)) << i;
+        EXPECT_EQ(rows[i].at("reason"), expected[i].second) << rows[i].at("file");
+        EXPECT_EQ(rows[i].at("status"), expected[i].second.empty() ? "read" : "skipped") << rows[i].at("file");
+    }
+}
+
+TEST_F(MixedFolder, FiguresOfTheDeviceBesideOurs) {
+    const ProcessResult run = Summary({folder_.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::map<std::string, Row> byFile;
+    for (const Row& row : ReadCsv(run.out)) byFile[row.at("file")] = row;
+
+    const Row& area = byFile.at(At(kAreaName));
+    EXPECT_EQ(area.at("kind"), "Area");
+    EXPECT_EQ(area.at("stamp"), "2015-04-09T20:25:00+08:00");
+    EXPECT_EQ(area.at("points"), "161");
+    EXPECT_EQ(area.at("device_area_m2"), "6001.45");
+    EXPECT_EQ(area.at("device_area_mu"), "9");
+    EXPECT_EQ(area.at("device_length_m"), "320.13");
+    EXPECT_EQ(area.at("device_straight_m"), "");
+    const double ours = std::stod(area.at("area_m2"));
+    EXPECT_NEAR(ours, 6001.45, 0.01 * 6001.45);
+    EXPECT_NEAR(std::stod(area.at("area_difference_percent")), 100.0 * (ours - 6001.45) / 6001.45, 0.001);
+    EXPECT_NEAR(std::stod(area.at("area_mu")), ours * 15.0 / 10000.0, 1e-4);
+    EXPECT_NEAR(std::stod(area.at("area_ha")), ours / 10000.0, 1e-4);
+    EXPECT_NEAR(std::stod(area.at("area_acre")), ours / 4046.8564224, 1e-4);
+    EXPECT_NEAR(std::stod(area.at("track_length_m")), 320.13, 0.01 * 320.13);
+    EXPECT_EQ(area.at("self_intersecting"), "false");
+
+    // Tracks that enclose no field have no area, and so no difference.
+    for (const std::string& name : {kVehicleName, kDistanceName}) {
+        const Row& track = byFile.at(At(name));
+        EXPECT_EQ(track.at("area_m2"), "") << name;
+        EXPECT_EQ(track.at("area_difference_percent"), "") << name;
+        EXPECT_EQ(track.at("self_intersecting"), "") << name;
+        const double deviceLength = std::stod(track.at("device_length_m"));
+        EXPECT_NEAR(std::stod(track.at("track_length_m")), deviceLength, 0.01 * deviceLength) << name;
+    }
+    // A field of one point, and one of two: an area of nothing, which the
+    // device's figure is compared with as it stands.
+    const Row& onePoint = byFile.at(At("sub/" + kAreaName));
+    EXPECT_EQ(onePoint.at("area_m2"), "0.00");
+    EXPECT_EQ(onePoint.at("area_difference_percent"), "-100.000");
+    EXPECT_EQ(onePoint.at("self_intersecting"), "");
+    const Row& lengthWidth = byFile.at(At("sub/deeper/" + kLengthWidthName));
+    EXPECT_EQ(lengthWidth.at("kind"), "LengthWidth");
+    EXPECT_EQ(lengthWidth.at("points"), "2");
+    EXPECT_EQ(lengthWidth.at("area_m2"), "0.00");
+    EXPECT_EQ(lengthWidth.at("area_difference_percent"), "");  // the device gave no area
+}
+
+TEST_F(MixedFolder, JsonHoldsTheSameRows) {
+    const std::string out = At("summary.json");
+    const ProcessResult run = Summary({folder_.path() + "/sub", At(kAreaName), At("readme.txt"), "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Python's own reader, which GDAL's tools bring with them.
+    const ProcessResult read = RunProcess(
+        {"/usr/bin/env", "python3", "-c",
+         "import json,sys\n"
+         "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+         "print(d['read'],d['skipped'])\n"
+         "for f in d['files']: print(f['status'],sorted(f.keys())==sorted(['file','status','reason']),"
+         "f.get('points'),f.get('device_area_m2'),f.get('self_intersecting'))\n",
+         out});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const bool root = geteuid() == 0;
+    std::string expected = root ? "3 1\n" : "3 2\n";
+    expected += "skipped True None None None\n";    // readme.txt, first by path
+    expected += "read False 2 None None\n";         // sub/deeper/长宽测量...
+    expected += "read False 1 1234.5 None\n";       // sub/面积测量2015...
+    if (!root) expected += "skipped True None None None\n";  // sub/面积测量2016..., unreadable
+    expected += "read False 161 6001.45 False\n";  // the sample
+    EXPECT_EQ(read.out, expected);
+}
+
+TEST(CliSummary, LongRunsReportProgress) {
+    TemporaryFolder folder;
+    const std::string area = kSamples + "/" + kAreaName;
+    for (int i = 0; i < 150; ++i) folder.Copy(area, "d" + std::to_string(1000 + i) + "/" + kAreaName);
+    const ProcessResult run = Summary({folder.path(), "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("summary: 100/150 files\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("summary: 150/150 files\n"), std::string::npos) << run.err;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(summary: \d+/150 files)"))) << line;
+    }
+    EXPECT_NE(run.out.find("\"read\":150,\"skipped\":0"), std::string::npos);
+}
+
+TEST(CliSummary, MissingPathsAndUsage) {
+    TemporaryFolder folder;
+    const std::string area = folder.Copy(kSamples + "/" + kAreaName, kAreaName);
+    const std::string gone = folder.path() + "/gone";
+    const ProcessResult missing = Summary({area, gone});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_EQ(missing.err, "ostrel-cli: " + gone + ": no such file or folder\n");
+    const std::vector<Row> rows = ReadCsv(missing.out);
+    ASSERT_EQ(rows.size(), 2u);  // the summary of what exists is still written
+    EXPECT_EQ(rows[0].at("file"), gone);  // "gone" sorts before the Chinese name
+    EXPECT_EQ(rows[0].at("status"), "skipped");
+    EXPECT_EQ(rows[1].at("status"), "read");
+
+    struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } const cases[] = {
+        {{}, "usage: ostrel-cli summary"},
+        {{"--format", "csv"}, "usage: ostrel-cli summary"},
+        {{area, "--format", "xml"}, "unknown format 'xml'"},
+        {{area, "--verbose"}, "usage: ostrel-cli summary"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult run = Summary(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const ProcessResult unwritable = Summary({area, "-o", folder.path() + "/no/such/summary.csv"});
+    EXPECT_EQ(unwritable.exitCode, 3);
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+}
+
+}  // namespace
+}  // namespace ostrel
