@@ -115,6 +115,9 @@ void COstrelDlg::OnInitDialog(wxInitDialogEvent& event) {
     BindPlotPanel();
     m_headingFont = CellHeightFont(kHeadingFace, kHeadingCellHeight, wxFONTWEIGHT_BOLD);
     ApplyFont(m_headingFont, IDC_RESULTS_GROUP, IDC_PLOT_GROUP);
+    // The focus starts on the first tab stop, as the native dialog manager
+    // gives it; GTK would otherwise leave the window without one.
+    if (wxWindow* first = FindWindow(IDOK)) first->SetFocus();
     ScheduleTestReport(*this);
 }
 

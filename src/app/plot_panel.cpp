@@ -24,8 +24,13 @@ wxImage ImageOfFrame(const SDL_Surface* frame) {
     return image;
 }
 
+wxIMPLEMENT_CLASS(CPlotPanel, wxWindow);
+
 CPlotPanel::CPlotPanel(wxWindow* parent, int id, const wxPoint& position, const wxSize& size)
     : wxWindow(parent, id, position, size, wxBORDER_SIMPLE) {
+    // The toolkit decided focusability while the base was being built,
+    // before AcceptsFocus() was ours to answer.
+    SetCanFocus(false);
     Bind(wxEVT_PAINT, &CPlotPanel::OnPaint, this);
 }
 

@@ -31,6 +31,8 @@ private:
     void OnPaint(wxPaintEvent& event);
 
     const TrackPlot* m_plot = nullptr;
+
+    wxDECLARE_CLASS(CPlotPanel);
 };
 
 }  // namespace ostrel

@@ -65,12 +65,13 @@ void WriteReport(COstrelDlg& window, const std::string& path) {
     std::FILE* out = std::fopen(partial.c_str(), "w");
     if (!out) return;
     const wxRect outer = window.GetScreenRect();
+    const wxPoint origin = window.ClientToScreen(wxPoint(0, 0));
     const wxSize client = window.GetClientSize();
     const long style = window.GetWindowStyleFlag();
     const wxSize units = window.ConvertDialogToPixels(wxSize(4, 8));
     std::fprintf(out, "title\t%s\n", Field(window.GetTitle()).c_str());
-    std::fprintf(out, "window\t%d\t%d\t%d\t%d\t%d\t%d\n", outer.x, outer.y, outer.width, outer.height, client.x,
-                 client.y);
+    std::fprintf(out, "window\t%d\t%d\t%d\t%d\t%d\t%d\n", origin.x, origin.y, outer.width, outer.height,
+                 client.x, client.y);
     std::fprintf(out, "frame\t%d\t%d\t%d\n", (style & wxRESIZE_BORDER) ? 1 : 0, (style & wxMINIMIZE_BOX) ? 1 : 0,
                  (style & wxMAXIMIZE_BOX) ? 1 : 0);
     std::fprintf(out, "units\t%d\t%d\n", units.x, units.y);

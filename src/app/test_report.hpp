@@ -6,7 +6,8 @@
 // One record per line, fields separated by tabs (tabs, line ends and
 // backslashes inside a field are written as \t, \n, \r and \\):
 //   title     caption
-//   window    screen x, y, outer width, height, client width, height
+//   window    screen x, y of the client area, outer width, height, client
+//             width, height
 //   frame     resizable, minimise box, maximise box (1 or 0)
 //   units     pixels of 4 x 8 dialog units (average char width, char height)
 //   control   id, class, label, x, y, width, height, face, cell height,

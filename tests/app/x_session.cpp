@@ -14,14 +14,20 @@
 namespace ostrel_test {
 namespace {
 
-// Starts argv with the given descriptor as standard output (-1: /dev/null)
-// and `keep` left open; the child dies with this process.
-pid_t Spawn(const std::vector<std::string>& argv, int out, int keep = -1) {
+// Starts argv with the given descriptor as standard output (-1: /dev/null),
+// `keep` left open and, unless quiet, this process's standard error; the
+// child dies with this process.
+pid_t Spawn(const std::vector<std::string>& argv, int out, int keep = -1,
+            const std::vector<std::string>& environment = {}, bool quiet = true) {
     // Everything the child needs is made before the fork: the test process
     // has threads, and the child may only make plain system calls.
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** entry = environ; *entry; ++entry) env.push_back(*entry);
+    for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
+    env.push_back(nullptr);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -30,11 +36,11 @@ pid_t Spawn(const std::vector<std::string>& argv, int out, int keep = -1) {
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
     dup2(out >= 0 ? out : null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    if (quiet) dup2(null, STDERR_FILENO);
     for (int fd = 3; fd < 1024; ++fd) {
         if (fd != keep) close(fd);
     }
-    execvp(args[0], args.data());
+    execvpe(args[0], args.data(), env.data());
     _exit(127);
 }
 
@@ -68,6 +74,31 @@ bool RunCommand(const std::vector<std::string>& argv, std::string* output) {
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
     if (output) *output = text;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ChildProcess::~ChildProcess() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool ChildProcess::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+    m_pid = Spawn(argv, -1, -1, environment, false);
+    return m_pid > 0;
+}
+
+bool ChildProcess::WaitForExit(int timeoutMs, int* status) {
+    for (int waited = 0; m_pid > 0; waited += 10) {
+        const pid_t done = waitpid(m_pid, status, WNOHANG);
+        if (done == m_pid) {
+            m_pid = -1;
+            return true;
+        }
+        if (done < 0 || waited >= timeoutMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 XSession::~XSession() {

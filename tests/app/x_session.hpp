@@ -33,4 +33,25 @@ private:
 // false when it cannot be run or exits with a failure.
 bool RunCommand(const std::vector<std::string>& argv, std::string* output);
 
+// A program started for a test, with NAME=VALUE entries added to the
+// environment; killed when the object ends if it is still running.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+
+    // Waits at most timeoutMs for the program to end; true, with its wait
+    // status, when it did.
+    bool WaitForExit(int timeoutMs, int* status);
+
+    pid_t Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
 }  // namespace ostrel_test

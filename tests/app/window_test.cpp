@@ -1,0 +1,348 @@
+// The real program, started as a user starts it, on a private X display with
+// a window manager: its window, texts, fonts and map page as it describes
+// them through OSTREL_TEST_REPORT, its rendering on screen, the About box,
+// and that the process ends promptly whichever way the window is closed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "x_session.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrel_test::ChildProcess;
+using ostrel_test::RunCommand;
+using ostrel_test::XSession;
+
+constexpr int kReportWaitMs = 40000;
+constexpr int kExitWaitMs = 5000;
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\t') {
+            fields.push_back(field);
+            field.clear();
+        } else if (line[i] == '\\' && i + 1 < line.size()) {
+            const char next = line[++i];
+            field += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        } else {
+            field += line[i];
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+// The window's own description: records by kind, controls by id and order.
+struct Report {
+    std::map<std::string, std::vector<std::string>> records;  // first of each kind
+    std::vector<std::vector<std::string>> controls;
+    std::map<std::string, std::vector<std::string>> fonts;
+    std::map<std::string, int> functions;
+
+    int Number(const std::string& kind, size_t index) const {
+        return std::stoi(records.at(kind).at(index));
+    }
+    const std::vector<std::string>* Control(int id) const {
+        for (const auto& control : controls) {
+            if (std::stoi(control[1]) == id) return &control;
+        }
+        return nullptr;
+    }
+};
+
+bool ReadReport(const fs::path& path, Report* report) {
+    std::ifstream in(path);
+    std::string line;
+    bool done = false;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> fields = SplitTabs(line);
+        if (fields[0] == "control") report->controls.push_back(fields);
+        else if (fields[0] == "font") report->fonts[fields[1]] = fields;
+        else if (fields[0] == "function") report->functions[fields[1]] = std::stoi(fields[2]);
+        else if (fields[0] == "done") done = true;
+        else report->records.emplace(fields[0], fields);
+    }
+    return done;
+}
+
+fs::path TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "ostrel-window-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        ASSERT_TRUE(display.Start(&reason)) << reason;
+        folder = TemporaryFolder();
+        ASSERT_FALSE(folder.empty());
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Starts the program and waits for its description of the window.
+    void StartProgram(const fs::path& program = OSTREL_PROGRAM) {
+        reportPath = folder / "report.txt";
+        startTime = std::time(nullptr);
+        ASSERT_TRUE(this->program.Start({program.string()}, {"OSTREL_TEST_REPORT=" + reportPath.string()}));
+        for (int waited = 0; !fs::exists(reportPath); waited += 50) {
+            int status = 0;
+            ASSERT_FALSE(this->program.WaitForExit(0, &status)) << "the program ended before showing its window";
+            ASSERT_LT(waited, kReportWaitMs) << "no window report";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(ReadReport(reportPath, &report));
+    }
+
+    std::string ActiveWindowName() {
+        std::string name;
+        RunCommand({"xdotool", "getactivewindow", "getwindowname"}, &name);
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+
+    bool WaitForActiveWindow(const std::string& name) {
+        for (int i = 0; i < 100; ++i) {
+            if (ActiveWindowName() == name) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    void ExpectEndsPromptly() {
+        int status = -1;
+        ASSERT_TRUE(program.WaitForExit(kExitWaitMs, &status)) << "still running " << kExitWaitMs << " ms after";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    }
+
+    XSession display;
+    fs::path folder;
+    fs::path reportPath;
+    ChildProcess program;
+    Report report;
+    std::time_t startTime = 0;
+};
+
+struct ExpectedControl {
+    int id;
+    const char* wxClass;
+    const char* label;
+    int x, y, width, height;  // dialog units
+    const char* face;         // nullptr: the dialog's own font
+    int cellHeight;
+    int weight;
+};
+
+// The template as the device's documentation gives it, in tab order.
+const ExpectedControl kControls[] = {
+    {1, "wxButton", "退出", 508, 276, 50, 14, nullptr, 0, 400},
+    {1000, "CPlotPanel", "", 371, 15, 187, 166, nullptr, 0, 400},
+    {1001, "wxWebViewWebKit", "", 0, 0, 367, 272, nullptr, 0, 400},
+    {1003, "wxButton", "导入...", 377, 276, 50, 14, nullptr, 0, 400},
+    {1004, "wxButton", "另存为...", 443, 276, 50, 14, nullptr, 0, 400},
+    {1008, "wxStaticBox", "测量图形结果：", 370, 0, 188, 182, "隶书", 22, 700},
+    {1007, "wxStaticBox", "测量计算结果：", 371, 184, 187, 90, "隶书", 22, 700},
+    {1005, "wxStaticText", nullptr, 375, 201, 183, 70, "楷体", 20, 400},
+    {1006, "wxStaticText", "高精度北斗GPS测亩仪PC客户端", 0, 275, 171, 15, "楷体", 20, 400},
+};
+
+TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    EXPECT_EQ(report.records["title"].at(1), "高精度北斗GPS测亩仪PC客户端");
+    EXPECT_EQ(report.records["frame"], (std::vector<std::string>{"frame", "0", "0", "0"}));
+
+    // Dialog units: a quarter of the character width, an eighth of its
+    // height, rounded to the nearest pixel as the platform's MulDiv does.
+    const int cw = report.Number("units", 1), ch = report.Number("units", 2);
+    const auto across = [cw](int du) { return (du * cw + 2) / 4; };
+    const auto down = [ch](int du) { return (du * ch + 4) / 8; };
+    ASSERT_GT(cw, 0);
+    ASSERT_GT(ch, 0);
+    EXPECT_EQ(report.Number("window", 5), across(558));
+    EXPECT_EQ(report.Number("window", 6), down(291));
+
+    ASSERT_EQ(report.controls.size(), std::size(kControls));
+    const std::string dialogFace = report.controls[0][8];
+    for (size_t i = 0; i < std::size(kControls); ++i) {
+        const ExpectedControl& want = kControls[i];
+        const std::vector<std::string>& got = report.controls[i];
+        SCOPED_TRACE("control " + std::to_string(want.id));
+        EXPECT_EQ(std::stoi(got[1]), want.id) << "tab order";
+        EXPECT_EQ(got[2], want.wxClass);
+        if (want.label) EXPECT_EQ(got[3], want.label);
+        int width = across(want.width), height = down(want.height);
+        if (want.id == 1001) {
+            // The map takes 640 x 480 but never leaves its template rectangle.
+            width = std::min(width, 640);
+            height = std::min(height, 480);
+        }
+        EXPECT_EQ(std::stoi(got[4]), across(want.x));
+        EXPECT_EQ(std::stoi(got[5]), down(want.y));
+        EXPECT_EQ(std::stoi(got[6]), width);
+        EXPECT_EQ(std::stoi(got[7]), height);
+        EXPECT_EQ(got[8], want.face ? want.face : dialogFace);
+        if (want.face) EXPECT_NEAR(std::stoi(got[9]), want.cellHeight, 1) << "character cell in pixels";
+        EXPECT_EQ(std::stoi(got[10]), want.weight);
+        EXPECT_EQ(got[11], want.id == 1 ? "1" : "0") << "default button";
+    }
+
+    // The results area shows the local time of the start, full-width colon.
+    const std::string shown = report.Control(1005)->at(3);
+    std::tm st{};
+    ASSERT_EQ(std::sscanf(shown.c_str(), "时间：%4d-%2d-%2d %2d:%2d:%2d", &st.tm_year, &st.tm_mon, &st.tm_mday,
+                          &st.tm_hour, &st.tm_min, &st.tm_sec),
+              6)
+        << shown;
+    EXPECT_EQ(shown.size(), std::string("时间：2015-04-09 08:05:03").size()) << "two-digit fields, no line end";
+    st.tm_year -= 1900;
+    st.tm_mon -= 1;
+    st.tm_isdst = -1;
+    const std::time_t shownTime = std::mktime(&st);
+    EXPECT_GE(shownTime, startTime - 1);
+    EXPECT_LE(shownTime, std::time(nullptr));
+
+    // Both faces resolve to installed faces that have every character shown.
+    EXPECT_EQ(report.fonts["楷体"].at(2), "AR PL UKai CN");
+    EXPECT_EQ(report.fonts["楷体"].at(3), "0");
+    EXPECT_NE(report.fonts["隶书"].at(2).find("AR PL UMing"), std::string::npos);
+    EXPECT_EQ(report.fonts["隶书"].at(3), "0");
+
+    EXPECT_GE(report.Number("icons", 1), 1);
+    EXPECT_EQ(report.Number("focus", 1), 1) << "the first tab stop has the focus";
+
+    // The map page loaded, with its functions.
+    EXPECT_EQ(report.records["page"].at(2), "1") << report.records["page"].at(1);
+    for (const char* name : {"BDMap_Rst", "BDMap_PopPoints", "BSMap_Stack2PolyLine"}) {
+        EXPECT_EQ(report.functions[name], 0) << name;
+    }
+
+    RunCommand({"xdotool", "key", "Escape"}, nullptr);
+    ExpectEndsPromptly();
+}
+
+// The fraction of dark pixels in a rectangle of a screenshot.
+double InkIn(const fs::path& shot, int x, int y, int width, int height) {
+    std::string mean;
+    const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+                             "+" + std::to_string(y);
+    if (!RunCommand({"convert", shot.string(), "-crop", crop, "+repage", "-colorspace", "Gray", "-threshold",
+                     "50%", "-format", "%[fx:mean]", "info:"},
+                    &mean)) {
+        return -1;
+    }
+    return 1.0 - std::stod(mean);
+}
+
+TEST_F(MainWindowTest, DrawsItsChineseTextsOnScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const fs::path shot = folder / "window.png";
+    ASSERT_TRUE(RunCommand({"import", "-window", "root", shot.string()}, nullptr));
+    const int left = report.Number("window", 1), top = report.Number("window", 2);
+    for (const int id : {1005, 1006}) {
+        const std::vector<std::string>& control = *report.Control(id);
+        // The line of text at the top of the control: ink, but not a filled
+        // block (what a missing face or a box per character would give).
+        const double ink = InkIn(shot, left + std::stoi(control[4]), top + std::stoi(control[5]),
+                                 std::stoi(control[6]), std::stoi(control[9]));
+        EXPECT_GT(ink, 0.04) << "control " << id << " shows no text";
+        EXPECT_LT(ink, 0.6) << "control " << id;
+    }
+    if (const char* keep = std::getenv("OSTREL_KEEP_SHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+    RunCommand({"xdotool", "key", "Escape"}, nullptr);
+    ExpectEndsPromptly();
+}
+
+// Each way a user closes the window ends the process, promptly and cleanly.
+class ClosingTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClosingTest, EndsTheProcess) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(WaitForActiveWindow("高精度北斗GPS测亩仪PC客户端"));
+    std::istringstream keys(GetParam());
+    std::vector<std::string> command = {"xdotool"};
+    for (std::string word; keys >> word;) command.push_back(word);
+    ASSERT_TRUE(RunCommand(command, nullptr));
+    ExpectEndsPromptly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingTest,
+                         ::testing::Values("key Escape",        // the dialog's cancel key
+                                           "key Return",        // the default button, 退出
+                                           "key alt+F4"));      // the window manager's close
+
+// F1 and the window's menu open the About box; closing it returns to the
+// main window, which still runs.
+class AboutTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AboutTest, OpensAndClosesTheAboutBox) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(WaitForActiveWindow("高精度北斗GPS测亩仪PC客户端"));
+    if (GetParam()) {
+        RunCommand({"xdotool", "key", "F1"}, nullptr);
+    } else {
+        // Right click on the results area, then the menu's one item.
+        const std::vector<std::string>& results = *report.Control(1005);
+        const int x = report.Number("window", 1) + std::stoi(results[4]) + 20;
+        const int y = report.Number("window", 2) + std::stoi(results[5]) + 40;
+        RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3"}, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        RunCommand({"xdotool", "key", "Down", "Return"}, nullptr);
+    }
+    ASSERT_TRUE(WaitForActiveWindow("关于 Ostrel")) << "active: " << ActiveWindowName();
+    RunCommand({"xdotool", "key", "Return"}, nullptr);  // 确定
+    ASSERT_TRUE(WaitForActiveWindow("高精度北斗GPS测亩仪PC客户端")) << "active: " << ActiveWindowName();
+    int status = 0;
+    EXPECT_FALSE(program.WaitForExit(200, &status)) << "closing the About box ended the program";
+    RunCommand({"xdotool", "key", "Escape"}, nullptr);
+    ExpectEndsPromptly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AboutTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "F1" : "ContextMenu";
+                         });
+
+// The map page loads from a folder whose name a raw file:// URL would break:
+// a space, '#' (a fragment), '%' (an escape) and Chinese characters.
+TEST_F(MainWindowTest, LoadsItsMapPageFromAFolderWithAwkwardCharacters) {
+    const fs::path build = fs::path(OSTREL_PROGRAM).parent_path();
+    const fs::path copy = folder / "测量 #1 %41 数据";
+    fs::create_directories(copy);
+    fs::copy_file(OSTREL_PROGRAM, copy / "ostrel");
+    fs::permissions(copy / "ostrel", fs::perms::owner_all, fs::perm_options::add);
+    fs::copy(build / "res", copy / "res", fs::copy_options::recursive);
+
+    ASSERT_NO_FATAL_FAILURE(StartProgram(copy / "ostrel"));
+    const std::vector<std::string>& page = report.records["page"];
+    EXPECT_EQ(page.at(1).rfind("file://", 0), 0u);
+    EXPECT_NE(page.at(1).find("%E6%B5%8B%E9%87%8F%20%231%20%2541%20%E6%95%B0%E6%8D%AE/res/BMap.html"),
+              std::string::npos)
+        << page.at(1);
+    EXPECT_EQ(page.at(2), "1") << "the page did not load from " << page.at(1);
+    EXPECT_EQ(report.functions["BDMap_Rst"], 0);
+    EXPECT_GE(report.Number("icons", 1), 1) << "icons beside the program";
+    EXPECT_EQ(report.fonts["楷体"].at(2), "AR PL UKai CN") << "font aliases beside the program";
+    RunCommand({"xdotool", "key", "Escape"}, nullptr);
+    ExpectEndsPromptly();
+}
+
+}  // namespace
