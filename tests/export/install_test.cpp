@@ -1,0 +1,159 @@
+// The installed tree and the Debian package, as a user's system gets them:
+// staged with DESTDIR, checked file by file and by the desktop's own tools.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_process.hpp"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProcessResult;
+using testing::RunProcess;
+using testing::TemporaryFolder;
+
+constexpr bool kHasWindow = OSTREL_HAS_WINDOW;
+
+ProcessResult Tool(std::vector<std::string> argv) {
+    argv.insert(argv.begin(), "/usr/bin/env");
+    return RunProcess(argv);
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One staged installation under /usr, shared by the tests of this suite.
+class InstalledTree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        stage_ = new TemporaryFolder;
+        install_ = new ProcessResult(
+            Tool({"DESTDIR=" + stage_->path(), "cmake", "--install", OSTREL_BUILD_DIR, "--prefix", "/usr"}));
+    }
+    static void TearDownTestSuite() {
+        delete install_;
+        delete stage_;
+    }
+    void SetUp() override { ASSERT_EQ(install_->exitCode, 0) << install_->out << install_->err; }
+    static fs::path Usr(const std::string& path) { return fs::path(stage_->path()) / "usr" / path; }
+
+    static TemporaryFolder* stage_;
+    static ProcessResult* install_;
+};
+
+TemporaryFolder* InstalledTree::stage_ = nullptr;
+ProcessResult* InstalledTree::install_ = nullptr;
+
+TEST_F(InstalledTree, TheProgramLiesBesideItsPageAndBinLinksToIt) {
+    if (!kHasWindow) GTEST_SKIP() << "built without the window";
+    const fs::path link = Usr("bin/ostrel");
+    ASSERT_TRUE(fs::is_symlink(link));
+    // Relative, so the tree works under any prefix; the kernel resolves it,
+    // and the program finds res/ beside its real self.
+    EXPECT_EQ(fs::read_symlink(link), "../lib/ostrel/ostrel");
+    EXPECT_EQ(fs::canonical(link), fs::canonical(Usr("lib/ostrel/ostrel")));
+    EXPECT_EQ(access(Usr("lib/ostrel/ostrel").c_str(), X_OK), 0);
+    for (const char* file : {"BMap.html", "leaflet.js", "leaflet.css", "fonts/ostrel-fonts.conf",
+                             "icons/ostrel-48.png"}) {
+        EXPECT_TRUE(fs::is_regular_file(Usr("lib/ostrel/res") / file)) << file;
+    }
+}
+
+TEST_F(InstalledTree, TheInstalledCommandLineWorks) {
+    const ProcessResult run = RunProcess({Usr("bin/ostrel-cli").string(), "export",
+                                          std::string(OSTREL_SAMPLES) + "/面积测量2015年04月09日20时25分00秒.nmea",
+                                          "--format", "gpx"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("<trkpt lat=\"30.5199999\" lon=\"114.3100003\">"), std::string::npos);
+}
+
+TEST_F(InstalledTree, TheDesktopEntryIsValidAndOpensMeasurementFiles) {
+    const fs::path entry = Usr("share/applications/ostrel.desktop");
+    const ProcessResult validate = Tool({"desktop-file-validate", entry.string()});
+    EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
+    EXPECT_EQ(validate.out + validate.err, "");  // not even a hint
+    const std::string text = ReadAll(entry);
+    EXPECT_NE(text.find("\nExec=ostrel %f\n"), std::string::npos);
+    EXPECT_NE(text.find("\nIcon=ostrel\n"), std::string::npos);
+    EXPECT_NE(text.find("\nMimeType=application/x-ostrel-measurement;\n"), std::string::npos);
+}
+
+TEST_F(InstalledTree, TheMimeTypeIsTakenByTheMimeDatabase) {
+    const fs::path mime = Usr("share/mime");
+    const ProcessResult lint = Tool({"xmllint", "--noout", (mime / "packages/ostrel.xml").string()});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+    // The desktop's own compiler of the database, on the staged copy: it
+    // refuses what it cannot read, and its glob list is what file managers use.
+    const ProcessResult update = Tool({"update-mime-database", "-V", mime.string()});
+    ASSERT_EQ(update.exitCode, 0) << update.err;
+    EXPECT_EQ(update.err.find("Error"), std::string::npos) << update.err;
+    EXPECT_NE(ReadAll(mime / "globs2").find(":application/x-ostrel-measurement:*.nmea:cs\n"), std::string::npos)
+        << ReadAll(mime / "globs2");
+    EXPECT_NE(ReadAll(mime / "subclasses").find("application/x-ostrel-measurement text/plain\n"),
+              std::string::npos);
+}
+
+TEST_F(InstalledTree, IconsForEverySizeTheProgramHas) {
+    const fs::path icons = fs::path(OSTREL_SOURCE_DIR) / "res/icons";
+    if (!fs::exists(icons)) GTEST_SKIP() << "no icons yet";
+    int sizes = 0;
+    for (const auto& entry : fs::directory_iterator(icons)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ostrel-", 0) != 0 || entry.path().extension() != ".png") continue;
+        const std::string size = entry.path().stem().string().substr(7);
+        const fs::path installed = Usr("share/icons/hicolor/" + size + "x" + size + "/apps/ostrel.png");
+        EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
+        ++sizes;
+    }
+    EXPECT_GT(sizes, 0);
+    if (fs::exists(icons / "ostrel.svg")) {
+        EXPECT_TRUE(fs::is_regular_file(Usr("share/icons/hicolor/scalable/apps/ostrel.svg")));
+    }
+}
+
+TEST(DebianPackage, HoldsTheTreeAndNamesItsDependencies) {
+    TemporaryFolder out;
+    const ProcessResult pack =
+        Tool({"cpack", "-G", "DEB", "--config", std::string(OSTREL_BUILD_DIR) + "/CPackConfig.cmake", "-B", out.path()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
+    fs::path deb;
+    for (const auto& entry : fs::directory_iterator(out.path())) {
+        if (entry.path().extension() == ".deb") deb = entry.path();
+    }
+    ASSERT_FALSE(deb.empty()) << pack.out;
+
+    const ProcessResult fields = Tool({"dpkg-deb", "--field", deb.string(), "Package", "Depends"});
+    ASSERT_EQ(fields.exitCode, 0) << fields.err;
+    EXPECT_NE(fields.out.find("Package: ostrel\n"), std::string::npos);
+    // The fonts the window asks for by name, and what dpkg-shlibdeps found.
+    for (const char* package : {"fonts-arphic-ukai", "fonts-wqy-zenhei", "libc6", "libgeographiclib"}) {
+        EXPECT_NE(fields.out.find(package), std::string::npos) << package << " in " << fields.out;
+    }
+    if (kHasWindow) EXPECT_NE(fields.out.find("libwxgtk-webview3.2"), std::string::npos) << fields.out;
+
+    const ProcessResult contents = Tool({"dpkg-deb", "--contents", deb.string()});
+    ASSERT_EQ(contents.exitCode, 0) << contents.err;
+    std::vector<std::string> expected = {" ./usr/bin/ostrel-cli\n", " ./usr/share/applications/ostrel.desktop\n",
+                                         " ./usr/share/mime/packages/ostrel.xml\n"};
+    if (kHasWindow) {
+        expected.insert(expected.end(), {" ./usr/bin/ostrel -> ../lib/ostrel/ostrel\n", " ./usr/lib/ostrel/ostrel\n",
+                                         " ./usr/lib/ostrel/res/BMap.html\n"});
+    }
+    for (const std::string& path : expected) EXPECT_NE(contents.out.find(path), std::string::npos) << path;
+}
+
+}  // namespace
+}  // namespace ostrel
