@@ -12,6 +12,13 @@
 #include <vector>
 
 #include "run_process.hpp"
+#if OSTREL_WITH_X_SESSION
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "x_session.hpp"
+#endif
 
 namespace ostrel {
 namespace {
@@ -71,6 +78,48 @@ TEST_F(InstalledTree, TheProgramLiesBesideItsPageAndBinLinksToIt) {
         EXPECT_TRUE(fs::is_regular_file(Usr("lib/ostrel/res") / file)) << file;
     }
 }
+
+#if OSTREL_WITH_X_SESSION
+// The window's report (OSTREL_TEST_REPORT), first record of each kind.
+std::map<std::string, std::vector<std::string>> ReadReport(const fs::path& path, bool* done) {
+    std::map<std::string, std::vector<std::string>> records;
+    std::ifstream in(path);
+    *done = false;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if (fields.empty()) continue;
+        if (fields[0] == "done") *done = true;
+        records.emplace(fields[0], fields);
+    }
+    return records;
+}
+
+TEST_F(InstalledTree, TheInstalledWindowFindsItsPageAndIconsThroughTheBinLink) {
+    constexpr int kReportWaitMs = 40000;
+    ostrel_test::XSession display;
+    std::string reason;
+    ASSERT_TRUE(display.Start(&reason)) << reason;
+    const fs::path report = fs::path(stage_->path()) / "report.txt";
+    ostrel_test::ChildProcess program;
+    ASSERT_TRUE(program.Start({Usr("bin/ostrel").string()}, {"OSTREL_TEST_REPORT=" + report.string()}));
+    bool done = false;
+    std::map<std::string, std::vector<std::string>> records;
+    for (int waited = 0; !done; waited += 100) {
+        int status = 0;
+        ASSERT_FALSE(program.WaitForExit(0, &status)) << "the installed program ended before showing its window";
+        ASSERT_LT(waited, kReportWaitMs) << "no window report";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (fs::exists(report)) records = ReadReport(report, &done);
+    }
+    ASSERT_EQ(records.count("page"), 1u);
+    EXPECT_EQ(records["page"].at(1), "file://" + Usr("lib/ostrel/res/BMap.html").string());
+    EXPECT_EQ(records["page"].at(2), "1") << "the page did not load";
+    ASSERT_EQ(records.count("icons"), 1u);
+    EXPECT_GE(std::stoi(records["icons"].at(1)), 1) << "no icons found beside the program";
+}
+#endif
 
 TEST_F(InstalledTree, TheInstalledCommandLineWorks) {
     const ProcessResult run = RunProcess({Usr("bin/ostrel-cli").string(), "export",
