@@ -1,0 +1,126 @@
+// The track plot on a software surface, for arbitrary point sets (NaN,
+// infinities, huge and denormal values, points on one spot) and panel sizes
+// from 1 x 1 to 2000 x 2000: plane points through DrawPlanePoints, and tables
+// of raw positions (any count, in or out of range) through DrawTrackPlot.
+// Never a crash, never undefined behaviour, and the frame always the panel's
+// size holding only the ground and the track's blue; blue only where two
+// placeable points exist.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "measurement.hpp"
+#include "plane_projection.hpp"
+#include "text_checks.hpp"
+#include "trace.hpp"
+#include "track_plot.hpp"
+
+namespace {
+
+using namespace ostrel;
+
+// Values that reach corners of the arithmetic more often than random bits.
+double ConsumeCoordinate(FuzzedDataProvider& input) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    switch (input.ConsumeIntegralInRange(0, 3)) {
+        case 0: {
+            const std::uint64_t bits = input.ConsumeIntegral<std::uint64_t>();
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+        case 1:
+            return input.PickValueInArray({std::nan(""), kInf, -kInf, DBL_MAX, -DBL_MAX, DBL_MIN,
+                                           std::numeric_limits<double>::denorm_min(), 0.0, -0.0, 1e300,
+                                           -1e300, 1073741824.0, 90.0, -90.0, 180.0, -180.0});
+        case 2:  // a track of the device's size: metres or degrees near one spot
+            return 3320000.0 + input.ConsumeIntegralInRange(-100000, 100000) / 16.0;
+        default:
+            return input.ConsumeFloatingPointInRange(-200.0, 200.0);
+    }
+}
+
+bool IsGround(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return r == 240 && g == 240 && b == 240; }
+bool IsBlue(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return r == 0 && g == 0 && b == 255; }
+
+// Every pixel is ground or blue; gives whether any is blue.
+bool CheckFrame(const TrackPlot& plot, int width, int height) {
+    const SDL_Surface* frame = plot.Frame();
+    OSTREL_REQUIRE(frame != nullptr);
+    OSTREL_REQUIRE(frame->w == width && frame->h == height);
+    bool anyBlue = false;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(frame->pixels) + static_cast<std::size_t>(y) * frame->pitch;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t value;
+            std::memcpy(&value, row + static_cast<std::size_t>(x) * 4, 4);
+            std::uint8_t r, g, b;
+            SDL_GetRGB(value, frame->format, &r, &g, &b);
+            const bool blue = IsBlue(r, g, b);
+            OSTREL_REQUIRE(blue || IsGround(r, g, b));
+            anyBlue = anyBlue || blue;
+        }
+    }
+    return anyBlue;
+}
+
+void IgnoreTrace(std::string_view, void*) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetTraceSink(IgnoreTrace, nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    static TrackPlot* plot = new TrackPlot;
+    static int boundWidth = 0, boundHeight = 0;
+    static PlanePoint* points = new PlanePoint[kTrackCapacity];
+    static TrackTable* table = new TrackTable;
+
+    // Small panels are the common case and cheap; large ones are tried too.
+    const bool large = input.ConsumeIntegralInRange(0, 15) == 0;
+    const int width = input.ConsumeIntegralInRange(1, large ? 2000 : 320);
+    const int height = input.ConsumeIntegralInRange(1, large ? 2000 : 320);
+    if (width != boundWidth || height != boundHeight) {
+        plot->BindPlotPanel(width, height);
+        boundWidth = width;
+        boundHeight = height;
+    }
+
+    int placeable = 0;
+    if (input.ConsumeBool()) {
+        int count = 0;
+        while (count < kTrackCapacity && input.remaining_bytes() > 0) {
+            points[count] = PlanePoint{ConsumeCoordinate(input), ConsumeCoordinate(input)};
+            if (std::isfinite(points[count].northing) && std::isfinite(points[count].easting)) ++placeable;
+            ++count;
+        }
+        plot->DrawPlanePoints(points, count);
+    } else {
+        *table = TrackTable{};
+        int count = 0;
+        table->count = input.ConsumeIntegral<std::int32_t>();
+        while (count < kTrackCapacity && input.remaining_bytes() > 0) {
+            TrackPoint& p = table->points[count++];
+            p.latitude = ConsumeCoordinate(input);
+            p.longitude = ConsumeCoordinate(input);
+        }
+        const int drawn = table->count < 0 ? 0 : (table->count > kTrackCapacity ? kTrackCapacity : table->count);
+        for (int i = 0; i < drawn; ++i) {
+            const TrackPoint& p = table->points[i];
+            if (std::fabs(p.latitude) <= 90.0 && std::fabs(p.longitude) <= 180.0) ++placeable;
+        }
+        plot->DrawTrackPlot(*table);
+    }
+    const bool anyBlue = CheckFrame(*plot, width, height);
+    if (placeable < 2) OSTREL_REQUIRE(!anyBlue);
+    return 0;
+}
