@@ -1,5 +1,6 @@
 #include "measurement.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -55,15 +56,13 @@ size_t GbkSafeLength(const char* text, size_t length) {
 void AppendToResults(ResultsText& results, const char* line) {
     constexpr size_t kLimit = kResultsTextSize - 1;
     const size_t used = strnlen(results.bytes, kLimit);
-    const size_t room = kLimit - used;
-    const size_t length = std::strlen(line);
-    if (length <= room) {
-        std::memcpy(results.bytes + used, line, length);
-        results.bytes[used + length] = '\0';
-        return;
-    }
-    std::memcpy(results.bytes + used, line, room);
-    results.bytes[GbkSafeLength(results.bytes, kLimit)] = '\0';
+    const size_t copied = std::min(std::strlen(line), kLimit - used);
+    std::memcpy(results.bytes + used, line, copied);
+    const size_t end = used + copied;
+    // A text that reaches its limit ends on a whole character. A lead byte
+    // there has lost its trail byte, whether this line was cut or it is a
+    // one-byte line that came to fill the byte an earlier cut left free.
+    results.bytes[end == kLimit ? GbkSafeLength(results.bytes, kLimit) : end] = '\0';
 }
 
 // A position the device can have measured: finite, on Earth. Anything else

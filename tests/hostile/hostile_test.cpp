@@ -1,0 +1,142 @@
+// The hostile-file table (hostile_files.hpp) walked down the import road with
+// a recording page and displays that draw into a real track plot, and through
+// `ostrel-cli inspect` as a user runs it. One test per row.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "hostile_files.hpp"
+#include "import_road.hpp"
+#include "recording_page.hpp"
+#include "run_process.hpp"
+#include "text_checks.hpp"
+#include "text_encoding.hpp"
+#include "trace_capture.hpp"
+#include "track_plot.hpp"
+
+namespace ostrel {
+namespace hostile {
+// Names the row in test output instead of dumping its bytes.
+void PrintTo(const HostileFile& row, std::ostream* out) { *out << row.id; }
+}  // namespace hostile
+namespace {
+
+using hostile::HostileFile;
+using hostile::Outcome;
+using hostile::SetUp;
+using testing::TemporaryFolder;
+using testing::TraceCapture;
+
+// The window's two displays: the plot drawn into a real software surface of
+// the panel's size, and the results text as the results area would show it.
+class RecordingDisplays : public ImportDisplays {
+public:
+    RecordingDisplays() { plot.BindPlotPanel(281, 270); }
+    void DrawTrackPlot(const Measurement& m) override {
+        ++draws;
+        plot.DrawTrackPlot(m.table);
+        resultsShown = ResultsTextAsUtf8(m.results);
+    }
+    TrackPlot plot;
+    int draws = 0;
+    std::string resultsShown;
+};
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+class HostileFileTest : public ::testing::TestWithParam<HostileFile> {
+protected:
+    void SetUp() override {
+        if (GetParam().setUp == SetUp::Unreadable && RunningAsRoot()) {
+            GTEST_SKIP() << "running as root, which reads a file whatever its permissions: "
+                            "the unreadable file's row cannot be checked here";
+        }
+    }
+};
+
+TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
+    const HostileFile& row = GetParam();
+    TemporaryFolder folder;
+    const std::string path = hostile::MakeHostileFile(row, folder.path());
+    RecordingPageDocument page;
+    RecordingDisplays displays;
+    auto measurement = std::make_unique<Measurement>();
+    TraceCapture trace;
+    // The page is bound after the name is taken and before the file is
+    // opened: the moment a vanishing file goes.
+    const auto documentSource = [&]() -> PageDocument* {
+        if (row.setUp == SetUp::Vanishes) unlink(path.c_str());
+        return &page;
+    };
+    const ImportOutcome outcome = RunImport(path, documentSource, displays, *measurement);
+
+    const bool read = row.outcome == Outcome::Read;
+    EXPECT_EQ(outcome, read ? ImportOutcome::Read : ImportOutcome::CannotOpen);
+    EXPECT_EQ(measurement->table.count, row.points);
+    const std::vector<PageCall>& calls = page.Calls();
+    ASSERT_EQ(calls.size(), static_cast<size_t>(read ? row.points + 2 : 1));
+    EXPECT_EQ(page.Lines().front(), "BDMap_Rst(\"0\")");
+    for (int i = 1; i <= (read ? row.points : 0); ++i) {
+        ASSERT_EQ(calls[i].name, "BDMap_PopPoints");
+        ASSERT_EQ(calls[i].arguments.size(), 2u);
+    }
+    if (read) {
+        EXPECT_EQ(page.Lines().back(), "BSMap_Stack2PolyLine()");
+    }
+    const std::vector<std::string> traced =
+        read ? std::vector<std::string>{"root@quarra: open src file ok...\r\n", "root@miravo: 281 x 270."}
+             : std::vector<std::string>{"root@quarra: can't open src file...\r\n"};
+    EXPECT_EQ(trace.Texts(), traced);
+
+    EXPECT_EQ(displays.draws, read ? 1 : 0) << "the plot and results area are drawn only for a file read";
+    if (read) {
+        ASSERT_NE(displays.plot.Frame(), nullptr);
+    }
+
+    // The records: a results text within its 511 bytes that shows as
+    // well-formed UTF-8, whatever the file held.
+    const size_t length = strnlen(measurement->results.bytes, kResultsTextSize);
+    EXPECT_LE(length, static_cast<size_t>(kResultsTextSize - 1));
+    const std::string results = ResultsTextAsUtf8(measurement->results);
+    EXPECT_TRUE(checks::IsValidUtf8(results)) << results;
+    if (!row.results.empty()) {
+        EXPECT_EQ(results, row.results);
+    } else {
+        EXPECT_EQ(results.compare(0, hostile::kStampLine.size(), hostile::kStampLine), 0) << results;
+    }
+    if (read) {
+        EXPECT_EQ(displays.resultsShown, results);
+    }
+}
+
+TEST_P(HostileFileTest, InspectPrintsWhatTheRowSays) {
+    const HostileFile& row = GetParam();
+    TemporaryFolder folder;
+    const std::string path = hostile::MakeHostileFile(row, folder.path());
+    if (row.setUp == SetUp::Vanishes) unlink(path.c_str());
+    const testing::ProcessResult run = testing::RunProcess({OSTREL_CLI, "inspect", path});
+    EXPECT_EQ(run.exitCode, row.cliExit) << run.err;
+    const std::string& where = row.cliExit == 0 ? run.out : run.err;
+    EXPECT_NE(where.find(row.cliText), std::string::npos) << where.substr(0, 2000);
+    EXPECT_TRUE(checks::IsValidUtf8(run.out));
+    EXPECT_TRUE(checks::IsValidUtf8(run.err));
+    if (row.cliExit == 0) {
+        EXPECT_EQ(run.err, "");
+        // Each line of the results text stands indented in the output.
+        EXPECT_NE(run.out.find("results:\n  时间: 2015-04-09 20:25:00\n"), std::string::npos);
+    } else {
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileFileTest, ::testing::ValuesIn(hostile::HostileFiles()),
+                         [](const ::testing::TestParamInfo<HostileFile>& info) { return info.param.id; });
+
+}  // namespace
+}  // namespace ostrel
