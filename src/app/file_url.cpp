@@ -29,7 +29,9 @@ std::string_view FolderOf(std::string_view path) {
 std::string FileUrlOf(std::string_view absolutePath) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
-    url.reserve(url.size() + absolutePath.size() * 3);
+    url.reserve(url.size() + absolutePath.size() * 3 + 1);
+    // Without its leading '/' the first folder would be read as a host name.
+    if (absolutePath.empty() || absolutePath.front() != '/') url += '/';
     for (const char ch : absolutePath) {
         const auto c = static_cast<unsigned char>(ch);
         if (KeptAsIs(c)) {

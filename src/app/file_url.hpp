@@ -18,7 +18,8 @@ std::string_view FolderOf(std::string_view path);
 
 // A file:// URL for an absolute path (UTF-8 bytes). Every byte outside the
 // URL's unreserved set and '/' is percent-encoded, so spaces, '#', '%', '?'
-// and non-ASCII names survive the trip through the URL parser.
+// and non-ASCII names survive the trip through the URL parser. A relative
+// path is taken from the root.
 std::string FileUrlOf(std::string_view absolutePath);
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #include "font_aliases.hpp"
 
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 namespace ostrel {
 namespace {
@@ -23,9 +24,12 @@ FcPattern* MatchFamily(std::string_view family) {
 }  // namespace
 
 bool LoadFontAliases(const std::string& confPath) {
+    // Fontconfig takes a missing file for an empty one; a missing file is
+    // worth knowing about here.
+    if (access(confPath.c_str(), R_OK) != 0) return false;
     FcConfig* config = FcConfigGetCurrent();
     if (!config) return false;
-    return FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(confPath.c_str()), FcFalse) == FcTrue;
+    return FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(confPath.c_str()), FcTrue) == FcTrue;
 }
 
 std::string ResolvedFamily(std::string_view family) {

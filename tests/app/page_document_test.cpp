@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/webview.h>
 
 #include <cmath>
@@ -18,13 +17,35 @@
 #include "fixed_text.hpp"
 #include "map_datum.hpp"
 #include "web_page.hpp"
-#include "x_session.hpp"
 
 namespace ostrel {
 namespace {
 
-// The one page window of this process, made in main().
+// The one page window of this process: the real page, loaded once.
 CExplorer1* g_explorer = nullptr;
+
+class PageWindow : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "page", wxDefaultPosition, wxSize(700, 520));
+        if (!m_explorer.Create(m_frame, 1001, wxRect(0, 0, 640, 480))) return;
+        m_frame->Show();
+        m_explorer.GoToAddress(FileUrlOf(OSTREL_PAGE));
+        m_explorer.WaitUntilLoaded(30000);
+        g_explorer = &m_explorer;
+    }
+    void TearDown() override {
+        g_explorer = nullptr;
+        m_frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+    }
+
+private:
+    wxFrame* m_frame = nullptr;
+    CExplorer1 m_explorer;
+};
+
+::testing::Environment* const g_pageWindow = ::testing::AddGlobalTestEnvironment(new PageWindow);
 
 std::string Evaluate(const std::string& expression) {
     std::string value;
@@ -102,7 +123,7 @@ std::vector<PageCall> PointCalls(const std::vector<WgsPoint>& track) {
 class PageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(g_explorer, nullptr);
+        ASSERT_NE(g_explorer, nullptr) << "no web engine";
         ASSERT_TRUE(g_explorer->IsLoaded()) << "the map page did not load: " << g_explorer->Address();
         ASSERT_TRUE(page.AttachDocument(g_explorer->DocumentDispatch())) << page.FailureText();
     }
@@ -267,35 +288,3 @@ TEST(PageBeforeLoad, HasNoDocumentToBind) {
 }  // namespace
 }  // namespace ostrel
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-
-    ostrel_test::XSession display;
-    std::string reason;
-    if (!display.Start(&reason)) {
-        std::fprintf(stderr, "no X display for the page tests: %s\n", reason.c_str());
-        return 1;
-    }
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) return 1;
-    int result = 1;
-    {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "page", wxDefaultPosition, wxSize(700, 520));
-        ostrel::CExplorer1 explorer;
-        if (explorer.Create(frame, 1001, wxRect(0, 0, 640, 480))) {
-            frame->Show();
-            explorer.GoToAddress(ostrel::FileUrlOf(OSTREL_PAGE));
-            explorer.WaitUntilLoaded(30000);
-            ostrel::g_explorer = &explorer;
-            result = RUN_ALL_TESTS();
-            ostrel::g_explorer = nullptr;
-        } else {
-            std::fprintf(stderr, "no web engine\n");
-        }
-        frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
-    }
-    wxEntryCleanup();
-    return result;
-}

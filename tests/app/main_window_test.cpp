@@ -1,0 +1,104 @@
+// The main window in this process: what DrawTrackPlot puts on screen, and
+// that the plot panel paints its frame again after being covered.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "ostreldlg.hpp"
+#include "resource.hpp"
+#include "text_encoding.hpp"
+#include "x_session.hpp"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lets the toolkit map, draw and repaint for a while.
+void Pump(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        wxMilliSleep(10);
+    }
+}
+
+// Pixels of the track's blue inside a window, read from the screen.
+int BluePixelsOn(const wxWindow& window) {
+    const fs::path shot = fs::temp_directory_path() / ("ostrel-main-window-" + std::to_string(getpid()) + ".png");
+    if (!ostrel_test::RunCommand({"import", "-window", "root", shot.string()}, nullptr)) return -1;
+    wxImage image;
+    const bool loaded = image.LoadFile(shot.string(), wxBITMAP_TYPE_PNG);
+    fs::remove(shot);
+    if (!loaded) return -1;
+    const wxRect rect =
+        wxRect(window.GetScreenPosition(), window.GetSize()).Intersect(wxRect(image.GetSize()));
+    int blue = 0;
+    for (int y = rect.GetTop(); y <= rect.GetBottom(); ++y) {
+        for (int x = rect.GetLeft(); x <= rect.GetRight(); ++x) {
+            if (image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 255) ++blue;
+        }
+    }
+    return blue;
+}
+
+class MainWindowInProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wxInitAllImageHandlers();
+        ASSERT_TRUE(window->Create());
+        window->Show();
+        Pump(600);
+    }
+    void TearDown() override {
+        window->Destroy();
+        Pump(100);
+    }
+    COstrelDlg* window = new COstrelDlg;  // a top-level window destroys itself
+};
+
+TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
+    wxWindow* panel = window->FindWindow(IDC_PLOT_PANEL);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(BluePixelsOn(*panel), 0) << "nothing is drawn before the first import";
+
+    Measurement& records = COstrelDlg::Records();
+    const std::string text = Utf8ToGbk("时间: 2015-04-09 20:25:00\r\n面积: 6000.00 平方米\r\n");
+    std::memcpy(records.results.bytes, text.c_str(), text.size() + 1);
+    records.table.count = 4;
+    records.table.points[0] = {114.0000, 30.0000, 0};
+    records.table.points[1] = {114.0010, 30.0000, 0};
+    records.table.points[2] = {114.0010, 30.0005, 0};
+    records.table.points[3] = {114.0000, 30.0005, 0};
+    EXPECT_EQ(window->DrawTrackPlot(), 0);
+    Pump(300);
+
+    const auto* results = dynamic_cast<wxStaticText*>(window->FindWindow(IDC_RESULTS));
+    ASSERT_NE(results, nullptr);
+    // Shown as the device wrote it, its CR LF line ends as plain breaks.
+    EXPECT_EQ(results->GetLabel().utf8_string(), "时间: 2015-04-09 20:25:00\n面积: 6000.00 平方米\n");
+    EXPECT_GT(BluePixelsOn(*panel), 100) << "the track's lines";
+
+    // Moved with the panel off the screen (the window manager keeps a corner
+    // of the window on it) and back, the panel paints the same frame afresh:
+    // nothing keeps the pixels of a part of a window that was not shown.
+    const wxPoint home = window->GetPosition();
+    window->Move(wxGetDisplaySize().x - 60, home.y);
+    Pump(400);
+    window->Move(home);
+    Pump(400);
+    EXPECT_GT(BluePixelsOn(*panel), 100) << "not painted again after being uncovered";
+}
+
+}  // namespace
+}  // namespace ostrel
