@@ -1,6 +1,7 @@
 #include "ostrel_app.hpp"
 
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "ostreldlg.hpp"
 #include "trace.hpp"
@@ -12,6 +13,9 @@ bool COstrelApp::s_windowRan = false;
 bool COstrelApp::OnInit() {
     // No base OnInit: the program takes no options of its own, and a file
     // name on the command line is left for the import to pick up.
+    // Failures are never shown to the user in a box: what wx would log goes
+    // to standard error with the program's own trace lines.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
     COstrelDlg dlg;
     if (!dlg.Create()) {

@@ -154,11 +154,10 @@ int COstrelDlg::BindPlotPanel() {
     return 0;
 }
 
-int COstrelDlg::DrawTrackPlot() {
-    const Measurement& records = Records();
-    m_plot.DrawTrackPlot(records.table);
+int COstrelDlg::DrawTrackPlot(const Measurement& measurement) {
+    m_plot.DrawTrackPlot(measurement.table);
     if (m_plotPanel) m_plotPanel->ShowFrameOf(&m_plot);
-    if (m_results) m_results->SetLabelText(DisplayText(ResultsTextAsUtf8(records.results)));
+    if (m_results) m_results->SetLabelText(DisplayText(ResultsTextAsUtf8(measurement.results)));
     return 0;
 }
 

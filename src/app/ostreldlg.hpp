@@ -32,8 +32,9 @@ public:
     int BindPlotPanel();
 
     // Draws the measurement's track in the plot panel and shows its results
-    // text in the results area. Returns 0.
-    int DrawTrackPlot();
+    // text in the results area (an import's last step). Returns 0.
+    int DrawTrackPlot(const Measurement& measurement);
+    int DrawTrackPlot() { return DrawTrackPlot(Records()); }
 
     // Opens the About box for IDM_SHOW_ABOUT; every other command is left to
     // the platform. Reached from the window's menu (right click, F1) here,

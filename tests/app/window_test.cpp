@@ -235,6 +235,16 @@ TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
         EXPECT_EQ(report.functions[name], 0) << name;
     }
 
+    // A click on the caption line does nothing.
+    const std::vector<std::string>& caption = *report.Control(1006);
+    const int x = report.Number("window", 1) + std::stoi(caption[4]) + 10;
+    const int y = report.Number("window", 2) + std::stoi(caption[5]) + 5;
+    RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ActiveWindowName(), "高精度北斗GPS测亩仪PC客户端");
+    int status = 0;
+    EXPECT_FALSE(program.WaitForExit(0, &status));
+
     RunCommand({"xdotool", "key", "Escape"}, nullptr);
     ExpectEndsPromptly();
 }

@@ -1,0 +1,79 @@
+#include "window_snapshot.hpp"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/time.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+namespace ostrel {
+namespace {
+
+// The extension as the platform's path functions take it: from the last '.'
+// of the last component on, without the dot; empty when there is none.
+wxString ExtensionOf(const wxString& path) {
+    const wxString name = path.AfterLast('/');
+    const int dot = name.Find('.', true);
+    return dot == wxNOT_FOUND ? wxString() : name.Mid(static_cast<size_t>(dot) + 1);
+}
+
+bool HandlerKnows(const wxImageHandler& handler, const wxString& extension) {
+    if (handler.GetExtension().IsSameAs(extension, false)) return true;
+    for (const wxString& alternative : handler.GetAltExtensions()) {
+        if (alternative.IsSameAs(extension, false)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+wxImage CaptureWindow(const wxTopLevelWindow& window) {
+    // GetScreenRect of a top-level window on GTK holds the decorations the
+    // window manager reports (_NET_FRAME_EXTENTS): frame and caption.
+    const wxRect outer = window.GetScreenRect();
+    if (outer.width <= 0 || outer.height <= 0) return wxImage();
+    wxBitmap picture(outer.width, outer.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(picture);
+        memory.Blit(0, 0, outer.width, outer.height, &screen, outer.x, outer.y);
+    }
+    return picture.ConvertToImage();
+}
+
+wxImageHandler* HandlerForPath(const wxString& path) {
+    if (wxImage::GetHandlers().IsEmpty()) wxInitAllImageHandlers();
+    const wxString extension = ExtensionOf(path);
+    if (extension.empty()) return nullptr;
+    for (wxObject* object : wxImage::GetHandlers()) {
+        auto* handler = static_cast<wxImageHandler*>(object);
+        if (HandlerKnows(*handler, extension)) return handler;
+    }
+    return nullptr;
+}
+
+bool SaveByExtension(const wxImage& image, const wxString& path) {
+    wxImageHandler* handler = HandlerForPath(path);
+    if (handler == nullptr || !image.IsOk()) return false;
+    // Failures stay silent to the user: no log box pops up over the window.
+    wxLogNull quiet;
+    return image.SaveFile(path, handler->GetType());
+}
+
+wxString WithDefaultExtension(const wxString& path, int filterIndex) {
+    if (filterIndex == 0 && ExtensionOf(path).empty()) return path + ".bmp";
+    return path;
+}
+
+void PauseWhilePainting(int milliseconds) {
+    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+    while (wxGetLocalTimeMillis() < end) {
+        if (wxTheApp) wxTheApp->YieldFor(wxEVT_CATEGORY_UI);
+        wxMilliSleep(10);
+    }
+}
+
+}  // namespace ostrel
