@@ -1,11 +1,14 @@
 // The real map page (res/BMap.html as the build lays it out) in a real
 // WebKitGTK web view, driven through the script bridge the way the import
 // drives it. Each test process starts its own X display.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/utils.h>
 #include <wx/webview.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -282,6 +285,29 @@ TEST(PageBeforeLoad, HasNoDocumentToBind) {
     EXPECT_FALSE(page.AttachDocument(explorer.DocumentDispatch()));
     EXPECT_EQ(page.FailureText(), "JSCall Error:\nFailed to get HTML document COM object");
     EXPECT_FALSE(page.RunPageFunction("BDMap_Rst", "0"));
+    frame->Destroy();
+}
+
+// A page file that is not there: the wait ends without a page, and the
+// engine's error page takes the calls, which fail by name.
+TEST(MissingPage, WaitEndsAndCallsFailByName) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "missing");
+    CExplorer1 explorer;
+    ASSERT_TRUE(explorer.Create(frame, 1001, wxRect(0, 0, 200, 100)));
+    frame->Show();
+    explorer.GoToAddress(FileUrlOf("/nonexistent/res/BMap.html"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(explorer.WaitUntilLoaded(10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9)) << "waited for nothing";
+    // Let the error page finish.
+    for (int i = 0; i < 300 && !explorer.DocumentDispatch()->IsHtmlDocument(); ++i) {
+        g_main_context_iteration(nullptr, FALSE);
+        wxMilliSleep(10);
+    }
+    CWebPage page;
+    ASSERT_TRUE(page.AttachDocument(explorer.DocumentDispatch())) << page.FailureText();
+    EXPECT_FALSE(page.RunPageFunction("BDMap_Rst", "0"));
+    EXPECT_EQ(page.FailureText(), "JSCall Error:\nUnknown name.\r\n");
     frame->Destroy();
 }
 
