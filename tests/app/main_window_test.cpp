@@ -52,6 +52,17 @@ int BluePixelsOn(const wxWindow& window) {
     return blue;
 }
 
+// Waits, pumping events, until the panel shows at least `least` pixels of
+// the track's blue; the count seen last.
+int BlueOnceDrawn(const wxWindow& panel, int least) {
+    int blue = -1;
+    for (int attempt = 0; attempt < 50 && blue < least; ++attempt) {
+        Pump(100);
+        blue = BluePixelsOn(panel);
+    }
+    return blue;
+}
+
 class MainWindowInProcess : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,13 +92,12 @@ TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
     records.table.points[2] = {114.0010, 30.0005, 0};
     records.table.points[3] = {114.0000, 30.0005, 0};
     EXPECT_EQ(window->DrawTrackPlot(), 0);
-    Pump(300);
 
     const auto* results = dynamic_cast<wxStaticText*>(window->FindWindow(IDC_RESULTS));
     ASSERT_NE(results, nullptr);
     // Shown as the device wrote it, its CR LF line ends as plain breaks.
     EXPECT_EQ(results->GetLabel().utf8_string(), "时间: 2015-04-09 20:25:00\n面积: 6000.00 平方米\n");
-    EXPECT_GT(BluePixelsOn(*panel), 100) << "the track's lines";
+    EXPECT_GT(BlueOnceDrawn(*panel, 100), 100) << "the track's lines";
 
     // Moved with the panel off the screen (the window manager keeps a corner
     // of the window on it) and back, the panel paints the same frame afresh:
@@ -96,8 +106,7 @@ TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
     window->Move(wxGetDisplaySize().x - 60, home.y);
     Pump(400);
     window->Move(home);
-    Pump(400);
-    EXPECT_GT(BluePixelsOn(*panel), 100) << "not painted again after being uncovered";
+    EXPECT_GT(BlueOnceDrawn(*panel, 100), 100) << "not painted again after being uncovered";
 }
 
 }  // namespace

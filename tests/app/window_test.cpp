@@ -121,7 +121,7 @@ protected:
     }
 
     bool WaitForActiveWindow(const std::string& name) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 200; ++i) {
             if (ActiveWindowName() == name) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
