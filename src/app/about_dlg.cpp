@@ -1,5 +1,7 @@
 #include "about_dlg.hpp"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -19,9 +21,9 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
         const wxString text = wxString::FromUTF8(control.text);
         switch (control.kind) {
             case ControlKind::Icon: {
+                // Rendered at the square that fits the template's rectangle.
                 const wxBitmap icon = AppIconBitmap(std::min(rect.width, rect.height));
-                auto* image = new wxStaticBitmap(this, control.id, icon, rect.GetPosition(), rect.GetSize());
-                image->SetScaleMode(wxStaticBitmap::Scale_AspectFit);
+                new wxStaticBitmap(this, control.id, icon, rect.GetPosition(), rect.GetSize());
                 break;
             }
             case ControlKind::DefaultButton: {
