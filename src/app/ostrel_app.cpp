@@ -11,8 +11,9 @@ namespace ostrel {
 bool COstrelApp::s_windowRan = false;
 
 bool COstrelApp::OnInit() {
-    // No base OnInit: the program takes no options of its own, and a file
-    // name on the command line is left for the import to pick up.
+    // No base OnInit: the program takes no options of its own; a file named
+    // on the command line (a file manager's "Open with") is imported once the
+    // window is up.
     // Failures are never shown to the user in a box: what wx would log goes
     // to standard error with the program's own trace lines.
     delete wxLog::SetActiveTarget(new wxLogStderr);
@@ -23,6 +24,7 @@ bool COstrelApp::OnInit() {
         OSTREL_TRACE("警告: 如果您在对话框上使用 MFC 控件，则无法 #define _AFX_NO_MFC_CONTROLS_IN_DIALOGS。\n");
         return false;
     }
+    if (argc > 1) dlg.SetStartupFile(argv[1].utf8_string());
     SetTopWindow(&dlg);
     dlg.ShowModal();
     s_windowRan = true;

@@ -2,12 +2,17 @@
 
 #include <wx/accel.h>
 #include <wx/button.h>
+#include <wx/dnd.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "about_dlg.hpp"
 #include "app_icon.hpp"
@@ -15,7 +20,12 @@
 #include "file_url.hpp"
 #include "plot_panel.hpp"
 #include "resource.hpp"
+#include "measurement_file.hpp"
+#include "point_times.hpp"
 #include "test_report.hpp"
+#include "track_export.hpp"
+#include "output_text.hpp"
+#include "window_snapshot.hpp"
 
 namespace ostrel {
 namespace {
@@ -33,6 +43,48 @@ wxString DisplayText(const std::string& utf8) {
     text.Replace("\r\n", "\n");
     return text;
 }
+
+// How long an import waits for the map page to finish loading before its
+// first page call; the first import may come right after start-up.
+constexpr int kPageLoadWaitMs = 5000;
+// The pause before the window is captured, so that the save dialog is gone
+// from the screen and the window has repainted what it covered.
+constexpr int kSnapshotPauseMs = 1000;
+
+constexpr const char* kOpenFilter = "All Files (*.*)|*.*";
+// The device's companion lists "测量记录(*.bmp)|*.bmp|所有文件(*.*)|*.*||";
+// the closing "||" ends the list there and has no counterpart here.
+constexpr const char* kSaveFilter = "测量记录(*.bmp)|*.bmp|所有文件(*.*)|*.*";
+constexpr const char* kSaveName = "测量记录";
+constexpr const char* kExportFilter =
+    "GeoJSON (*.geojson)|*.geojson|KML (*.kml)|*.kml|GPX (*.gpx)|*.gpx|CSV (*.csv)|*.csv";
+constexpr const char* kExportExtensions[] = {"geojson", "kml", "gpx", "csv"};
+
+// The window as the import road sees it: the plot panel and the results.
+class WindowDisplays : public ImportDisplays {
+public:
+    explicit WindowDisplays(COstrelDlg& window) : m_window(window) {}
+    void DrawTrackPlot(const Measurement& measurement) override { m_window.DrawTrackPlot(measurement); }
+
+private:
+    COstrelDlg& m_window;
+};
+
+// A file dropped onto the window is imported as if chosen in the dialog.
+class MeasurementDropTarget : public wxFileDropTarget {
+public:
+    explicit MeasurementDropTarget(COstrelDlg& window) : m_window(window) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        if (names.empty()) return false;
+        // After the drop has been answered: the import may take a moment.
+        const std::string path = names[0].utf8_string();
+        m_window.CallAfter([this, path] { m_window.ImportFile(path); });
+        return true;
+    }
+
+private:
+    COstrelDlg& m_window;
+};
 
 }  // namespace
 
@@ -56,6 +108,7 @@ bool COstrelDlg::Create() {
     Bind(wxEVT_INIT_DIALOG, &COstrelDlg::OnInitDialog, this);
     Bind(wxEVT_BUTTON, &COstrelDlg::OnImport, this, IDC_IMPORT);
     Bind(wxEVT_BUTTON, &COstrelDlg::OnSaveAs, this, IDC_SAVE_AS);
+    Bind(wxEVT_BUTTON, &COstrelDlg::OnExport, this, IDC_EXPORT);
     Bind(wxEVT_BUTTON, &COstrelDlg::OnExit, this, IDOK);
     // The platform has no system menu to extend: the About item lives in the
     // window's own menu (right click) and on F1.
@@ -65,6 +118,7 @@ bool COstrelDlg::Create() {
     SetAcceleratorTable(wxAcceleratorTable(1, &help));
     // Escape and the close box end the run like the exit button.
     SetEscapeId(IDOK);
+    SetDropTarget(new MeasurementDropTarget(*this));
     Centre();
     return true;
 }
@@ -102,6 +156,9 @@ void COstrelDlg::CreateControls() {
                 break;
         }
     }
+    const wxRect exportRect = TemplateRect(*this, kExportButton);
+    new wxButton(this, kExportButton.id, wxString::FromUTF8(kExportButton.text), exportRect.GetPosition(),
+                 exportRect.GetSize());
 }
 
 void COstrelDlg::OnInitDialog(wxInitDialogEvent& event) {
@@ -118,7 +175,15 @@ void COstrelDlg::OnInitDialog(wxInitDialogEvent& event) {
     // The focus starts on the first tab stop, as the native dialog manager
     // gives it; GTK would otherwise leave the window without one.
     if (wxWindow* first = FindWindow(IDOK)) first->SetFocus();
-    ScheduleTestReport(*this);
+    if (m_startupFile.empty()) {
+        ScheduleTestReport(*this);
+    } else {
+        // The report describes the window as the import left it.
+        CallAfter([this] {
+            ImportFile(m_startupFile);
+            ScheduleTestReport(*this);
+        });
+    }
 }
 
 void COstrelDlg::ApplyFont(const wxFont& font, int firstId, int secondId) {
@@ -169,13 +234,79 @@ void COstrelDlg::OnSysCommand(unsigned id) {
 }
 
 void COstrelDlg::OnImport(wxCommandEvent&) {
-    // The import road: open dialog, name check, map reset, read, hand the
-    // points to the page, draw. Filled in with the import command.
+    wxFileDialog dialog(this, wxEmptyString, m_lastFolder, wxEmptyString, kOpenFilter,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    ImportFile(dialog.GetPath().utf8_string());
+}
+
+ImportOutcome COstrelDlg::ImportFile(const std::string& path) {
+    m_lastFolder = wxFileName(wxString::FromUTF8(path)).GetPath();
+    // The page calls wait in the toolkit's loop: no click may start a second
+    // import in the middle of this one.
+    wxWindowDisabler busy(this);
+    WindowDisplays displays(*this);
+    const ImportOutcome outcome = RunImport(
+        path,
+        [this]() -> PageDocument* {
+            m_explorer.WaitUntilLoaded(kPageLoadWaitMs);
+            return m_explorer.DocumentDispatch();
+        },
+        displays, Records());
+    if (outcome == ImportOutcome::Read) m_measuredFile = path;
+    if (outcome == ImportOutcome::CannotOpen) m_measuredFile.clear();
+    return outcome;
 }
 
 void COstrelDlg::OnSaveAs(wxCommandEvent&) {
-    // The window snapshot: save dialog, capture, write. Filled in with the
-    // snapshot command.
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, wxString::FromUTF8(kSaveName),
+                        wxString::FromUTF8(kSaveFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return;
+    const wxString path = WithDefaultExtension(dialog.GetPath(), dialog.GetFilterIndex());
+    // A result nobody is told about: the save is silent, as it always was.
+    SaveWindowPicture(path);
+}
+
+bool COstrelDlg::SaveWindowPicture(const wxString& path) {
+    PauseWhilePainting(kSnapshotPauseMs);
+    return SaveByExtension(CaptureWindow(*this), path);
+}
+
+void COstrelDlg::OnExport(wxCommandEvent&) {
+    if (m_measuredFile.empty()) {
+        wxMessageBox(wxString::FromUTF8("请先导入一个测量文件。"), wxString::FromUTF8("导出"),
+                     wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    wxFileDialog dialog(this, wxString::FromUTF8("导出测量"), m_lastFolder,
+                        wxFileName(wxString::FromUTF8(m_measuredFile)).GetName(), kExportFilter,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return;
+    wxString path = dialog.GetPath();
+    const int filter = dialog.GetFilterIndex();
+    if (!ExportFormatOfPath(path.utf8_string()) && filter >= 0 && filter < 4) {
+        path += wxString(".") + kExportExtensions[filter];
+    }
+    std::string error;
+    if (!ExportMeasurement(path.utf8_string(), error)) {
+        wxMessageBox(wxString::FromUTF8(error), wxString::FromUTF8("导出失败"), wxOK | wxICON_ERROR, this);
+    }
+}
+
+bool COstrelDlg::ExportMeasurement(const std::string& path, std::string& error) {
+    const std::optional<ExportFormat> format = ExportFormatOfPath(path);
+    if (!format) {
+        error = path + ": the extension names no export format (.geojson, .kml, .gpx, .csv)";
+        return false;
+    }
+    const std::optional<MeasurementKind> kind = ClassifyMeasurementName(FileNameOf(m_measuredFile));
+    if (m_measuredFile.empty() || !kind) {
+        error = "no measurement has been imported";
+        return false;
+    }
+    TrackExport track{Records(), *kind, std::string(FileNameOf(m_measuredFile)), {}};
+    if (*format == ExportFormat::Gpx) ReadPointTimes(m_measuredFile, Records().table, track.pointTimes);
+    return WriteOutput(path, ExportTrack(track, *format), error);
 }
 
 void COstrelDlg::OnExit(wxCommandEvent&) {

@@ -6,7 +6,10 @@
 #include <wx/dialog.h>
 #include <wx/font.h>
 
+#include <string>
+
 #include "explorer.hpp"
+#include "import_road.hpp"
 #include "measurement.hpp"
 #include "track_plot.hpp"
 
@@ -36,6 +39,24 @@ public:
     int DrawTrackPlot(const Measurement& measurement);
     int DrawTrackPlot() { return DrawTrackPlot(Records()); }
 
+    // Walks the import road for one chosen path, with the window disabled
+    // while it runs, so nothing the page calls let through can start another.
+    ImportOutcome ImportFile(const std::string& path);
+
+    // A file named on the command line (a file manager's "Open with"),
+    // imported once the window is up, as if chosen in the open dialog.
+    void SetStartupFile(const std::string& path) { m_startupFile = path; }
+
+    // Waits the pause that lets the window repaint after the save dialog,
+    // captures the window, frame and caption included, and writes it in the
+    // format of the path's extension. False when nothing was written.
+    bool SaveWindowPicture(const wxString& path);
+
+    // Writes the current measurement in the format of the path's extension
+    // (.geojson, .kml, .gpx, .csv). False when there is nothing to export or
+    // the file could not be written; `error` then says why.
+    bool ExportMeasurement(const std::string& path, std::string& error);
+
     // Opens the About box for IDM_SHOW_ABOUT; every other command is left to
     // the platform. Reached from the window's menu (right click, F1) here,
     // and from the system menu where the platform has one to extend.
@@ -45,6 +66,7 @@ public:
     static Measurement& Records();
 
     CExplorer1& Explorer() { return m_explorer; }
+    const TrackPlot& Plot() const { return m_plot; }
     const wxFont& ResultsFont() const { return m_resultsFont; }
     const wxFont& HeadingFont() const { return m_headingFont; }
 
@@ -52,6 +74,7 @@ private:
     void OnInitDialog(wxInitDialogEvent& event);
     void OnImport(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent& event);
+    void OnExport(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
@@ -66,6 +89,9 @@ private:
     wxStaticText* m_results = nullptr;
     wxFont m_resultsFont;
     wxFont m_headingFont;
+    std::string m_startupFile;
+    wxString m_lastFolder;      // where the open dialog starts
+    std::string m_measuredFile;  // the file the records hold, for the export
 };
 
 }  // namespace ostrel

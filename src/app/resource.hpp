@@ -21,6 +21,8 @@ constexpr int IDC_RESULTS = 1005;
 constexpr int IDC_TITLE_LINE = 1006;
 constexpr int IDC_RESULTS_GROUP = 1007;
 constexpr int IDC_PLOT_GROUP = 1008;
+// Beyond the template: the export of the current measurement.
+constexpr int IDC_EXPORT = 1009;
 
 // The About item's command; system-menu commands are compared after masking
 // the low four bits, which the platform keeps for itself.
@@ -62,6 +64,9 @@ constexpr ControlTemplate kMainWindowControls[] = {
     {IDC_RESULTS, ControlKind::StaticText, "标准输出终端", 375, 201, 183, 70},
     {IDC_TITLE_LINE, ControlKind::StaticText, "高精度北斗GPS测亩仪PC客户端", 0, 275, 171, 15},
 };
+// Not part of dialog 102: created after its controls, in the free space of
+// the bottom row left of the Import button, and last in the tab order.
+constexpr ControlTemplate kExportButton = {IDC_EXPORT, ControlKind::Button, "导出...", 311, 276, 50, 14};
 constexpr int kMainWindowWidthDu = 558;
 constexpr int kMainWindowHeightDu = 291;
 

@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <string>
 
+#include <SDL.h>
+
 #include "font_aliases.hpp"
 #include "ostreldlg.hpp"
 #include "resource.hpp"
+#include "track_plot.hpp"
 
 namespace ostrel {
 namespace {
@@ -56,6 +59,28 @@ void WriteFont(std::FILE* out, const char* face, const wxString& shown) {
                  MissingCharacters(face, shown.utf8_string()));
 }
 
+// Pixels of the track's blue, and pixels of neither that blue nor the grey
+// ground, in the plot's last frame.
+void WritePlot(std::FILE* out, const TrackPlot& plot) {
+    const SDL_Surface* frame = plot.Frame();
+    long blue = 0, other = 0;
+    int width = 0, height = 0;
+    if (frame && frame->format->BytesPerPixel == 4) {
+        width = frame->w;
+        height = frame->h;
+        for (int y = 0; y < frame->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch);
+            for (int x = 0; x < frame->w; ++x) {
+                Uint8 r = 0, g = 0, b = 0;
+                SDL_GetRGB(row[x], frame->format, &r, &g, &b);
+                if (r == 0 && g == 0 && b == 255) ++blue;
+                else if (!(r == 240 && g == 240 && b == 240)) ++other;
+            }
+        }
+    }
+    std::fprintf(out, "plot\t%d\t%d\t%ld\t%ld\n", width, height, blue, other);
+}
+
 void WriteReport(COstrelDlg& window, const std::string& path) {
     CExplorer1& explorer = window.Explorer();
     explorer.WaitUntilLoaded(kPageWaitMs);
@@ -92,6 +117,15 @@ void WriteReport(COstrelDlg& window, const std::string& path) {
     std::fprintf(out, "icons\t%zu\n", window.GetIcons().GetIconCount());
     const wxWindow* focus = wxWindow::FindFocus();
     std::fprintf(out, "focus\t%d\n", focus ? focus->GetId() : 0);
+    std::fprintf(out, "results\t%s\n", Field(results ? results->GetLabel() : wxString()).c_str());
+    WritePlot(out, window.Plot());
+    std::string mapState;
+    if (WebViewPageDocument* page = explorer.Document()) page->Evaluate("OstrelMapState()", &mapState);
+    std::fprintf(out, "mapstate\t%s\n", Field(wxString::FromUTF8(mapState)).c_str());
+    if (const char* picture = std::getenv("OSTREL_TEST_SAVE_AS"); picture && *picture) {
+        const bool saved = window.SaveWindowPicture(wxString::FromUTF8(picture));
+        std::fprintf(out, "saved\t%d\t%d\t%d\n", saved ? 1 : 0, outer.width, outer.height);
+    }
     std::fprintf(out, "done\n");
     std::fclose(out);
     std::rename(partial.c_str(), path.c_str());

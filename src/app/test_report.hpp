@@ -17,7 +17,17 @@
 //   font      requested face, face fontconfig gives, characters it lacks
 //             among those the window shows in it
 //   icons     number of icon sizes set on the window
+//   focus     id of the control that has the keyboard focus
+//   results   the results area's text
+//   plot      frame width, height, pixels in the track's blue, pixels in
+//             neither the ground's grey nor that blue
+//   mapstate  what the map page holds: its OstrelMapState() JSON
+//   saved     with OSTREL_TEST_SAVE_AS=<path>: 1 or 0 for the window picture
+//             written there through Save As's own function, then the
+//             window's outer width and height
 //   done
+//
+// A file named on the command line is imported before the report is written.
 #pragma once
 
 namespace ostrel {

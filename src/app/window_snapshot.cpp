@@ -1,6 +1,6 @@
 #include "window_snapshot.hpp"
 
-#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
@@ -71,7 +71,7 @@ wxString WithDefaultExtension(const wxString& path, int filterIndex) {
 void PauseWhilePainting(int milliseconds) {
     const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
     while (wxGetLocalTimeMillis() < end) {
-        if (wxTheApp) wxTheApp->YieldFor(wxEVT_CATEGORY_UI);
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
         wxMilliSleep(10);
     }
 }
