@@ -23,7 +23,7 @@
 #include "measurement.hpp"
 #include "recording_page.hpp"
 #include "text_checks.hpp"
-#include "trace.hpp"
+#include "quiet_trace.hpp"
 
 namespace {
 
@@ -91,8 +91,6 @@ public:
     int draws = 0;
 };
 
-void IgnoreTrace(std::string_view, void*) {}
-
 // Each input's file is removed after its import; the folder goes at exit.
 char folderPath[] = "/tmp/ostrel-road-fuzz-XXXXXX";
 
@@ -137,12 +135,6 @@ void RunRoad(const std::string& name, const std::string& bytes) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Every import traces a line; thousands a second would bury the report.
-    SetTraceSink(IgnoreTrace, nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);

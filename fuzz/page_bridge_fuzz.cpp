@@ -20,7 +20,7 @@
 #include "json_string.hpp"
 #include "recording_page.hpp"
 #include "text_checks.hpp"
-#include "trace.hpp"
+#include "quiet_trace.hpp"
 #include "web_page.hpp"
 
 namespace {
@@ -64,14 +64,7 @@ struct Outcome {
     std::string failureText;  // after "JSCall Error:\n", when it does not run
 };
 
-void IgnoreTrace(std::string_view, void*) {}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetTraceSink(IgnoreTrace, nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);

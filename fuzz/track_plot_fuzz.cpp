@@ -17,7 +17,7 @@
 #include "measurement.hpp"
 #include "plane_projection.hpp"
 #include "text_checks.hpp"
-#include "trace.hpp"
+#include "quiet_trace.hpp"
 #include "track_plot.hpp"
 
 namespace {
@@ -69,14 +69,7 @@ bool CheckFrame(const TrackPlot& plot, int width, int height) {
     return anyBlue;
 }
 
-void IgnoreTrace(std::string_view, void*) {}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetTraceSink(IgnoreTrace, nullptr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
