@@ -45,25 +45,30 @@ double ConsumeCoordinate(FuzzedDataProvider& input) {
     }
 }
 
-bool IsGround(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return r == 240 && g == 240 && b == 240; }
-bool IsBlue(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return r == 0 && g == 0 && b == 255; }
-
-// Every pixel is ground or blue; gives whether any is blue.
+// Every pixel is ground or blue; gives whether any is blue. The check is no
+// code under test: it carries no coverage counters, which would slow every
+// pixel (clang's attribute; other compilers replay inputs without counters).
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
 bool CheckFrame(const TrackPlot& plot, int width, int height) {
     const SDL_Surface* frame = plot.Frame();
     OSTREL_REQUIRE(frame != nullptr);
     OSTREL_REQUIRE(frame->w == width && frame->h == height);
+    const SDL_PixelFormat* format = frame->format;
+    const std::uint32_t colour = format->Rmask | format->Gmask | format->Bmask;
+    const std::uint32_t ground = SDL_MapRGB(format, 240, 240, 240) & colour;
+    const std::uint32_t blue = SDL_MapRGB(format, 0, 0, 255) & colour;
+    OSTREL_REQUIRE(format->BytesPerPixel == 4);
     bool anyBlue = false;
     for (int y = 0; y < height; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(frame->pixels) + static_cast<std::size_t>(y) * frame->pitch;
         for (int x = 0; x < width; ++x) {
             std::uint32_t value;
             std::memcpy(&value, row + static_cast<std::size_t>(x) * 4, 4);
-            std::uint8_t r, g, b;
-            SDL_GetRGB(value, frame->format, &r, &g, &b);
-            const bool blue = IsBlue(r, g, b);
-            OSTREL_REQUIRE(blue || IsGround(r, g, b));
-            anyBlue = anyBlue || blue;
+            value &= colour;
+            OSTREL_REQUIRE(value == ground || value == blue);
+            anyBlue = anyBlue || value == blue;
         }
     }
     return anyBlue;
@@ -78,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static PlanePoint* points = new PlanePoint[kTrackCapacity];
     static TrackTable* table = new TrackTable;
 
-    // Small panels are the common case and cheap; large ones are tried too.
-    const bool large = input.ConsumeIntegralInRange(0, 15) == 0;
+    // Small panels are the common case and cheap; large ones, whose surfaces
+    // take most of a run's time, are tried now and then.
+    const bool large = input.ConsumeIntegralInRange(0, 63) == 0;
     const int width = input.ConsumeIntegralInRange(1, large ? 2000 : 320);
     const int height = input.ConsumeIntegralInRange(1, large ? 2000 : 320);
     if (width != boundWidth || height != boundHeight) {
