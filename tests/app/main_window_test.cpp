@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ostreldlg.hpp"
@@ -107,6 +109,56 @@ TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
     Pump(400);
     window->Move(home);
     EXPECT_GT(BlueOnceDrawn(*panel, 100), 100) << "not painted again after being uncovered";
+}
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The export button's work: the measurement the last import read, in the
+// format of the chosen name's extension; nothing before an import, nothing for
+// an extension that names no format.
+TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
+    const fs::path folder = fs::temp_directory_path() / ("ostrel-export-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::string error;
+    EXPECT_FALSE(window->ExportMeasurement((folder / "before.geojson").string(), error));
+    EXPECT_NE(error.find("no measurement"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(folder / "before.geojson"));
+
+    // The samples folder of the source tree this test was built from.
+    const std::string sample =
+        (fs::path(__FILE__).parent_path() / "../../samples/面积测量2015年04月09日20时25分00秒.nmea").string();
+    ASSERT_EQ(window->ImportFile(sample), ImportOutcome::Read);
+    EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt"), ImportOutcome::NameRefused)
+        << "a refused name leaves the measurement to export as it was";
+
+    struct {
+        const char* name;
+        bool written;
+        const char* holds;
+    } const cases[] = {
+        {"field.geojson", true, "\"Polygon\""},
+        {"field.KML", true, "<Polygon>"},
+        {"field.gpx", true, "<time>2015-04-09T20:25:01+08:00</time>"},
+        {"field.csv", true, "30.5199999"},
+        {"field.txt", false, nullptr},
+        {"field", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        EXPECT_EQ(window->ExportMeasurement((folder / c.name).string(), error), c.written) << error;
+        EXPECT_EQ(fs::exists(folder / c.name), c.written);
+        if (c.holds) {
+            EXPECT_NE(FileText(folder / c.name).find(c.holds), std::string::npos);
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 }  // namespace
