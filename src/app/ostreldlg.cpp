@@ -236,8 +236,10 @@ void COstrelDlg::OnSysCommand(unsigned id) {
 void COstrelDlg::OnImport(wxCommandEvent&) {
     wxFileDialog dialog(this, wxEmptyString, m_lastFolder, wxEmptyString, kOpenFilter,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return;
-    ImportFile(dialog.GetPath().utf8_string());
+    if (dialog.ShowModal() == wxID_OK) ImportFile(dialog.GetPath().utf8_string());
+    // Under OSTREL_TEST_REPORT the window is described again after every
+    // Import command, cancelled or refused ones included.
+    ScheduleTestReport(*this);
 }
 
 ImportOutcome COstrelDlg::ImportFile(const std::string& path) {

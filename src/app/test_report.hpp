@@ -27,7 +27,8 @@
 //             window's outer width and height
 //   done
 //
-// A file named on the command line is imported before the report is written.
+// A file named on the command line is imported before the report is written;
+// the report is written again (replaced) after every Import command.
 #pragma once
 
 namespace ostrel {

@@ -18,68 +18,20 @@
 #include <thread>
 #include <vector>
 
+#include "window_report.hpp"
 #include "x_session.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ostrel_test::ChildProcess;
+using ostrel_test::ReadReport;
+using ostrel_test::Report;
 using ostrel_test::RunCommand;
 using ostrel_test::XSession;
 
 constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\t') {
-            fields.push_back(field);
-            field.clear();
-        } else if (line[i] == '\\' && i + 1 < line.size()) {
-            const char next = line[++i];
-            field += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-        } else {
-            field += line[i];
-        }
-    }
-    fields.push_back(field);
-    return fields;
-}
-
-// The window's own description: records by kind, controls by id and order.
-struct Report {
-    std::map<std::string, std::vector<std::string>> records;  // first of each kind
-    std::vector<std::vector<std::string>> controls;
-    std::map<std::string, std::vector<std::string>> fonts;
-    std::map<std::string, int> functions;
-
-    int Number(const std::string& kind, size_t index) const {
-        return std::stoi(records.at(kind).at(index));
-    }
-    const std::vector<std::string>* Control(int id) const {
-        for (const auto& control : controls) {
-            if (std::stoi(control[1]) == id) return &control;
-        }
-        return nullptr;
-    }
-};
-
-bool ReadReport(const fs::path& path, Report* report) {
-    std::ifstream in(path);
-    std::string line;
-    bool done = false;
-    while (std::getline(in, line)) {
-        const std::vector<std::string> fields = SplitTabs(line);
-        if (fields[0] == "control") report->controls.push_back(fields);
-        else if (fields[0] == "font") report->fonts[fields[1]] = fields;
-        else if (fields[0] == "function") report->functions[fields[1]] = std::stoi(fields[2]);
-        else if (fields[0] == "done") done = true;
-        else report->records.emplace(fields[0], fields);
-    }
-    return done;
-}
 
 fs::path TemporaryFolder() {
     std::string pattern = (fs::temp_directory_path() / "ostrel-window-XXXXXX").string();

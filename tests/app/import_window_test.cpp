@@ -1,0 +1,512 @@
+// The import road and Save As in the real program on a private display with
+// a window manager: a file named on the command line, the open and save
+// dialogs driven with xdotool as a user drives them, and the window picture
+// written through Save As's own function. What the window shows is read from
+// its OSTREL_TEST_REPORT description (map state, plot pixels, results text)
+// and checked against the measurement file itself and `ostrel-cli inspect`.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "run_process.hpp"
+#include "text_checks.hpp"
+#include "window_report.hpp"
+#include "x_session.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrel::testing::TemporaryFolder;
+using ostrel_test::ChildProcess;
+using ostrel_test::MapState;
+using ostrel_test::ParseMapState;
+using ostrel_test::Report;
+using ostrel_test::RunCommand;
+using ostrel_test::WaitForReport;
+using ostrel_test::XSession;
+
+constexpr int kReportWaitMs = 40000;
+constexpr int kExitWaitMs = 5000;
+constexpr int kPictureWaitMs = 20000;
+constexpr const char* kMainTitle = "高精度北斗GPS测亩仪PC客户端";
+constexpr int kImportButton = 1003;
+constexpr int kSaveAsButton = 1004;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The device writes GBK; converted here with the C library's iconv, apart
+// from the program's own conversion.
+std::string GbkToUtf8(const std::string& gbk) {
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out(gbk.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(gbk.data());
+    size_t inLeft = gbk.size();
+    char* to = out.data();
+    size_t outLeft = out.size();
+    const size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) return {};
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// What the results area shows after an import of a well-formed file: the
+// stamp line, then every line of the file that is not a data line, each
+// CR LF shown as one line break.
+std::string ExpectedResults(const fs::path& file, const std::string& stamp) {
+    static const std::regex dataLine(R"(^\d{4}-\d{2}-\d{2},)");
+    const std::string text = GbkToUtf8(ReadBytes(file));
+    std::string shown = "时间: " + stamp + "\n";
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        start = end;
+        if (std::regex_search(line, dataLine)) continue;
+        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.replace(line.size() - 2, 2, "\n");
+        shown += line;
+    }
+    return shown;
+}
+
+// The BD-09 texts `ostrel-cli inspect --json` gives for the file's points,
+// latitude first, in file order.
+std::vector<std::pair<std::string, std::string>> InspectedMapTexts(const fs::path& file) {
+    const ostrel::testing::ProcessResult run = ostrel::testing::RunProcess({OSTREL_CLI, "inspect", "--json", file});
+    std::vector<std::pair<std::string, std::string>> texts;
+    if (run.exitCode != 0) return texts;
+    const auto valueAfter = [&run](const std::string& key, size_t& at) {
+        at = run.out.find("\"" + key + "\":", at);
+        if (at == std::string::npos) return std::string();
+        at += key.size() + 3;
+        return ostrel::checks::DecodeJsonString(run.out, at).value_or("");
+    };
+    for (size_t at = 0;;) {
+        std::pair<std::string, std::string> point;
+        point.first = valueAfter("bd09Latitude", at);
+        if (at == std::string::npos) break;
+        point.second = valueAfter("bd09Longitude", at);
+        texts.push_back(point);
+    }
+    return texts;
+}
+
+// A written window picture as its header gives it, with the colours of its
+// pixels where the format is the plain bitmap the BMP handler writes.
+struct Picture {
+    std::string format;  // "BMP", "PNG" or "" for neither
+    int width = 0;
+    int height = 0;
+    bool whole = false;  // the file is as long as its header says (BMP)
+    size_t colours = 0;  // distinct colours (BMP)
+    long blue = 0;       // pixels of the plot's track blue (BMP)
+};
+
+uint32_t Little(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+uint32_t Big32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+Picture ReadPicture(const fs::path& path) {
+    const std::string b = ReadBytes(path);
+    Picture picture;
+    if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && b.compare(12, 4, "IHDR") == 0) {
+        picture.format = "PNG";
+        picture.width = static_cast<int>(Big32(b, 16));
+        picture.height = static_cast<int>(Big32(b, 20));
+        picture.whole = b.size() >= 12 && b.compare(b.size() - 8, 4, "IEND") == 0;
+        return picture;
+    }
+    if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return picture;
+    picture.format = "BMP";
+    picture.whole = Little(b, 2, 4) == b.size();
+    const uint32_t offset = Little(b, 10, 4);
+    picture.width = static_cast<int32_t>(Little(b, 18, 4));
+    const int32_t height = static_cast<int32_t>(Little(b, 22, 4));
+    picture.height = height < 0 ? -height : height;
+    const int bits = static_cast<int>(Little(b, 28, 2));
+    const uint32_t compression = Little(b, 30, 4);
+    if (!picture.whole || compression != 0 || (bits != 24 && bits != 32)) return picture;
+    const size_t pixelBytes = static_cast<size_t>(bits / 8);
+    const size_t stride = (static_cast<size_t>(picture.width) * pixelBytes + 3) / 4 * 4;
+    if (offset + stride * static_cast<size_t>(picture.height) > b.size()) return picture;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const size_t at = offset + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * pixelBytes;
+            const uint32_t bgr = Little(b, at, 3);
+            colours.insert(bgr);
+            if (bgr == 0x0000FF) ++picture.blue;  // bytes B, G, R: 255, 0, 0
+        }
+    }
+    picture.colours = colours.size();
+    return picture;
+}
+
+// Waits until a picture file exists and is written to its end.
+Picture WaitForPicture(const fs::path& path) {
+    Picture picture;
+    for (int waited = 0; waited < kPictureWaitMs; waited += 100) {
+        if (fs::exists(path)) {
+            picture = ReadPicture(path);
+            if (picture.whole) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return picture;
+}
+
+// The real program on its own display, with the file operations a user
+// makes: start with a file, click a button, type into the dialog it opens.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        ASSERT_TRUE(display.Start(&reason)) << reason;
+        reportPath = fs::path(folder.path()) / "report.txt";
+    }
+
+    // Starts `ostrel [file]` in `workingFolder` and waits for its report.
+    void StartProgram(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
+                      const fs::path& workingFolder = fs::current_path()) {
+        environment.push_back("OSTREL_TEST_REPORT=" + reportPath.string());
+        std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", workingFolder.string(),
+                                         OSTREL_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ASSERT_TRUE(program.Start(argv, environment));
+        ASSERT_NO_FATAL_FAILURE(ReadNextReport());
+    }
+
+    void ReadNextReport() {
+        std::string reason;
+        ASSERT_TRUE(WaitForReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+        ASSERT_TRUE(ParseMapState(report.records["mapstate"].at(1), &map)) << report.records["mapstate"].at(1);
+    }
+
+    // The report goes: the next one is written after the next command.
+    void ForgetReport() { fs::remove(reportPath); }
+
+    std::string ActiveWindow() {
+        std::string id;
+        RunCommand({"xdotool", "getactivewindow"}, &id);
+        return id;
+    }
+
+    std::string WaitForActiveWindowNamed(const std::string& name) {
+        for (int i = 0; i < 200; ++i) {
+            std::string active;
+            RunCommand({"xdotool", "getactivewindow", "getwindowname"}, &active);
+            if (active == name + "\n") return ActiveWindow();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+
+    // Clicks a button of the main window and waits for the dialog it opens
+    // to take the focus.
+    void OpenDialogWith(int buttonId) {
+        const std::string mainWindow = WaitForActiveWindowNamed(kMainTitle);
+        ASSERT_FALSE(mainWindow.empty()) << "the main window never became active";
+        const std::vector<std::string>* button = report.Control(buttonId);
+        ASSERT_NE(button, nullptr);
+        const int x = report.Number("window", 1) + std::stoi(button->at(4)) + std::stoi(button->at(6)) / 2;
+        const int y = report.Number("window", 2) + std::stoi(button->at(5)) + std::stoi(button->at(7)) / 2;
+        ASSERT_TRUE(RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, nullptr));
+        for (int i = 0; i < 200; ++i) {
+            const std::string active = ActiveWindow();
+            if (!active.empty() && active != mainWindow) {
+                // The dialog is mapped; let GTK put the focus in its entry.
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        FAIL() << "no dialog after clicking control " << buttonId;
+    }
+
+    static void Keys(const std::vector<std::string>& keys) {
+        std::vector<std::string> command = {"xdotool", "key", "--delay", "100"};
+        command.insert(command.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(RunCommand(command, nullptr));
+    }
+
+    static void Type(const std::string& text) {
+        ASSERT_TRUE(RunCommand({"xdotool", "type", "--delay", "20", text}, nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
+    // Non-ASCII text goes through the clipboard: xdotool types such a
+    // character by remapping a spare key, and a busy toolkit may read the
+    // key after the next remapping.
+    void Paste(const std::string& text) {
+        const std::string file = folder.Write("clipboard.txt", text);
+        ASSERT_TRUE(clipboard.Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file}, {}));
+        std::string held;
+        for (int i = 0; i < 100 && held != text; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            RunCommand({"xclip", "-o", "-selection", "clipboard"}, &held);
+        }
+        ASSERT_EQ(held, text) << "xclip does not hold the text";
+        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+v"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    bool Running() {
+        int status = 0;
+        return !program.WaitForExit(0, &status);
+    }
+
+    // Escape in the main window ends the run like the exit button.
+    void CloseProgram() {
+        ASSERT_FALSE(WaitForActiveWindowNamed(kMainTitle).empty()) << "the main window is not active";
+        Keys({"Escape"});
+        int status = -1;
+        ASSERT_TRUE(program.WaitForExit(kExitWaitMs, &status)) << "still running " << kExitWaitMs << " ms after";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    }
+
+    XSession display;
+    TemporaryFolder folder;
+    fs::path reportPath;
+    ChildProcess program;
+    ChildProcess clipboard;  // serves Paste's text until the test ends
+    Report report;
+    MapState map;
+};
+
+struct Sample {
+    const char* file;
+    const char* mode;   // BDMap_Rst's argument: "1" for 车载 in the name
+    const char* stamp;  // from the name
+};
+
+void PrintTo(const Sample& sample, std::ostream* out) { *out << sample.file; }
+
+const Sample kSamples[] = {
+    {"面积测量2015年04月09日20时25分00秒.nmea", "0", "2015-04-09 20:25:00"},
+    {"距离测量2015年04月11日16时05分09秒.nmea", "0", "2015-04-11 16:05:09"},
+    {"车载测量2015年04月10日09时12分30秒.nmea", "1", "2015-04-10 09:12:30"},
+};
+
+const fs::path kAreaSample = fs::path(OSTREL_SAMPLES) / kSamples[0].file;
+
+// The map holds what `ostrel-cli inspect` says the page is told, as numbers:
+// the page keeps "30.003779" as the number it reads.
+void ExpectMapHolds(const MapState& map, const fs::path& file) {
+    const std::vector<std::pair<std::string, std::string>> texts = InspectedMapTexts(file);
+    ASSERT_FALSE(texts.empty()) << "ostrel-cli inspect --json gave no points for " << file;
+    ASSERT_EQ(map.received.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(map.received[i].first, std::strtod(texts[i].first.c_str(), nullptr)) << "point " << i;
+        ASSERT_EQ(map.received[i].second, std::strtod(texts[i].second.c_str(), nullptr)) << "point " << i;
+    }
+    EXPECT_TRUE(map.drawn) << "no polyline after the last point";
+    EXPECT_EQ(map.ignored, 0);
+}
+
+class SampleImportTest : public ProgramTest, public ::testing::WithParamInterface<Sample> {};
+
+TEST_P(SampleImportTest, ShowsTheFileOnTheMapInThePlotAndInTheResults) {
+    const Sample& sample = GetParam();
+    const fs::path file = fs::path(OSTREL_SAMPLES) / sample.file;
+    ASSERT_NO_FATAL_FAILURE(StartProgram({file.string()}));
+
+    EXPECT_EQ(map.mode, sample.mode);
+    ExpectMapHolds(map, file);
+
+    const std::vector<std::string>& plot = report.records["plot"];
+    EXPECT_GT(std::stol(plot.at(1)), 0);
+    EXPECT_GT(std::stol(plot.at(2)), 0);
+    EXPECT_GT(std::stol(plot.at(3)), 0) << "no track in the plot";
+    EXPECT_EQ(std::stol(plot.at(4)), 0) << "pixels in neither the ground's grey nor the track's blue";
+
+    EXPECT_EQ(report.records["results"].at(1), ExpectedResults(file, sample.stamp));
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleImportTest, ::testing::ValuesIn(kSamples),
+                         [](const ::testing::TestParamInfo<Sample>& info) {
+                             return std::string(info.param.mode) == "1" ? "Vehicle"
+                                    : info.index == 0                   ? "Area"
+                                                                        : "Distance";
+                         });
+
+// Save As's own function (the dialog's path already chosen), by extension.
+struct SaveCase {
+    const char* id;
+    const char* name;
+    const char* format;  // what the file is; "" for nothing written
+};
+
+void PrintTo(const SaveCase& row, std::ostream* out) { *out << '"' << row.name << '"'; }
+
+class SaveAsTest : public ProgramTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveAsTest, WritesTheWindowInTheFormatOfTheExtension) {
+    const SaveCase& row = GetParam();
+    const fs::path picture = fs::path(folder.path()) / row.name;
+    ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}, {"OSTREL_TEST_SAVE_AS=" + picture.string()}));
+    const std::vector<std::string>& saved = report.records["saved"];
+    ASSERT_EQ(saved.size(), 4u) << "no saved record";
+    const int outerWidth = std::stoi(saved[2]), outerHeight = std::stoi(saved[3]);
+    // The frame and the caption are part of the picture.
+    EXPECT_GT(outerWidth, report.Number("window", 5));
+    EXPECT_GT(outerHeight, report.Number("window", 6));
+
+    if (*row.format == '\0') {
+        EXPECT_EQ(saved[1], "0");
+        EXPECT_FALSE(fs::exists(picture));
+        EXPECT_FALSE(fs::exists(picture.string() + ".bmp")) << "no extension is added by the function itself";
+        EXPECT_TRUE(Running()) << "a refused extension ended the program";
+    } else {
+        EXPECT_EQ(saved[1], "1");
+        const Picture written = ReadPicture(picture);
+        EXPECT_EQ(written.format, row.format);
+        EXPECT_TRUE(written.whole);
+        EXPECT_EQ(written.width, outerWidth);
+        EXPECT_EQ(written.height, outerHeight);
+        if (written.format == "BMP") {
+            EXPECT_GT(written.colours, 16u) << "the picture is not the window";
+            EXPECT_GT(written.blue, 0) << "the plot's track is not in the picture";
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, SaveAsTest,
+                         ::testing::Values(SaveCase{"bmp", "window.bmp", "BMP"},
+                                           SaveCase{"BMP", "window.BMP", "BMP"},  // without regard to case
+                                           SaveCase{"png", "window.png", "PNG"},
+                                           SaveCase{"txt", "window.txt", ""},  // no image handler knows it
+                                           SaveCase{"none", "window", ""}),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) { return info.param.id; });
+
+// The save dialog as a user meets it: it opens in the working folder with
+// the record's name, and a name typed without an extension gets ".bmp".
+TEST_F(ProgramTest, SaveDialogAcceptedAsOfferedWritesTheRecordBitmapInTheWorkingFolder) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}, {}, folder.path()));
+    ASSERT_NO_FATAL_FAILURE(OpenDialogWith(kSaveAsButton));
+    ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    const Picture written = WaitForPicture(fs::path(folder.path()) / "测量记录.bmp");
+    EXPECT_EQ(written.format, "BMP");
+    EXPECT_EQ(written.width, report.Number("window", 3));
+    EXPECT_EQ(written.height, report.Number("window", 4));
+    EXPECT_GT(written.blue, 0) << "the plot's track is not in the picture";
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+TEST_F(ProgramTest, SaveDialogAddsTheBitmapExtensionToATypedName) {
+    const fs::path pictures = fs::path(folder.path()) / "pictures";
+    fs::create_directory(pictures);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+    ASSERT_NO_FATAL_FAILURE(OpenDialogWith(kSaveAsButton));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
+    ASSERT_NO_FATAL_FAILURE(Type((pictures / "field 7").string()));
+    ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    const Picture written = WaitForPicture(pictures / "field 7.bmp");
+    EXPECT_EQ(written.format, "BMP");
+    EXPECT_EQ(written.width, report.Number("window", 3));
+    EXPECT_EQ(written.height, report.Number("window", 4));
+    EXPECT_GT(written.colours, 16u);
+    EXPECT_FALSE(fs::exists(pictures / "field 7")) << "the name as typed was written too";
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+// The open dialog: a path typed into its location entry is imported.
+TEST_F(ProgramTest, OpenDialogImportsTheTypedPath) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+    EXPECT_TRUE(map.received.empty());
+    ForgetReport();
+    ASSERT_NO_FATAL_FAILURE(OpenDialogWith(kImportButton));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+l"}));
+    ASSERT_NO_FATAL_FAILURE(Paste(kAreaSample.string()));
+    ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    ASSERT_NO_FATAL_FAILURE(ReadNextReport());
+    EXPECT_EQ(map.mode, "0");
+    ExpectMapHolds(map, kAreaSample);
+    EXPECT_GT(std::stol(report.records["plot"].at(3)), 0) << "no track in the plot";
+    EXPECT_EQ(report.records["results"].at(1), ExpectedResults(kAreaSample, kSamples[0].stamp));
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+// Ways an Import command ends before anything changes: the map, the plot and
+// the results area show what they showed before it.
+struct UnchangedCase {
+    const char* id;
+    bool typesTextFile;  // else the dialog is cancelled
+};
+
+void PrintTo(const UnchangedCase& row, std::ostream* out) { *out << row.id; }
+
+class UnchangedImportTest : public ProgramTest, public ::testing::WithParamInterface<UnchangedCase> {};
+
+TEST_P(UnchangedImportTest, LeavesMapPlotAndResultsAsTheyWere) {
+    // A measurement's name and content, but not a measurement file's name.
+    const std::string refused = folder.Write("面积测量2015年04月09日20时25分00秒.txt",
+                                             ReadBytes(fs::path(OSTREL_SAMPLES) / kSamples[1].file));
+    ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}));
+    const Report before = report;
+    ASSERT_FALSE(map.received.empty());
+    ForgetReport();
+
+    ASSERT_NO_FATAL_FAILURE(OpenDialogWith(kImportButton));
+    if (GetParam().typesTextFile) {
+        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+l"}));
+        ASSERT_NO_FATAL_FAILURE(Paste(refused));
+        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+    }
+    ASSERT_NO_FATAL_FAILURE(ReadNextReport());
+    for (const char* kind : {"results", "plot", "mapstate"}) {
+        EXPECT_EQ(report.records[kind], before.records.at(kind)) << kind;
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnchangedImportTest,
+                         ::testing::Values(UnchangedCase{"Cancelled", false}, UnchangedCase{"RefusedName", true}),
+                         [](const ::testing::TestParamInfo<UnchangedCase>& info) { return info.param.id; });
+
+// A file that cannot be opened (here: named on the command line but not
+// there): the map is reset, with the mode of its name, and shows no track;
+// the plot and the results area keep what start-up put there.
+TEST_F(ProgramTest, FileThatIsNotThereResetsTheMapAlone) {
+    const fs::path missing = fs::path(folder.path()) / kSamples[2].file;
+    ASSERT_NO_FATAL_FAILURE(StartProgram({missing.string()}));
+    EXPECT_EQ(map.mode, "1") << "the map was not reset for the vehicle name";
+    EXPECT_TRUE(map.received.empty());
+    EXPECT_FALSE(map.drawn) << "no polyline is asked for a file that was not read";
+    EXPECT_EQ(report.records["results"].at(1).rfind("时间：", 0), 0u)
+        << "not the start-up time: " << report.records["results"].at(1);
+    EXPECT_EQ(std::stol(report.records["plot"].at(3)), 0) << "a track in the plot";
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+}  // namespace

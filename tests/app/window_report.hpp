@@ -1,0 +1,60 @@
+// Reading what the real program writes about its window through
+// OSTREL_TEST_REPORT (src/app/test_report.hpp describes the records), for
+// the tests that start the program on a private display.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ostrel_test {
+
+class ChildProcess;
+
+// One report line cut at its tabs, the \t \n \r \\ escapes undone.
+std::vector<std::string> SplitTabs(const std::string& line);
+
+// The window's own description: records by kind, controls by id and order.
+struct Report {
+    std::map<std::string, std::vector<std::string>> records;  // first of each kind
+    std::vector<std::vector<std::string>> controls;
+    std::map<std::string, std::vector<std::string>> fonts;
+    std::map<std::string, int> functions;
+
+    int Number(const std::string& kind, size_t index) const {
+        return std::stoi(records.at(kind).at(index));
+    }
+    const std::vector<std::string>* Control(int id) const {
+        for (const auto& control : controls) {
+            if (std::stoi(control[1]) == id) return &control;
+        }
+        return nullptr;
+    }
+};
+
+// Reads a report; true when it is whole (it ends with its "done" line).
+bool ReadReport(const std::filesystem::path& path, Report* report);
+
+// Waits until the program has written a whole report at `path`, then reads
+// it. False, with the reason, when the program ends first or `timeoutMs`
+// passes.
+bool WaitForReport(ChildProcess& program, const std::filesystem::path& path, int timeoutMs, Report* report,
+                   std::string* reason);
+
+// The map page's OstrelMapState(): the mode of the last reset, the BD-09
+// points it took (latitude, longitude) in the order received, whether the
+// polyline was drawn since that reset, and how many points it refused.
+struct MapState {
+    std::string mode;
+    std::vector<std::pair<double, double>> received;
+    bool drawn = false;
+    int ignored = 0;
+};
+
+// Reads the fields above from the page's JSON; false when one is missing or
+// malformed.
+bool ParseMapState(const std::string& json, MapState* state);
+
+}  // namespace ostrel_test
