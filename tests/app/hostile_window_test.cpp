@@ -1,0 +1,119 @@
+// The hostile-file table (tests/hostile/hostile_files.hpp) in the real
+// program: each file named on the command line, as a file manager's "Open
+// with" does, on one private display. Whatever the file holds, the program
+// stays up, describes its window, shows well-formed text, draws nothing but
+// the ground and the track, and hands the map exactly the points it kept.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostile_files.hpp"
+#include "run_process.hpp"
+#include "text_checks.hpp"
+#include "window_report.hpp"
+#include "x_session.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrel::hostile::HostileFile;
+using ostrel::hostile::Outcome;
+using ostrel::hostile::SetUp;
+using ostrel::testing::TemporaryFolder;
+using ostrel_test::ChildProcess;
+using ostrel_test::MapState;
+using ostrel_test::Report;
+using ostrel_test::RunCommand;
+
+constexpr int kReportWaitMs = 40000;
+constexpr int kExitWaitMs = 5000;
+constexpr const char* kMainTitle = "高精度北斗GPS测亩仪PC客户端";
+
+// The results area draws the device's CR LF as one line break.
+std::string AsShown(std::string text) {
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+bool WaitForActiveWindowNamed(const std::string& name) {
+    for (int i = 0; i < 200; ++i) {
+        std::string active;
+        RunCommand({"xdotool", "getactivewindow", "getwindowname"}, &active);
+        if (active == name + "\n") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// One row: the program started on the row's file, its report checked, the
+// program closed as a user closes it.
+void CheckRow(const HostileFile& row) {
+    TemporaryFolder folder;
+    const std::string file = ostrel::hostile::MakeHostileFile(row, folder.path());
+    const fs::path reportPath = fs::path(folder.path()) / "report.txt";
+    ChildProcess program;
+    ASSERT_TRUE(program.Start({OSTREL_PROGRAM, file}, {"OSTREL_TEST_REPORT=" + reportPath.string()}));
+    Report report;
+    std::string reason;
+    ASSERT_TRUE(ostrel_test::WaitForReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+
+    const std::string results = report.records["results"].at(1);
+    EXPECT_TRUE(ostrel::checks::IsValidUtf8(results)) << results;
+    const std::vector<std::string>& plot = report.records["plot"];
+    EXPECT_EQ(plot.at(4), "0") << "pixels in neither the ground's grey nor the track's blue";
+    MapState map;
+    ASSERT_TRUE(ostrel_test::ParseMapState(report.records["mapstate"].at(1), &map))
+        << report.records["mapstate"].at(1).substr(0, 300);
+    EXPECT_EQ(map.mode, "0");
+    EXPECT_EQ(map.ignored, 0) << "the page refused points the program kept";
+
+    if (row.outcome == Outcome::Read) {
+        EXPECT_EQ(map.received.size(), static_cast<size_t>(row.points));
+        EXPECT_TRUE(map.drawn);
+        if (!row.results.empty()) {
+            EXPECT_EQ(results, AsShown(row.results));
+        } else {
+            EXPECT_EQ(results.rfind(AsShown(ostrel::hostile::kStampLine), 0), 0u) << results.substr(0, 300);
+        }
+        EXPECT_GT(std::stol(plot.at(1)), 0) << "no plot frame";
+    } else {
+        // The map reset alone; the plot and the results show start-up's.
+        EXPECT_TRUE(map.received.empty());
+        EXPECT_FALSE(map.drawn);
+        EXPECT_EQ(results.rfind("时间：", 0), 0u) << "not the start-up time: " << results;
+        EXPECT_EQ(plot.at(3), "0");
+    }
+
+    ASSERT_TRUE(WaitForActiveWindowNamed(kMainTitle)) << "the main window is not active";
+    ASSERT_TRUE(RunCommand({"xdotool", "key", "Escape"}, nullptr));
+    int status = -1;
+    ASSERT_TRUE(program.WaitForExit(kExitWaitMs, &status)) << "still running " << kExitWaitMs << " ms after";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
+// One process and one display for every row: a row costs a start of the
+// program, not of a display server.
+TEST(HostileWindowTest, EveryRowLeavesTheProgramUpWithWellFormedDisplays) {
+    ostrel_test::XSession display;
+    std::string reason;
+    ASSERT_TRUE(display.Start(&reason)) << reason;
+    for (const HostileFile& row : ostrel::hostile::HostileFiles()) {
+        // The window cannot take a file away between the choice and the
+        // open; the missing file is the import window tests' case.
+        if (row.setUp == SetUp::Vanishes) continue;
+        if (row.setUp == SetUp::Unreadable && geteuid() == 0) {
+            std::printf("skipped %s: root reads a file whatever its permissions\n", row.id);
+            continue;
+        }
+        SCOPED_TRACE(std::string(row.id) + ": " + row.why);
+        CheckRow(row);
+    }
+}
+
+}  // namespace
