@@ -2,45 +2,12 @@
 
 #include <cstddef>
 
+#include "text_encoding.hpp"
+
 namespace ostrel {
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-
-// Length of the well-formed UTF-8 sequence that starts at `at`, or zero when
-// none starts there; `consumed` then tells how many bytes form the maximal
-// ill-formed part that one U+FFFD replaces (at least one).
-std::size_t WellFormedLength(std::string_view text, std::size_t at, std::size_t& consumed) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    consumed = 1;
-    std::size_t length = 0;
-    // Allowed range of the second byte; it excludes overlong forms,
-    // surrogates (ED A0..BF) and code points beyond U+10FFFF (F4 90..).
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;  // a continuation byte, C0, C1 or F5..FF cannot start a character
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (at + i >= text.size()) return 0;
-        const unsigned char next = byte(at + i);
-        if (next < low || next > high) return 0;
-        low = 0x80;
-        high = 0xBF;
-        consumed = i + 1;
-    }
-    return length;
-}
 
 void AppendControl(std::string& out, unsigned char c) {
     static const char kHex[] = "0123456789abcdef";
@@ -82,7 +49,7 @@ std::string EncodeJsonString(std::string_view utf8) {
             continue;
         }
         std::size_t consumed = 0;
-        const std::size_t length = WellFormedLength(utf8, at, consumed);
+        const std::size_t length = WellFormedUtf8Length(utf8, at, consumed);
         if (length == 0) {
             out += kReplacement;
             at += consumed;

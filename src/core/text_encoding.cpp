@@ -58,6 +58,39 @@ size_t GbkSequenceLength(const unsigned char* p, size_t left) {
 
 }  // namespace
 
+std::size_t WellFormedUtf8Length(std::string_view text, std::size_t at, std::size_t& illFormed) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    illFormed = 1;
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    // Allowed range of the second byte; it excludes overlong forms,
+    // surrogates (ED A0..BF) and code points beyond U+10FFFF (F4 90..).
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;  // a continuation byte, C0, C1 or F5..FF cannot start a character
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (at + i >= text.size()) return 0;
+        const unsigned char next = byte(at + i);
+        if (next < low || next > high) return 0;
+        low = 0x80;
+        high = 0xBF;
+        illFormed = i + 1;
+    }
+    return length;
+}
+
 std::string Utf8ToGbk(std::string_view utf8) {
     return Convert(kDeviceCodePage, "UTF-8", utf8, "?", Utf8SequenceLength);
 }

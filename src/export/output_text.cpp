@@ -9,51 +9,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text_encoding.hpp"
+
 namespace ostrel {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when the bytes
-// there are not one (overlong forms, surrogates and values above U+10FFFF
-// included, as RFC 3629 has it).
-size_t Utf8SequenceLength(std::string_view text, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return length;
-}
-
 // Calls `ascii(c)` for every ASCII byte and `other(sequence)` for every other
-// valid character; an invalid byte is passed to `other` as U+FFFD.
+// valid character; each maximal ill-formed part is passed to `other` as U+FFFD.
 template <typename Ascii, typename Other>
 void ForEachCharacter(std::string_view text, Ascii ascii, Other other) {
     size_t i = 0;
     while (i < text.size()) {
-        const size_t length = Utf8SequenceLength(text, i);
+        size_t illFormed = 1;
+        const size_t length = WellFormedUtf8Length(text, i, illFormed);
         if (length == 0) {
             other(kReplacement);
-            ++i;
+            i += illFormed;
             continue;
         }
         if (length == 1) {

@@ -31,5 +31,34 @@ TEST(TextEncoding, SubstitutesWhatCannotBeConverted) {
     EXPECT_EQ(GbkToUtf8("a\xB2"), "a\xEF\xBF\xBD") << "a lone lead byte at the end";
 }
 
+TEST(TextEncoding, TellsWellFormedUtf8FromItsMaximalIllFormedParts) {
+    struct {
+        std::string text;
+        size_t length;     // of the character at the start; 0 for none
+        size_t illFormed;  // bytes one U+FFFD stands for, where length is 0
+        const char* why;
+    } const cases[] = {
+        {"a", 1, 1, "ASCII"},
+        {"\xC3\xA9", 2, 1, "two bytes"},
+        {"\xE6\xB5\x8B", 3, 1, "three bytes: 测"},
+        {"\xF0\x9F\x98\x80", 4, 1, "four bytes"},
+        {"\xC3\xE6", 0, 1, "a lead byte without its continuation"},
+        {"\xE6\xBB\xFD", 0, 2, "three-byte lead and one good continuation"},
+        {"\xE6\xB5", 0, 2, "cut short by the end of the text"},
+        {"\xC0\xAF", 0, 1, "overlong slash"},
+        {"\xED\xA0\x80", 0, 1, "a surrogate"},
+        {"\xF4\x90\x80\x80", 0, 1, "beyond U+10FFFF"},
+        {"\x80", 0, 1, "a continuation byte alone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        size_t illFormed = 99;
+        EXPECT_EQ(WellFormedUtf8Length(c.text, 0, illFormed), c.length);
+        if (c.length == 0) {
+            EXPECT_EQ(illFormed, c.illFormed);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

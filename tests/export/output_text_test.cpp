@@ -66,8 +66,9 @@ TEST(OutputText, JsonStrings) {
     EXPECT_EQ(Json("a\"b\\c\td"), "\"a\\\"b\\\\c\\td\"");
     EXPECT_EQ(Json(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\\u007f\"");
     // Bytes that are not UTF-8 (GBK of "面积", a lone lead byte, an overlong
-    // slash, a surrogate) each become U+FFFD, so the file stays valid.
-    EXPECT_EQ(Json("\xC3\xE6\xBB\xFD"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
+    // slash, a surrogate) become U+FFFD, one per maximal ill-formed part as
+    // Unicode recommends (here C3 | E6 BB | FD), so the file stays valid.
+    EXPECT_EQ(Json("\xC3\xE6\xBB\xFD"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
     EXPECT_EQ(Json("a\xE6"), "\"a\xEF\xBF\xBD\"");
     EXPECT_EQ(Json("\xC0\xAF"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\"");
     EXPECT_EQ(Json("\xED\xA0\x80"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
