@@ -4,13 +4,10 @@
 // stays up, describes its window, shows well-formed text, draws nothing but
 // the ground and the track, and hands the map exactly the points it kept.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "hostile_files.hpp"
@@ -29,26 +26,14 @@ using ostrel::testing::TemporaryFolder;
 using ostrel_test::ChildProcess;
 using ostrel_test::MapState;
 using ostrel_test::Report;
-using ostrel_test::RunCommand;
 
 constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
-constexpr const char* kMainTitle = "高精度北斗GPS测亩仪PC客户端";
 
 // The results area draws the device's CR LF as one line break.
 std::string AsShown(std::string text) {
     for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
     return text;
-}
-
-bool WaitForActiveWindowNamed(const std::string& name) {
-    for (int i = 0; i < 200; ++i) {
-        std::string active;
-        RunCommand({"xdotool", "getactivewindow", "getwindowname"}, &active);
-        if (active == name + "\n") return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
 }
 
 // One row: the program started on the row's file, its report checked, the
@@ -90,11 +75,7 @@ void CheckRow(const HostileFile& row) {
         EXPECT_EQ(plot.at(3), "0");
     }
 
-    ASSERT_TRUE(WaitForActiveWindowNamed(kMainTitle)) << "the main window is not active";
-    ASSERT_TRUE(RunCommand({"xdotool", "key", "Escape"}, nullptr));
-    int status = -1;
-    ASSERT_TRUE(program.WaitForExit(kExitWaitMs, &status)) << "still running " << kExitWaitMs << " ms after";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    ASSERT_TRUE(ostrel_test::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
 }
 
 // One process and one display for every row: a row costs a start of the

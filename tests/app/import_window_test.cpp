@@ -6,7 +6,6 @@
 // and checked against the measurement file itself and `ostrel-cli inspect`.
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -32,17 +31,18 @@ namespace {
 namespace fs = std::filesystem;
 using ostrel::testing::TemporaryFolder;
 using ostrel_test::ChildProcess;
+using ostrel_test::kMainTitle;
 using ostrel_test::MapState;
 using ostrel_test::ParseMapState;
 using ostrel_test::Report;
 using ostrel_test::RunCommand;
+using ostrel_test::WaitForActiveWindowNamed;
 using ostrel_test::WaitForReport;
 using ostrel_test::XSession;
 
 constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
 constexpr int kPictureWaitMs = 20000;
-constexpr const char* kMainTitle = "高精度北斗GPS测亩仪PC客户端";
 constexpr int kImportButton = 1003;
 constexpr int kSaveAsButton = 1004;
 
@@ -218,16 +218,6 @@ protected:
         return id;
     }
 
-    std::string WaitForActiveWindowNamed(const std::string& name) {
-        for (int i = 0; i < 200; ++i) {
-            std::string active;
-            RunCommand({"xdotool", "getactivewindow", "getwindowname"}, &active);
-            if (active == name + "\n") return ActiveWindow();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return {};
-    }
-
     // Clicks a button of the main window and waits for the dialog it opens
     // to take the focus.
     void OpenDialogWith(int buttonId) {
@@ -282,13 +272,9 @@ protected:
         return !program.WaitForExit(0, &status);
     }
 
-    // Escape in the main window ends the run like the exit button.
     void CloseProgram() {
-        ASSERT_FALSE(WaitForActiveWindowNamed(kMainTitle).empty()) << "the main window is not active";
-        Keys({"Escape"});
-        int status = -1;
-        ASSERT_TRUE(program.WaitForExit(kExitWaitMs, &status)) << "still running " << kExitWaitMs << " ms after";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+        std::string reason;
+        ASSERT_TRUE(ostrel_test::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
     }
 
     XSession display;

@@ -1,5 +1,7 @@
 #include "window_report.hpp"
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,37 @@
 namespace ostrel_test {
 
 namespace fs = std::filesystem;
+
+std::string WaitForActiveWindowNamed(const std::string& name) {
+    for (int i = 0; i < 200; ++i) {
+        std::string active;
+        if (RunCommand({"xdotool", "getactivewindow", "getwindowname"}, &active) && active == name + "\n") {
+            std::string id;
+            RunCommand({"xdotool", "getactivewindow"}, &id);
+            return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+bool CloseWithEscape(ChildProcess& program, int timeoutMs, std::string* reason) {
+    if (WaitForActiveWindowNamed(kMainTitle).empty()) {
+        *reason = "the main window is not active";
+        return false;
+    }
+    RunCommand({"xdotool", "key", "Escape"}, nullptr);
+    int status = -1;
+    if (!program.WaitForExit(timeoutMs, &status)) {
+        *reason = "still running " + std::to_string(timeoutMs) + " ms after Escape";
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *reason = "ended with wait status " + std::to_string(status);
+        return false;
+    }
+    return true;
+}
 
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> fields;

@@ -13,6 +13,18 @@ namespace ostrel_test {
 
 class ChildProcess;
 
+// The main window's caption.
+inline constexpr const char* kMainTitle = "高精度北斗GPS测亩仪PC客户端";
+
+// Waits, ten seconds at most, until the window manager's active window has
+// this name; its window id, or "" when it never came.
+std::string WaitForActiveWindowNamed(const std::string& name);
+
+// Closes the program as a user does, with Escape in its main window, and
+// waits for it to end. False, with the reason, when the window is not
+// active, the program outlives `timeoutMs` or ends with a failure.
+bool CloseWithEscape(ChildProcess& program, int timeoutMs, std::string* reason);
+
 // One report line cut at its tabs, the \t \n \r \\ escapes undone.
 std::vector<std::string> SplitTabs(const std::string& line);
 
