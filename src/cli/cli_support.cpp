@@ -49,6 +49,22 @@ int UsageError(const char* command) {
     return Fail(kExitUsage, std::string("usage: ostrel-cli ") + command + " " + found->second.arguments);
 }
 
+bool TakeOutputOption(int argc, char** argv, int& i, OutputOptions& options) {
+    const std::string argument = argv[i];
+    const bool hasValue = i + 1 < argc;
+    const std::string formatPrefix = "--format=";
+    if (argument == "--format" && hasValue) {
+        options.formatName = argv[++i];
+    } else if (argument.compare(0, formatPrefix.size(), formatPrefix) == 0) {
+        options.formatName = argument.substr(formatPrefix.size());
+    } else if ((argument == "-o" || argument == "--output") && hasValue) {
+        options.output = argv[++i];
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::string ShortestText(double value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;

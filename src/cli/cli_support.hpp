@@ -27,6 +27,17 @@ int Fail(int exitCode, const std::string& message);
 // "ostrel-cli: usage: ostrel-cli <command> <arguments>"; returns kExitUsage.
 int UsageError(const char* command);
 
+// The options of the commands that write a file: "--format F" or
+// "--format=F", and "-o OUT" or "--output OUT" (empty: standard output).
+struct OutputOptions {
+    std::string output;
+    std::string formatName;
+};
+
+// Takes argv[i], and its value after it, when it is one of those options,
+// moving i past what it took; false for any other argument.
+bool TakeOutputOption(int argc, char** argv, int& i, OutputOptions& options);
+
 // The shortest text that reads back as exactly `value`.
 std::string ShortestText(double value);
 

@@ -12,23 +12,16 @@
 namespace ostrel::cli {
 namespace {
 
-struct ExportArguments {
+struct ExportArguments : OutputOptions {
     std::string file;
-    std::string output;  // empty: standard output
-    std::string formatName;
 };
 
 // Reads "FILE [--format F] [-o OUT]" in any order; false on anything else.
 bool ParseArguments(int argc, char** argv, ExportArguments& arguments) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--format" && hasValue) {
-            arguments.formatName = argv[++i];
-        } else if (argument.rfind("--format=", 0) == 0) {
-            arguments.formatName = argument.substr(std::strlen("--format="));
-        } else if ((argument == "-o" || argument == "--output") && hasValue) {
-            arguments.output = argv[++i];
+        if (TakeOutputOption(argc, argv, i, arguments)) {
+            continue;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return false;
         } else if (arguments.file.empty()) {

@@ -19,22 +19,15 @@ constexpr size_t kProgressFromFiles = 100;
 constexpr size_t kProgressEveryFiles = 100;
 constexpr std::chrono::seconds kProgressEvery{1};
 
-struct SummaryArguments {
+struct SummaryArguments : OutputOptions {
     std::vector<std::string> paths;
-    std::string output;  // empty: standard output
-    std::string formatName;
 };
 
 bool ParseArguments(int argc, char** argv, SummaryArguments& arguments) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--format" && hasValue) {
-            arguments.formatName = argv[++i];
-        } else if (argument.rfind("--format=", 0) == 0) {
-            arguments.formatName = argument.substr(std::strlen("--format="));
-        } else if ((argument == "-o" || argument == "--output") && hasValue) {
-            arguments.output = argv[++i];
+        if (TakeOutputOption(argc, argv, i, arguments)) {
+            continue;
         } else if (argument == "--") {
             arguments.paths.insert(arguments.paths.end(), argv + i + 1, argv + argc);
             break;
