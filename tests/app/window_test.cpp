@@ -115,6 +115,9 @@ const ExpectedControl kControls[] = {
     {1007, "wxStaticBox", "测量计算结果：", 371, 184, 187, 90, "隶书", 22, 700},
     {1005, "wxStaticText", nullptr, 375, 201, 183, 70, "楷体", 20, 400},
     {1006, "wxStaticText", "高精度北斗GPS测亩仪PC客户端", 0, 275, 171, 15, "楷体", 20, 400},
+    // Beyond the template, last in the tab order: the export button in the
+    // free space of the bottom row.
+    {1009, "wxButton", "导出...", 311, 276, 50, 14, nullptr, 0, 400},
 };
 
 TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
@@ -140,7 +143,9 @@ TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
         SCOPED_TRACE("control " + std::to_string(want.id));
         EXPECT_EQ(std::stoi(got[1]), want.id) << "tab order";
         EXPECT_EQ(got[2], want.wxClass);
-        if (want.label) EXPECT_EQ(got[3], want.label);
+        if (want.label) {
+            EXPECT_EQ(got[3], want.label);
+        }
         int width = across(want.width), height = down(want.height);
         if (want.id == 1001) {
             // The map takes 640 x 480 but never leaves its template rectangle.
@@ -152,7 +157,9 @@ TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
         EXPECT_EQ(std::stoi(got[6]), width);
         EXPECT_EQ(std::stoi(got[7]), height);
         EXPECT_EQ(got[8], want.face ? want.face : dialogFace);
-        if (want.face) EXPECT_NEAR(std::stoi(got[9]), want.cellHeight, 1) << "character cell in pixels";
+        if (want.face) {
+            EXPECT_NEAR(std::stoi(got[9]), want.cellHeight, 1) << "character cell in pixels";
+        }
         EXPECT_EQ(std::stoi(got[10]), want.weight);
         EXPECT_EQ(got[11], want.id == 1 ? "1" : "0") << "default button";
     }
