@@ -1,9 +1,9 @@
 #include "webview_page_document.hpp"
 
-#include <wx/log.h>
 #include <wx/webview.h>
 
 #include "json_string.hpp"
+#include "webkit_evaluation.hpp"
 
 namespace ostrel {
 namespace {
@@ -18,21 +18,49 @@ PageResult ResultOfLetter(char letter) {
     }
 }
 
+// Printable ASCII other than '"', '\' and '<' is its own JSON literal: the
+// import's names and "%lf" numbers are all such text, and they go straight
+// into the script without a string of their own each.
+bool IsPlainText(std::string_view text) {
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '<') return false;
+    }
+    return true;
+}
+
+void AppendJsonString(std::string& script, std::string_view text) {
+    if (IsPlainText(text)) {
+        script += '"';
+        script += text;
+        script += '"';
+    } else {
+        script += EncodeJsonString(text);
+    }
+}
+
 // [name, [arg, ...]] with every string as a JSON literal.
 void AppendCall(std::string& script, std::string_view name, const std::vector<std::string>& arguments) {
     script += '[';
-    script += EncodeJsonString(name);
+    AppendJsonString(script, name);
     script += ",[";
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i) script += ',';
-        script += EncodeJsonString(arguments[i]);
+        AppendJsonString(script, arguments[i]);
     }
     script += "]]";
 }
 
+// Bytes of AppendCall's text for plain names and arguments; more for text
+// that needs escapes, which only costs a reallocation.
+size_t CallSize(const PageCall& call) {
+    size_t size = call.name.size() + 7;
+    for (const std::string& argument : call.arguments) size += argument.size() + 3;
+    return size;
+}
+
 // Runs each [name, args] pair of `calls` on the page's global object and
 // answers 'o' (ran), 'u' (no such function) or 'x' (threw) per call.
-constexpr const char kDispatcher[] =
+constexpr std::string_view kDispatcher =
     "(function (calls) {"
     "  var answer = '';"
     "  for (var i = 0; i < calls.length; i++) {"
@@ -42,49 +70,64 @@ constexpr const char kDispatcher[] =
     "  }"
     "  return answer;"
     "})([";
+constexpr std::string_view kDispatcherEnd = "])";
 
 }  // namespace
 
+PageResult WebViewPageDocument::Ask(const std::string& script, std::string* answer) const {
+    if (!m_view) return kPageNoAnswer;
+    auto* view = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
+    switch (EvaluateInWebView(view, script, m_timeout, answer)) {
+        case EvaluationOutcome::Value: return kPageOk;
+        case EvaluationOutcome::TimedOut: return kPageTimeout;
+        case EvaluationOutcome::Threw:
+        case EvaluationOutcome::NoAnswer: break;
+    }
+    return kPageNoAnswer;
+}
+
 bool WebViewPageDocument::Evaluate(const std::string& expression, std::string* value) const {
-    if (!m_view) return false;
-    // RunScript logs a warning for a script that threw; the bridge reports
-    // failures itself, and a log window popping up mid-import would not help.
-    wxLogNull quiet;
-    wxString output;
-    if (!m_view->RunScript(wxString::FromUTF8(expression), &output)) return false;
-    if (value) *value = output.utf8_string();
-    return true;
+    return Ask(expression, value) == kPageOk;
 }
 
 PageResult WebViewPageDocument::LookUp(std::string_view name) {
+    std::string script = "typeof window[";
+    AppendJsonString(script, name);
+    script += "] === 'function' ? 'o' : 'u'";
     std::string answer;
-    if (!Evaluate("typeof window[" + EncodeJsonString(name) + "] === 'function' ? 'o' : 'u'", &answer) ||
-        answer.size() != 1) {
-        return kPageNoAnswer;
-    }
-    return ResultOfLetter(answer[0]);
+    const PageResult asked = Ask(script, &answer);
+    if (asked != kPageOk) return asked;
+    return answer.size() == 1 ? ResultOfLetter(answer[0]) : kPageNoAnswer;
 }
 
 PageResult WebViewPageDocument::Invoke(std::string_view name, const std::vector<std::string>& arguments) {
-    std::string script = kDispatcher;
+    std::string script(kDispatcher);
     AppendCall(script, name, arguments);
-    script += "])";
+    script += kDispatcherEnd;
     std::string answer;
-    if (!Evaluate(script, &answer) || answer.size() != 1) return kPageNoAnswer;
-    return ResultOfLetter(answer[0]);
+    const PageResult asked = Ask(script, &answer);
+    if (asked != kPageOk) return asked;
+    return answer.size() == 1 ? ResultOfLetter(answer[0]) : kPageNoAnswer;
 }
 
 std::vector<PageResult> WebViewPageDocument::InvokeEach(const std::vector<PageCall>& calls) {
-    std::vector<PageResult> results(calls.size(), kPageNoAnswer);
-    if (calls.empty()) return results;
-    std::string script = kDispatcher;
+    if (calls.empty()) return {};
+    size_t size = kDispatcher.size() + kDispatcherEnd.size() + calls.size();
+    for (const PageCall& call : calls) size += CallSize(call);
+    std::string script;
+    script.reserve(size);
+    script += kDispatcher;
     for (size_t i = 0; i < calls.size(); ++i) {
         if (i) script += ',';
         AppendCall(script, calls[i].name, calls[i].arguments);
     }
-    script += "])";
+    script += kDispatcherEnd;
+
     std::string answer;
-    if (!Evaluate(script, &answer) || answer.size() != calls.size()) return results;
+    const PageResult asked = Ask(script, &answer);
+    if (asked != kPageOk) return std::vector<PageResult>(calls.size(), asked);
+    std::vector<PageResult> results(calls.size(), kPageNoAnswer);
+    if (answer.size() != calls.size()) return results;
     for (size_t i = 0; i < calls.size(); ++i) results[i] = ResultOfLetter(answer[i]);
     return results;
 }
