@@ -2,9 +2,11 @@
 // WebKitGTK web view, driven through the script bridge the way the import
 // drives it. Each test process starts its own X display.
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
 
@@ -223,6 +225,162 @@ TEST_F(PageTest, AThrowingFunctionFailsAndTheNextCallStillRuns) {
     const std::string state = MapState();
     EXPECT_EQ(StateField(state, "mode"), "\"0\"") << state;
     EXPECT_EQ(StateField(state, "drawn"), "true") << state;
+}
+
+// The page's policy allows its own files only. The program's calls are
+// evaluated by the engine for the program and run; eval() and Function()
+// inside the page are refused, also when a page function reached by such a
+// call tries them with the call's argument.
+TEST_F(PageTest, ThePolicyRefusesEvalInThePageAndTheCallsStillRun) {
+    const std::string policy =
+        Evaluate("document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content");
+    EXPECT_NE(policy.find("script-src 'self';"), std::string::npos) << policy;
+    EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos) << policy;
+
+    Evaluate(
+        "window.OstrelTryCode = function (how, text) {"
+        "  try { how === 'eval' ? eval(text) : new Function(text)(); }"
+        "  catch (e) { window.OstrelRefusal = e.name; throw e; }"
+        "}; 'ok'");
+    for (const char* how : {"eval", "Function"}) {
+        SCOPED_TRACE(how);
+        Evaluate("window.OstrelEvaluated = 'no'; window.OstrelRefusal = ''; 'ok'");
+        EXPECT_FALSE(page.RunPageFunction("OstrelTryCode", how, "window.OstrelEvaluated = 'yes'"));
+        EXPECT_EQ(page.FailureText(), "JSCall Error:\nException occurred.\r\n");
+        EXPECT_EQ(Evaluate("window.OstrelRefusal"), "EvalError");
+        EXPECT_EQ(Evaluate("window.OstrelEvaluated"), "no");
+    }
+    EXPECT_TRUE(page.RunPageFunctions({{"BDMap_Rst", {"1"}}, {"BSMap_Stack2PolyLine", {}}}));
+    EXPECT_EQ(StateField(MapState(), "mode"), "\"1\"");
+}
+
+TEST_F(PageTest, EvaluateGivesTheValueAsText) {
+    struct Case {
+        const char* script;
+        bool evaluated;
+        const char* value;
+    } cases[] = {
+        {"'text'", true, "text"},
+        {"'面积'", true, "面积"},
+        {"({a: [1, 'x', null]})", true, "{\"a\":[1,\"x\",null]}"},  // objects as JSON
+        {"[]", true, "[]"},
+        {"1 + 1", true, "2"},
+        {"0.5", true, "0.5"},
+        {"true", true, "true"},
+        {"null", true, "null"},
+        {"undefined", true, "undefined"},
+        {"var v = 1; v + 1", true, "2"},                 // a program's completion value
+        {"throw new Error('no')", false, ""},
+        {"this is not script", false, ""},              // a syntax error
+        {"(function () {})", false, ""},                 // a value that cannot come back
+    };
+    for (const Case& c : cases) {
+        std::string value = "untouched";
+        EXPECT_EQ(g_explorer->Document()->Evaluate(c.script, &value), c.evaluated) << c.script;
+        EXPECT_EQ(value, c.evaluated ? c.value : "untouched") << c.script;
+    }
+}
+
+// Keeps the page busy for the given milliseconds of its own clock.
+void DefineBusyFunction() {
+    Evaluate(
+        "window.OstrelBusy = function (ms) {"
+        "  var end = Date.now() + Number(ms);"
+        "  while (Date.now() < end) {}"
+        "}; 'ok'");
+}
+
+// A page that does not answer in time fails the call with the timeout's text
+// instead of holding the program; its late answer is dropped, and the next
+// call waits for the page as usual.
+TEST_F(PageTest, ACallThatOutlastsTheTimeoutFailsAndTheNextCallRuns) {
+    DefineBusyFunction();
+    struct RestoreTimeout {
+        ~RestoreTimeout() { g_explorer->Document()->SetTimeout(kPageTimeoutDefault); }
+    } restore;
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "single");
+        g_explorer->Document()->SetTimeout(std::chrono::milliseconds(200));
+        const auto start = std::chrono::steady_clock::now();
+        if (batched) {
+            EXPECT_FALSE(page.RunPageFunctions({{"OstrelBusy", {"1000"}}, {"BDMap_Rst", {"1"}}}));
+        } else {
+            EXPECT_FALSE(page.RunPageFunction("OstrelBusy", "1000"));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900))
+            << "waited for the page";
+        EXPECT_EQ(page.FailureText(),
+                  "JSCall Error:\nThis operation returned because the timeout period expired.\r\n");
+
+        g_explorer->Document()->SetTimeout(kPageTimeoutDefault);
+        EXPECT_TRUE(page.RunPageFunction("BDMap_Rst", "0")) << page.FailureText();
+        EXPECT_EQ(StateField(MapState(), "mode"), "\"0\"");
+    }
+}
+
+// A mouse button pressed and released on a window of the program.
+void PutClick(GdkWindow* window) {
+    GdkDisplay* display = gdk_window_get_display(window);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(window));
+        event->button.send_event = TRUE;
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = event->button.y = 10;
+        event->button.button = 1;
+        gdk_event_set_device(event, pointer);
+        gdk_event_put(event);
+        gdk_event_free(event);
+    }
+}
+
+// A click that comes while a page call waits is not handled inside the call,
+// where it could start another import, but after it, and not lost. Timers
+// still run during the wait.
+TEST_F(PageTest, UserInputWaitsUntilTheCallHasAnswered) {
+    DefineBusyFunction();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "input", wxDefaultPosition, wxSize(200, 150));
+    auto* panel = new wxPanel(frame);
+    frame->Show();
+    for (int i = 0; i < 500 && !gdk_window_is_viewable(panel->GTKGetDrawingWindow()); ++i) {
+        g_main_context_iteration(nullptr, FALSE);
+        wxMilliSleep(5);
+    }
+    bool inCall = false;
+    int clicks = 0;
+    int clicksDuringCall = 0;
+    panel->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) {
+        ++clicks;
+        if (inCall) ++clicksDuringCall;
+    });
+    struct Timer {
+        GdkWindow* window;
+        bool ran;
+    } timer = {panel->GTKGetDrawingWindow(), false};
+    g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+            auto* t = static_cast<Timer*>(data);
+            PutClick(t->window);
+            t->ran = true;
+            return G_SOURCE_REMOVE;
+        },
+        &timer);
+
+    inCall = true;
+    EXPECT_TRUE(page.RunPageFunction("OstrelBusy", "600")) << page.FailureText();
+    inCall = false;
+    EXPECT_TRUE(timer.ran) << "the call was too quick to show anything";
+    EXPECT_EQ(clicks, 0);
+
+    for (int i = 0; i < 400 && clicks == 0; ++i) {
+        g_main_context_iteration(nullptr, FALSE);
+        wxMilliSleep(5);
+    }
+    EXPECT_EQ(clicks, 1) << "the held click was lost";
+    EXPECT_EQ(clicksDuringCall, 0);
+    frame->Destroy();
 }
 
 // Code points of a UTF-8 text, as the page's codePointAt gives them.

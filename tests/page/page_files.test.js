@@ -31,10 +31,10 @@ function configuredTileUrl() {
 test('the Content-Security-Policy is strict and still admits the tiles', () => {
   const csp = policy();
   assert.deepStrictEqual(csp['default-src'], ["'none'"]);
-  // Own files only, no inline script. wxWebView::RunScript evaluates each
-  // call with eval() in the page, so 'unsafe-eval' must stay; the page's own
-  // scripts are held to no eval by the tests of page.test.js.
-  assert.deepStrictEqual(csp['script-src'], ["'self'", "'unsafe-eval'"]);
+  // Own files only: no inline script, no eval() or Function(). The program's
+  // calls are evaluated by the web engine for the program, which the policy
+  // does not govern (the web view tests in tests/app show both in WebKit).
+  assert.deepStrictEqual(csp['script-src'], ["'self'"]);
   assert.deepStrictEqual(csp['style-src'], ["'self'"], 'Leaflet styles through the DOM, which a policy does not block');
   assert.deepStrictEqual(csp['connect-src'], ["'none'"]);
   assert.ok(csp['img-src'].includes('data:'), 'Leaflet draws some images from data: URLs');
