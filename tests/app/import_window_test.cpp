@@ -254,7 +254,7 @@ protected:
     // Non-ASCII text goes through the clipboard: xdotool types such a
     // character by remapping a spare key, and a busy toolkit may read the
     // key after the next remapping.
-    void Paste(const std::string& text) {
+    void HoldInClipboard(const std::string& text) {
         const std::string file = folder.Write("clipboard.txt", text);
         ASSERT_TRUE(clipboard.Start({"xclip", "-quiet", "-selection", "clipboard", "-i", file}, {}));
         std::string held;
@@ -263,8 +263,24 @@ protected:
             RunCommand({"xclip", "-o", "-selection", "clipboard"}, &held);
         }
         ASSERT_EQ(held, text) << "xclip does not hold the text";
-        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+v"}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    // Enters a path into the open dialog's location entry and accepts it, so
+    // that the Import command goes on and reports. On a busy machine the
+    // file chooser's completion now and then loses a character of a pasted
+    // path; it then asks for an existing file and stays open, and the path is
+    // entered again (three times at most).
+    void EnterPathInOpenDialog(const std::string& path) {
+        ASSERT_NO_FATAL_FAILURE(HoldInClipboard(path));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+l", "ctrl+a", "ctrl+v"}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+            for (int waited = 0; waited < 8000; waited += 100) {
+                if (fs::exists(reportPath)) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
     }
 
     bool Running() {
@@ -430,9 +446,7 @@ TEST_F(ProgramTest, OpenDialogImportsTheTypedPath) {
     EXPECT_TRUE(map.received.empty());
     ForgetReport();
     ASSERT_NO_FATAL_FAILURE(OpenDialogWith(kImportButton));
-    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+l"}));
-    ASSERT_NO_FATAL_FAILURE(Paste(kAreaSample.string()));
-    ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    ASSERT_NO_FATAL_FAILURE(EnterPathInOpenDialog(kAreaSample.string()));
     ASSERT_NO_FATAL_FAILURE(ReadNextReport());
     EXPECT_EQ(map.mode, "0");
     ExpectMapHolds(map, kAreaSample);
@@ -463,9 +477,7 @@ TEST_P(UnchangedImportTest, LeavesMapPlotAndResultsAsTheyWere) {
 
     ASSERT_NO_FATAL_FAILURE(OpenDialogWith(kImportButton));
     if (GetParam().typesTextFile) {
-        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+l"}));
-        ASSERT_NO_FATAL_FAILURE(Paste(refused));
-        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+        ASSERT_NO_FATAL_FAILURE(EnterPathInOpenDialog(refused));
     } else {
         ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
     }
