@@ -1,0 +1,53 @@
+// A track read from the log of another receiver or program (NMEA 0183, GPX,
+// KML, GeoJSON), as its reader gives it, before it becomes a measurement.
+//
+// Every reader of a foreign log fills this one record, so the code that turns
+// a log into a measurement never needs to know which reader answered.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+struct CalendarDate {
+    int year = 0;   // four digits
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+};
+
+// A clock reading in UTC. The date is absent where the log gives none for
+// the fix (an NMEA GGA sentence before the first RMC, say).
+struct UtcTime {
+    std::optional<CalendarDate> date;
+    int hour = 0;         // 0..23
+    int minute = 0;       // 0..59
+    double second = 0.0;  // 0 <= second < 61 (a leap second), fractions kept
+};
+
+// One position of the log.
+struct LogFix {
+    double latitude = 0.0;   // degrees north, WGS-84, -90..90
+    double longitude = 0.0;  // degrees east, WGS-84, -180..180
+    std::optional<UtcTime> time;
+};
+
+// What a reader left out, counted so that the user can be told.
+struct LogSkips {
+    int badChecksums = 0;  // NMEA sentences whose checksum did not match
+    int noFix = 0;         // fixes the receiver itself marked as no fix
+    int unreadable = 0;    // records that could not be read, or whose position is not on Earth
+};
+
+struct LogTrack {
+    std::vector<LogFix> fixes;   // in the log's order
+    bool closedOutline = false;  // the fixes are a polygon's outer ring; its closing point is left out
+    LogSkips skipped;
+    // Not empty when the file could not be read as its format at all (a
+    // truncated XML or JSON file): the parser's own message, with its line
+    // where the parser gives one. The fixes are then empty.
+    std::string error;
+};
+
+}  // namespace ostrel
