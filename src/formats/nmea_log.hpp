@@ -39,7 +39,7 @@ bool LooksLikeNmeaLog(std::string_view head);
 //                 out of form or range (minutes of 60 or more, a latitude
 //                 beyond 90 or longitude beyond 180 degrees, hour 24, day 32),
 //                 fewer fields than it must have, a byte that is not
-//                 printable ASCII, a sentence longer than 256 bytes, or one
+//                 printable ASCII, more than 256 bytes after the '$', or one
 //                 cut short (by the next '$' or by the end of the file) that
 //                 has no checksum to show it whole.
 //
