@@ -27,13 +27,17 @@ const std::string& DayLogPath() {
     return path;
 }
 
-void BM_ReadDayLogFromFile(benchmark::State& state) {
+// Reads the day's log `state.iterations()` times; `reuse` keeps one track for
+// all reads, so that only the first pays for the memory of its fixes.
+void ReadDayLog(benchmark::State& state, bool reuse) {
     const std::string& path = DayLogPath();
     long bytes = 0;
     std::size_t fixes = 0;
+    ostrel::LogTrack kept;
     for (auto _ : state) {
+        ostrel::LogTrack fresh;
+        ostrel::LogTrack& track = reuse ? kept : fresh;
         std::FILE* stream = std::fopen(path.c_str(), "rb");
-        ostrel::LogTrack track;
         ostrel::ReadNmeaLog(stream, track);
         bytes = std::ftell(stream);
         std::fclose(stream);
@@ -45,7 +49,14 @@ void BM_ReadDayLogFromFile(benchmark::State& state) {
     state.counters["fixes"] = static_cast<double>(fixes);
     state.counters["MB"] = bytes / 1e6;
 }
+
+// As a load reads a file: a new track, its memory taken from the system.
+void BM_ReadDayLogFromFile(benchmark::State& state) { ReadDayLog(state, false); }
 BENCHMARK(BM_ReadDayLogFromFile)->Unit(benchmark::kMillisecond);
+
+// The reading alone: the track's memory is there from the read before.
+void BM_ReadDayLogIntoReusedTrack(benchmark::State& state) { ReadDayLog(state, true); }
+BENCHMARK(BM_ReadDayLogIntoReusedTrack)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

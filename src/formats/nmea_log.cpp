@@ -495,7 +495,11 @@ bool LooksLikeNmeaLog(std::string_view head) {
 }
 
 void ReadNmeaLog(std::FILE* stream, LogTrack& track) {
-    track = LogTrack{};
+    // As a fresh record, but a track read again keeps the room of its fixes.
+    track.fixes.clear();
+    track.closedOutline = false;
+    track.skipped = LogSkips{};
+    track.error.clear();
     NmeaLogReader reader(track);
     const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
     std::size_t got = 0;
