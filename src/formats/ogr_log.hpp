@@ -1,0 +1,71 @@
+// GPX, KML and GeoJSON tracks, recognised by their content and read through
+// GDAL/OGR into a LogTrack.
+//
+// What counts as the track:
+// - Every line of the file, one after the other: GPX routes (<rte>) and then
+//   tracks (<trk>) with all their segments, as GPX orders them; KML
+//   LineStrings and gx:Tracks (also inside MultiGeometry and gx:MultiTrack),
+//   in the order GDAL's LIBKML driver gives them: the Placemarks directly in
+//   the Document first, then each Folder's (nested Folders flattened, in
+//   document order); GeoJSON LineStrings and MultiLineStrings, bare or in a
+//   Feature or FeatureCollection, in file order.
+// - A file with no line but a polygon (KML Polygon, GeoJSON Polygon or
+//   MultiPolygon): the first polygon's outer ring, holes ignored, with
+//   `closedOutline` set and the ring's closing point (equal to its first)
+//   left out.
+// - GPX waypoints and any other point are no part of a track: a file with
+//   nothing else reads as a track without fixes and without error.
+//
+// Times: GPX <time> and the <when> of a KML gx:Track (matched to its
+// gx:coord by position) are given in UTC; a time with another offset is
+// converted to UTC, a time without offset is taken as UTC (GPX requires UTC).
+// GDAL keeps seconds as a float: they are rounded to the millisecond. GeoJSON
+// has no time per position; none is read. Heights (Z) are not read.
+//
+// Positions that are not finite, or off Earth (latitude beyond +-90,
+// longitude beyond +-180), are left out and counted in `skipped.unreadable`.
+//
+// Safety: GDAL reads only the descriptor given (through /proc/self/fd, never
+// the user's path again), with the one driver of the format, looks for no
+// file beside it and fetches nothing over the network. XML entity expansion
+// bombs and DOCTYPEs with entities are refused by the parsers; external
+// entities are never read. GDAL's messages are caught for the calling thread
+// alone and nothing is printed. Different files may be read on different
+// threads at the same time.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "log_track.hpp"
+#include "source_format.hpp"
+
+namespace ostrel {
+
+// How much of a file's start RecognizeOgrLog needs to decide.
+constexpr std::size_t kOgrLogHeadSize = 4096;
+
+// The format the first bytes of a file (up to kOgrLogHeadSize) show, whatever
+// the file's name or extension:
+// - GPX or KML: an XML document whose root element is <gpx> or <kml> (no
+//   namespace prefix), after an optional UTF-8 byte order mark, white space,
+//   the XML declaration, processing instructions, comments and a DOCTYPE.
+// - GeoJSON: a JSON object (after an optional byte order mark and white
+//   space) whose top-level "type" is a GeoJSON type ("FeatureCollection",
+//   "Feature", or a geometry type). When the head ends before the top-level
+//   "type" is reached, a top-level "features", "geometry", "geometries" or
+//   "coordinates" member is taken as enough.
+// None for anything else, also for UTF-16 text and for an empty head.
+std::optional<SourceFormat> RecognizeOgrLog(std::string_view head);
+
+// Reads the whole file of `format` (Gpx, Kml or GeoJson) from `fd`, an open
+// descriptor of a regular file the caller has checked for size; the
+// descriptor's offset is neither used nor moved. Replaces everything in
+// `track`. When the file cannot be read as its format at all (a truncated XML
+// or JSON file, an entity bomb, another format), `track.error` holds the
+// parser's message, with its line where the parser gives one, and the fixes
+// are empty.
+void ReadOgrLog(int fd, SourceFormat format, LogTrack& track);
+
+}  // namespace ostrel
