@@ -3,8 +3,11 @@
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_http.h>
+#include <cpl_string.h>
 #include <gdal_priv.h>
 #include <ogr_core.h>
+#include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 #include <unistd.h>
 #include <cpl_vsi.h>
@@ -13,6 +16,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -71,6 +75,26 @@ private:
         {"LIBKML_EXTERNAL_STYLE", "NO"},
     };
     std::vector<std::pair<bool, std::string>> previous_;
+};
+
+// Refuses every HTTP request GDAL makes on the calling thread while it
+// lives. A GeoJSON file of the 2008 specification may name its coordinate
+// system by a link ("crs": {"type": "link", ...}), which GDAL would fetch.
+class NoNetwork {
+public:
+    NoNetwork() { CPLHTTPPushFetchCallback(Refuse, nullptr); }
+    ~NoNetwork() { CPLHTTPPopFetchCallback(); }
+    NoNetwork(const NoNetwork&) = delete;
+    NoNetwork& operator=(const NoNetwork&) = delete;
+
+private:
+    static CPLHTTPResult* Refuse(const char* url, CSLConstList, GDALProgressFunc, void*, CPLHTTPFetchWriteFunc, void*,
+                                 void*) {
+        auto* result = static_cast<CPLHTTPResult*>(CPLCalloc(1, sizeof(CPLHTTPResult)));
+        result->nStatus = 1;
+        result->pszErrBuf = CPLStrdup(CPLSPrintf("no network access while reading a log (%s)", url));
+        return result;
+    }
 };
 
 // Catches GDAL's messages on the calling thread while it lives: nothing is
@@ -219,10 +243,47 @@ bool IsOnEarth(double latitude, double longitude) {
            std::fabs(longitude) <= 180.0;
 }
 
+// The positions of a line or ring, in WGS 84 longitude and latitude.
+class Positions {
+public:
+    // Converted with `conversion` where it is given; a position it cannot
+    // convert becomes NaN, and so unreadable. PROJ's complaints about such
+    // positions are no failure of the file: they are kept from GDAL's
+    // messages.
+    void Take(const OGRSimpleCurve& curve, int count, OGRCoordinateTransformation* conversion) {
+        longitudes_.resize(static_cast<std::size_t>(count));
+        latitudes_.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            longitudes_[i] = curve.getX(i);
+            latitudes_[i] = curve.getY(i);
+        }
+        if (conversion == nullptr || count == 0) return;
+        converted_.assign(static_cast<std::size_t>(count), FALSE);
+        CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
+        CPLErrorStateBackuper lastError;
+        conversion->Transform(count, longitudes_.data(), latitudes_.data(), nullptr, converted_.data());
+        for (int i = 0; i < count; ++i) {
+            if (!converted_[i]) longitudes_[i] = latitudes_[i] = std::nan("");
+        }
+    }
+
+    std::size_t size() const { return longitudes_.size(); }
+    double longitude(std::size_t i) const { return longitudes_[i]; }
+    double latitude(std::size_t i) const { return latitudes_[i]; }
+
+private:
+    std::vector<double> longitudes_;
+    std::vector<double> latitudes_;
+    std::vector<int> converted_;
+};
+
 // The fixes of every line, and the first polygon's outer ring in case the
 // file holds no line.
 class TrackCollector {
 public:
+    // The conversion to WGS 84 of the positions that follow, or none.
+    void ConvertWith(OGRCoordinateTransformation* conversion) { conversion_ = conversion; }
+
     // A GPX route or track point: it follows the earlier ones.
     void AddPoint(double longitude, double latitude, std::optional<UtcTime> time) {
         haveLine_ = true;
@@ -235,10 +296,12 @@ public:
     // viewers, and walking it twice would double every figure.
     void AddLine(const OGRLineString& line, const std::vector<std::optional<UtcTime>>* times) {
         haveLine_ = true;
+        positions_.Take(line, line.getNumPoints(), conversion_);
         scratch_.clear();
         int unreadable = 0;
-        for (int i = 0; i < line.getNumPoints(); ++i) {
-            Add(scratch_, unreadable, line.getX(i), line.getY(i), times != nullptr ? (*times)[i] : std::nullopt);
+        for (std::size_t i = 0; i < positions_.size(); ++i) {
+            Add(scratch_, unreadable, positions_.longitude(i), positions_.latitude(i),
+                times != nullptr ? (*times)[i] : std::nullopt);
         }
         const std::size_t key = PositionsKey(scratch_.begin(), scratch_.end());
         const auto [first, last] = lines_.equal_range(key);
@@ -263,8 +326,9 @@ public:
         haveOutline_ = true;
         int count = ring->getNumPoints();
         if (count > 1 && ring->getX(0) == ring->getX(count - 1) && ring->getY(0) == ring->getY(count - 1)) --count;
-        for (int i = 0; i < count; ++i) {
-            Add(outline_, outlineUnreadable_, ring->getX(i), ring->getY(i), std::nullopt);
+        positions_.Take(*ring, count, conversion_);
+        for (std::size_t i = 0; i < positions_.size(); ++i) {
+            Add(outline_, outlineUnreadable_, positions_.longitude(i), positions_.latitude(i), std::nullopt);
         }
     }
 
@@ -307,6 +371,8 @@ private:
         return true;
     }
 
+    OGRCoordinateTransformation* conversion_ = nullptr;
+    Positions positions_;
     Fixes lineFixes_;
     int lineUnreadable_ = 0;
     bool haveLine_ = false;
@@ -430,12 +496,40 @@ void CollectGpx(GDALDataset& dataset, TrackCollector& collector) {
     }
 }
 
-void CollectFeatures(GDALDataset& dataset, TrackCollector& collector, KmlTrackTimes* kmlTimes) {
+// The conversion of a layer's positions to WGS 84 longitude and latitude,
+// or none where they are that already (KML and GPX always; GeoJSON unless it
+// names another coordinate system, as files of its 2008 specification may).
+// False, with the reason, when GDAL and PROJ cannot convert them.
+bool ConversionToWgs84(OGRLayer& layer, std::unique_ptr<OGRCoordinateTransformation>& conversion,
+                       std::string& error) {
+    conversion.reset();
+    const OGRSpatialReference* source = layer.GetSpatialRef();
+    if (source == nullptr) return true;
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (source->IsSame(&wgs84)) return true;
+    conversion.reset(OGRCreateCoordinateTransformation(source, &wgs84));
+    if (conversion != nullptr) return true;
+    const char* name = source->GetName();
+    error = std::string("cannot convert positions from the coordinate system ") + (name != nullptr ? name : "named") +
+            " to WGS 84";
+    return false;
+}
+
+// Every layer's features in order. False, with the reason, when a layer's
+// positions cannot be converted to WGS 84.
+bool CollectFeatures(GDALDataset& dataset, TrackCollector& collector, KmlTrackTimes* kmlTimes, std::string& error) {
     for (OGRLayer* layer : dataset.GetLayers()) {
+        std::unique_ptr<OGRCoordinateTransformation> conversion;
+        if (!ConversionToWgs84(*layer, conversion, error)) return false;
+        collector.ConvertWith(conversion.get());
         for (const auto& feature : *layer) {
             if (const OGRGeometry* geometry = feature->GetGeometryRef()) CollectGeometry(*geometry, collector, kmlTimes);
         }
+        collector.ConvertWith(nullptr);
     }
+    return true;
 }
 
 }  // namespace
@@ -450,6 +544,11 @@ void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
     RegisterGdalDrivers();
     GdalMessages messages;
     ReadingSettings settings;
+    NoNetwork noNetwork;
+    // Some of GDAL's parsing follows the C library's locale: under a decimal
+    // comma the GPX driver reads "08:00:00.5" as 08:00:00. This thread reads
+    // numbers the C way while it reads the log; other threads are untouched.
+    CPLThreadLocaleC numbersTheCWay;
 
     // The open descriptor, not the user's path: GDAL reads the very file the
     // caller checked, even if the path has changed since.
@@ -488,11 +587,13 @@ void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
         }
         if (format == SourceFormat::Gpx) {
             CollectGpx(*dataset, collector);
-        } else if (format == SourceFormat::Kml) {
-            KmlTrackTimes times(std::move(kmlTracks));
-            CollectFeatures(*dataset, collector, &times);
         } else {
-            CollectFeatures(*dataset, collector, nullptr);
+            KmlTrackTimes kmlTimes(std::move(kmlTracks));
+            std::string error;
+            if (!CollectFeatures(*dataset, collector, format == SourceFormat::Kml ? &kmlTimes : nullptr, error)) {
+                track.error = std::move(error);
+                return;
+            }
         }
     }
     if (messages.failed()) {
