@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,10 +70,11 @@ public:
 
 private:
     static constexpr std::pair<const char*, const char*> kSettings[] = {
-        // No listing of the file's folder in search of side files: the log
-        // is the one file GDAL may look at.
+        // GDAL would list the folder of the name it opens (/proc/self/fd)
+        // in search of side files; the log is the one file it may look at.
         {"GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR"},
-        // A KML style named by URL (styleUrl="http://...") is not fetched.
+        // A style a KML document names outside itself (styleUrl= a path or
+        // a URL) is neither read nor fetched.
         {"LIBKML_EXTERNAL_STYLE", "NO"},
     };
     std::vector<std::pair<bool, std::string>> previous_;
@@ -82,19 +85,26 @@ private:
 // system by a link ("crs": {"type": "link", ...}), which GDAL would fetch.
 class NoNetwork {
 public:
-    NoNetwork() { CPLHTTPPushFetchCallback(Refuse, nullptr); }
+    NoNetwork() { CPLHTTPPushFetchCallback(Refuse, this); }
     ~NoNetwork() { CPLHTTPPopFetchCallback(); }
     NoNetwork(const NoNetwork&) = delete;
     NoNetwork& operator=(const NoNetwork&) = delete;
 
+    // The first address GDAL asked for, or empty.
+    const std::string& refused() const { return refused_; }
+
 private:
     static CPLHTTPResult* Refuse(const char* url, CSLConstList, GDALProgressFunc, void*, CPLHTTPFetchWriteFunc, void*,
-                                 void*) {
+                                 void* self) {
+        auto& refused = static_cast<NoNetwork*>(self)->refused_;
+        if (refused.empty()) refused = url;
         auto* result = static_cast<CPLHTTPResult*>(CPLCalloc(1, sizeof(CPLHTTPResult)));
         result->nStatus = 1;
-        result->pszErrBuf = CPLStrdup(CPLSPrintf("no network access while reading a log (%s)", url));
+        result->pszErrBuf = CPLStrdup("no network access while reading a log");
         return result;
     }
+
+    std::string refused_;
 };
 
 // Catches GDAL's messages on the calling thread while it lives: nothing is
@@ -476,10 +486,31 @@ void CollectGeometry(const OGRGeometry& geometry, TrackCollector& collector, Kml
     }
 }
 
+// Whether the bytes `word` occur anywhere in the file on `fd`.
+bool FileContains(int fd, std::string_view word) {
+    constexpr std::size_t kChunk = 256 * 1024;
+    std::vector<char> buffer(kChunk + word.size());
+    std::size_t kept = 0;  // the end of the previous chunk, for a word across chunks
+    for (off_t offset = 0;;) {
+        const ssize_t got = pread(fd, buffer.data() + kept, kChunk, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        offset += got;
+        const std::size_t size = kept + static_cast<std::size_t>(got);
+        if (memmem(buffer.data(), size, word.data(), word.size()) != nullptr) return true;
+        kept = std::min(size, word.size() - 1);
+        std::memmove(buffer.data(), buffer.data() + size - kept, kept);
+    }
+}
+
 // GPX: routes, then tracks, point by point for the times. GDAL gives each
 // route point and track point as a feature of its own layer, in file order.
-void CollectGpx(GDALDataset& dataset, TrackCollector& collector) {
+// Each layer is a pass over the whole file, so the route points are only
+// asked for when the file holds the word "rtept" (markup is never hidden:
+// external entities are not read).
+void CollectGpx(GDALDataset& dataset, int fd, TrackCollector& collector) {
     for (const char* layerName : {"route_points", "track_points"}) {
+        if (std::string_view(layerName) == "route_points" && !FileContains(fd, "rtept")) continue;
         OGRLayer* layer = dataset.GetLayerByName(layerName);
         if (layer == nullptr) continue;
         const int timeField = layer->GetLayerDefn()->GetFieldIndex("time");
@@ -574,19 +605,26 @@ void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
         kmlTracks = std::move(scan.tracks);
     }
 
+    // GDAL's failures as the user reads them.
+    const auto failure = [&] {
+        std::string text = messages.failed() ? messages.Text(gdalPath)
+                                             : std::string("GDAL could not open the file as ") + SourceFormatTitle(format);
+        if (format == SourceFormat::GeoJson) text = PlaceJsonErrors(std::move(text), fd);
+        if (!noNetwork.refused().empty()) text = "the file needs " + noNetwork.refused() + ", which is not fetched: " + text;
+        return text;
+    };
+
     const char* const drivers[] = {driver, nullptr};
     TrackCollector collector;
     {
         GDALDatasetUniquePtr dataset(GDALDataset::Open(
             gdalPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, drivers, nullptr, nullptr));
         if (dataset == nullptr) {
-            track.error = messages.failed() ? messages.Text(gdalPath)
-                                            : std::string("GDAL could not open the file as ") + SourceFormatTitle(format);
-            if (format == SourceFormat::GeoJson) track.error = PlaceJsonErrors(std::move(track.error), fd);
+            track.error = failure();
             return;
         }
         if (format == SourceFormat::Gpx) {
-            CollectGpx(*dataset, collector);
+            CollectGpx(*dataset, fd, collector);
         } else {
             KmlTrackTimes kmlTimes(std::move(kmlTracks));
             std::string error;
@@ -597,8 +635,7 @@ void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
         }
     }
     if (messages.failed()) {
-        track.error = messages.Text(gdalPath);
-        if (format == SourceFormat::GeoJson) track.error = PlaceJsonErrors(std::move(track.error), fd);
+        track.error = failure();
         return;
     }
     collector.MoveTo(track);

@@ -227,6 +227,11 @@ TEST(ReadOgrLog, GeoJson) {
          {{30.1, 114.1, "-"}, {30.2, 114.2, "-"}},
          false, 3},
         {"a FeatureCollection without features", "h.geojson", R"({"type": "FeatureCollection", "features": []})", {}},
+        {"a coordinate system named in lon/lat order, as GeoJSON writes positions", "i.geojson",
+         R"({"type": "FeatureCollection", "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::4326"}},
+            "features": [{"type": "Feature", "properties": {}, "geometry": {"type": "LineString",
+            "coordinates": [[114.1, 30.1], [114.2, 30.2]]}}]})",
+         {{30.1, 114.1, "-"}, {30.2, 114.2, "-"}}},
     });
 }
 
@@ -262,6 +267,14 @@ TEST(ReadOgrLog, RefusesFilesItCannotParse) {
         {"an empty file as GeoJSON", "", SourceFormat::GeoJson, ""},
         {"a GPX read as GeoJSON", std::string(kGpx11) + "</gpx>", SourceFormat::GeoJson, ""},
         {"JSON nested 100,000 deep", deepJson, SourceFormat::GeoJson, ""},
+        {"a coordinate system PROJ does not know",
+         R"({"type": "FeatureCollection", "crs": {"type": "name", "properties": {"name": "EPSG:999999"}},
+            "features": []})",
+         SourceFormat::GeoJson, "crs not found"},
+        {"a coordinate system named by a link",
+         R"({"type": "FeatureCollection", "crs": {"type": "link", "properties": {"href": "http://127.0.0.1:9/crs",
+            "type": "ogcwkt"}}, "features": []})",
+         SourceFormat::GeoJson, "the file needs http://127.0.0.1:9/crs, which is not fetched"},
         {"an NMEA log read as KML", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n",
          SourceFormat::Kml, ""},
     };
