@@ -41,9 +41,16 @@ const char* DriverOf(SourceFormat format) {
     }
 }
 
-void RegisterGdalDrivers() {
+// GDAL's drivers, registered once for the process. PROJ's own network
+// access (grids fetched from its CDN when PROJ_NETWORK=ON) is turned off for
+// the process here too: PROJ takes it as a process-wide setting only, and
+// converting a GeoJSON file's coordinate system must not reach the network.
+void PrepareGdal() {
     static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
+    std::call_once(once, [] {
+        GDALAllRegister();
+        OSRSetPROJEnableNetwork(FALSE);
+    });
 }
 
 // GDAL settings for the calling thread while a log is read; the thread's
@@ -572,7 +579,7 @@ void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
         track.error = std::string("not a format read through GDAL: ") + SourceFormatTitle(format);
         return;
     }
-    RegisterGdalDrivers();
+    PrepareGdal();
     GdalMessages messages;
     ReadingSettings settings;
     NoNetwork noNetwork;

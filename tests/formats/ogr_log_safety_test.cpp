@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -156,8 +158,8 @@ TEST(ReadOgrLogSafety, NeverReadsExternalEntities) {
     }
 }
 
-// A listening socket on the loopback address; connections to it wait in its
-// backlog, so none can go unseen.
+// A server on the loopback address that closes every connection at once
+// (so that a client that did connect fails fast) and counts them.
 class Listener {
 public:
     Listener() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
@@ -170,28 +172,44 @@ public:
             ADD_FAILURE() << "cannot listen on 127.0.0.1";
         }
         port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd waiting{fd_, POLLIN, 0};
+                if (poll(&waiting, 1, 20) <= 0) continue;
+                const int client = accept(fd_, nullptr, nullptr);
+                if (client < 0) continue;
+                ++connections_;
+                close(client);
+            }
+        });
     }
-    ~Listener() { close(fd_); }
+    ~Listener() {
+        stop_ = true;
+        thread_.join();
+        close(fd_);
+    }
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
     std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    bool Connected() const {
-        const int client = accept(fd_, nullptr, nullptr);
-        if (client < 0) return false;
-        close(client);
-        return true;
-    }
+    // Connections since the last call.
+    int Connections() { return connections_.exchange(0); }
 
 private:
     int fd_;
     int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
 };
 
 TEST(ReadOgrLogSafety, FetchesNothingOverTheNetwork) {
     Listener server;
     TemporaryFolder folder;
     Environment externalStyles("LIBKML_EXTERNAL_STYLE", "YES");
+    // PROJ would fetch the grids of a datum shift from here.
+    Environment projNetwork("PROJ_NETWORK", "ON");
+    Environment projEndpoint("PROJ_NETWORK_ENDPOINT", server.Url("").c_str());
     struct {
         const char* name;
         std::string content;
@@ -203,6 +221,9 @@ TEST(ReadOgrLogSafety, FetchesNothingOverTheNetwork) {
                           server.Url("/style.kml") + R"(#line</styleUrl><LineString><coordinates>114.1,30.1 114.2,30.2
              </coordinates></LineString></Placemark><NetworkLink><Link><href>)" +
                           server.Url("/more.kml") + "</href></Link></NetworkLink></Document></kml>"},
+        {"nad27.geojson", R"({"type": "FeatureCollection", "crs": {"type": "name", "properties": {"name": "EPSG:4267"}},
+             "features": [{"type": "Feature", "properties": {}, "geometry": {"type": "LineString",
+             "coordinates": [[-100.1, 40.1], [-100.2, 40.2]]}}]})"},
         {"link.gpx", R"(<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><metadata><link href=")" +
                          server.Url("/") + R"("/></metadata><trk><trkseg><trkpt lat="30.1" lon="114.1"/>
              <trkpt lat="30.2" lon="114.2"/></trkseg></trk></gpx>)"},
@@ -210,7 +231,7 @@ TEST(ReadOgrLogSafety, FetchesNothingOverTheNetwork) {
     for (const auto& log : logs) {
         SCOPED_TRACE(log.name);
         const LogTrack track = ReadLogFile(folder.Write(log.name, log.content));
-        EXPECT_FALSE(server.Connected()) << "the reader connected to " << server.Url("");
+        EXPECT_EQ(server.Connections(), 0) << "the reader connected to " << server.Url("");
         // A coordinate system GDAL may not fetch leaves the positions as
         // they are or fails the file; either way nothing was fetched.
         if (track.error.empty()) {
