@@ -1,10 +1,9 @@
 // The GPX, KML and GeoJSON reader on long tracks read from files.
 // Run: build/bench/ogr_log_bench --benchmark_repetitions=5 (built with
 // -DOSTREL_BENCH=ON); the median is the figure to quote.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,8 @@ class TrackFile {
 public:
     TrackFile(const std::string& name, const std::string& bytes) {
         const char* folder = std::getenv("TMPDIR");
-        path_ = std::string(folder != nullptr ? folder : "/tmp") + "/ostrel-bench-" + std::to_string(getpid()) + "-" + name;
+        path_ = std::string(folder != nullptr ? folder : "/tmp") + "/ostrel-bench-" +
+                std::to_string(getpid()) + "-" + name;
         std::ofstream(path_, std::ios::binary) << bytes;
         size_ = bytes.size();
     }
@@ -63,7 +63,8 @@ void BM_ReadKmlTrack(benchmark::State& state) {
 BENCHMARK(BM_ReadKmlTrack)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadGeoJson(benchmark::State& state) {
-    static const TrackFile file("track.geojson", ostrel::bench::GeoJsonLine(static_cast<int>(state.range(0))));
+    static const TrackFile file("track.geojson",
+                                ostrel::bench::GeoJsonLine(static_cast<int>(state.range(0))));
     ReadTrack(state, file, ostrel::SourceFormat::GeoJson);
 }
 BENCHMARK(BM_ReadGeoJson)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -28,7 +28,8 @@ inline std::string GpxTrack(int count) {
         int hour, minute, second;
         FixAt(i, latitude, longitude, hour, minute, second);
         std::snprintf(line, sizeof line,
-                      "<trkpt lat=\"%.8f\" lon=\"%.8f\"><ele>%.1f</ele><time>2021-06-01T%02d:%02d:%02dZ</time></trkpt>\n",
+                      "<trkpt lat=\"%.8f\" "
+                      "lon=\"%.8f\"><ele>%.1f</ele><time>2021-06-01T%02d:%02d:%02dZ</time></trkpt>\n",
                       latitude, longitude, 20.0 + (i % 50) * 0.1, hour, minute, second);
         gpx += line;
     }
@@ -58,7 +59,9 @@ inline std::string KmlTrack(int count) {
 
 // The same walk as a GeoJSON Feature with a LineString.
 inline std::string GeoJsonLine(int count) {
-    std::string json = "{\"type\": \"Feature\", \"properties\": {}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [";
+    std::string json =
+        "{\"type\": \"Feature\", \"properties\": {}, \"geometry\": {\"type\": \"LineString\", "
+        "\"coordinates\": [";
     char point[64];
     for (int i = 0; i < count; ++i) {
         double latitude, longitude;

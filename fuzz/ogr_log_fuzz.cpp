@@ -21,7 +21,8 @@ using ostrel::SourceFormat;
 bool IsValidTime(const ostrel::UtcTime& time) {
     if (time.date) {
         const ostrel::CalendarDate& d = *time.date;
-        if (d.year < 0 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return false;
+        if (d.year < 0 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31)
+            return false;
     }
     return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 && time.second >= 0.0 &&
            time.second < 61.0;

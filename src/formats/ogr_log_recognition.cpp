@@ -73,8 +73,8 @@ std::optional<SourceFormat> RecognizeXml(std::string_view text, std::size_t at) 
 
 bool IsGeoJsonType(std::string_view type) {
     static constexpr std::array<std::string_view, 9> kTypes = {
-        "FeatureCollection", "Feature",         "Point",           "MultiPoint",         "LineString",
-        "MultiLineString",   "Polygon",         "MultiPolygon",    "GeometryCollection",
+        "FeatureCollection", "Feature", "Point",        "MultiPoint",         "LineString",
+        "MultiLineString",   "Polygon", "MultiPolygon", "GeometryCollection",
     };
     for (std::string_view known : kTypes) {
         if (type == known) return true;
@@ -136,7 +136,8 @@ std::optional<SourceFormat> RecognizeJson(std::string_view text, std::size_t at)
 
 std::optional<SourceFormat> RecognizeOgrLog(std::string_view head) {
     head = head.substr(0, kOgrLogHeadSize);
-    std::size_t at = head.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0 ? kUtf8ByteOrderMark.size() : 0;
+    std::size_t at =
+        head.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0 ? kUtf8ByteOrderMark.size() : 0;
     at = SkipSpace(head, at);
     if (at >= head.size()) return std::nullopt;
     if (head[at] == '<') return RecognizeXml(head, at);

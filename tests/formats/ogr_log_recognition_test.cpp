@@ -17,9 +17,11 @@ TEST(RecognizeOgrLog, TellsTheFormatFromTheContent) {
         std::optional<SourceFormat> format;
         const char* why;
     } const cases[] = {
-        {"<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">", SourceFormat::Gpx, "GPX after the XML declaration"},
+        {"<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">", SourceFormat::Gpx,
+         "GPX after the XML declaration"},
         {"<gpx>", SourceFormat::Gpx, "GPX without a declaration"},
-        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><gpx\n version=\"1.0\">", SourceFormat::Gpx, "a UTF-8 byte order mark"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><gpx\n version=\"1.0\">", SourceFormat::Gpx,
+         "a UTF-8 byte order mark"},
         {"  \r\n\t<!-- by hand --><?xsl-stylesheet href=\"a\"?>\n<gpx/>", SourceFormat::Gpx,
          "white space, a comment, a processing instruction, an empty root"},
         {"<!DOCTYPE gpx [<!ENTITY a \"x > y ]\"><!-- ] > -->]><gpx>", SourceFormat::Gpx,
@@ -35,7 +37,8 @@ TEST(RecognizeOgrLog, TellsTheFormatFromTheContent) {
         {longComment + "<gpx>", kNone, "the root lies beyond the head"},
         {std::string("\xFF\xFE<\0g\0p\0x\0>\0", 12), kNone, "UTF-16 is not read"},
         {R"({"type": "FeatureCollection", "features": []})", SourceFormat::GeoJson, "a FeatureCollection"},
-        {"\xEF\xBB\xBF\n{ \"type\" : \"Feature\" }", SourceFormat::GeoJson, "a Feature after a byte order mark"},
+        {"\xEF\xBB\xBF\n{ \"type\" : \"Feature\" }", SourceFormat::GeoJson,
+         "a Feature after a byte order mark"},
         {R"({"coordinates": [[1, 2], [3, 4]], "type": "LineString"})", SourceFormat::GeoJson,
          "a bare geometry, its type last"},
         {R"({"name": "a \"type\": \"x\" {[", "type": "MultiLineString"})", SourceFormat::GeoJson,

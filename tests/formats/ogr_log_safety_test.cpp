@@ -2,13 +2,12 @@
 // given, touch the network, print, or mix up files read at the same time.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <clocale>
@@ -82,7 +81,8 @@ TEST(ReadOgrLogSafety, ReadsTheDescriptorNotThePath) {
     ASSERT_EQ(lseek(fd, 17, SEEK_SET), 17);
     // The path now names another file, and the one opened has no name left.
     ASSERT_EQ(unlink(path.c_str()), 0);
-    folder.Write("walk.gpx", R"(<gpx version="1.1"><trk><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>)");
+    folder.Write("walk.gpx",
+                 R"(<gpx version="1.1"><trk><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>)");
 
     LogTrack track;
     ReadOgrLog(fd, SourceFormat::Gpx, track);
@@ -97,17 +97,20 @@ TEST(ReadOgrLogSafety, ReadsTheDescriptorNotThePath) {
 // documents of a KML folder.
 TEST(ReadOgrLogSafety, LooksAtNoOtherFile) {
     TemporaryFolder folder;
-    for (const char* name : {"walk.gpx.aux.xml", "walk.kml.aux.xml", "styles.kml", "doc.kml", "walk.geojson.aux.xml"}) {
+    for (const char* name :
+         {"walk.gpx.aux.xml", "walk.kml.aux.xml", "styles.kml", "doc.kml", "walk.geojson.aux.xml"}) {
         folder.Write(name, "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document/></kml>");
     }
     const std::string logs[] = {
         folder.Write("walk.gpx", kGpx),
         folder.Write("walk.kml", R"(<kml xmlns="http://www.opengis.net/kml/2.2"><Document>
 <Placemark><styleUrl>styles.kml#line</styleUrl><LineString><coordinates>114.1,30.1 114.2,30.2</coordinates>
-</LineString></Placemark><Placemark><styleUrl>)" + folder.path() + R"(/styles.kml#line</styleUrl><Point>
+</LineString></Placemark><Placemark><styleUrl>)" +
+                                     folder.path() + R"(/styles.kml#line</styleUrl><Point>
 <coordinates>1,2</coordinates></Point></Placemark>
 <NetworkLink><Link><href>doc.kml</href></Link></NetworkLink></Document></kml>)"),
-        folder.Write("walk.geojson", R"({"type": "LineString", "coordinates": [[114.1, 30.1], [114.2, 30.2]]})"),
+        folder.Write("walk.geojson",
+                     R"({"type": "LineString", "coordinates": [[114.1, 30.1], [114.2, 30.2]]})"),
     };
     // A user's GDAL settings that would read side files.
     Environment externalStyles("LIBKML_EXTERNAL_STYLE", "YES");
@@ -135,18 +138,22 @@ TEST(ReadOgrLogSafety, NeverReadsExternalEntities) {
         std::string prolog;
         const char* reference;
     } const attacks[] = {
-        {"a general external entity", "<!DOCTYPE root [<!ENTITY x SYSTEM \"file://" + secret + "\">]>", "&x;"},
+        {"a general external entity", "<!DOCTYPE root [<!ENTITY x SYSTEM \"file://" + secret + "\">]>",
+         "&x;"},
         {"a file in /etc", "<!DOCTYPE root [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>", "&x;"},
         {"an external DTD", "<!DOCTYPE root SYSTEM \"file://" + dtd + "\">", "&inside;"},
-        {"a parameter entity", "<!DOCTYPE root [<!ENTITY % p SYSTEM \"file://" + dtd + "\"> %p;]>", "&inside;"},
+        {"a parameter entity", "<!DOCTYPE root [<!ENTITY % p SYSTEM \"file://" + dtd + "\"> %p;]>",
+         "&inside;"},
     };
     for (const auto& attack : attacks) {
-        const std::string gpx = "<?xml version=\"1.0\"?>\n" + attack.prolog +
-                                R"(<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><name>)" +
-                                attack.reference + "</name><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>";
-        const std::string kml = "<?xml version=\"1.0\"?>\n" + attack.prolog +
-                                R"(<kml xmlns="http://www.opengis.net/kml/2.2"><Placemark><name>)" + attack.reference +
-                                "</name><LineString><coordinates>2,1 4,3</coordinates></LineString></Placemark></kml>";
+        const std::string gpx =
+            "<?xml version=\"1.0\"?>\n" + attack.prolog +
+            R"(<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><name>)" + attack.reference +
+            "</name><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>";
+        const std::string kml =
+            "<?xml version=\"1.0\"?>\n" + attack.prolog +
+            R"(<kml xmlns="http://www.opengis.net/kml/2.2"><Placemark><name>)" + attack.reference +
+            "</name><LineString><coordinates>2,1 4,3</coordinates></LineString></Placemark></kml>";
         for (const auto& [name, content] : {std::pair{"a.gpx", gpx}, std::pair{"a.kml", kml}}) {
             SCOPED_TRACE(std::string(attack.why) + " in " + name);
             FolderWatch watch(targets.path());
@@ -218,14 +225,17 @@ TEST(ReadOgrLogSafety, FetchesNothingOverTheNetwork) {
                              server.Url("/crs") + R"(", "type": "ogcwkt"}}, "features": [{"type": "Feature",
              "properties": {}, "geometry": {"type": "LineString", "coordinates": [[114.1, 30.1], [114.2, 30.2]]}}]})"},
         {"style.kml", R"(<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Placemark><styleUrl>)" +
-                          server.Url("/style.kml") + R"(#line</styleUrl><LineString><coordinates>114.1,30.1 114.2,30.2
+                          server.Url("/style.kml") +
+                          R"(#line</styleUrl><LineString><coordinates>114.1,30.1 114.2,30.2
              </coordinates></LineString></Placemark><NetworkLink><Link><href>)" +
                           server.Url("/more.kml") + "</href></Link></NetworkLink></Document></kml>"},
-        {"nad27.geojson", R"({"type": "FeatureCollection", "crs": {"type": "name", "properties": {"name": "EPSG:4267"}},
+        {"nad27.geojson",
+         R"({"type": "FeatureCollection", "crs": {"type": "name", "properties": {"name": "EPSG:4267"}},
              "features": [{"type": "Feature", "properties": {}, "geometry": {"type": "LineString",
              "coordinates": [[-100.1, 40.1], [-100.2, 40.2]]}}]})"},
-        {"link.gpx", R"(<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><metadata><link href=")" +
-                         server.Url("/") + R"("/></metadata><trk><trkseg><trkpt lat="30.1" lon="114.1"/>
+        {"link.gpx",
+         R"(<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><metadata><link href=")" +
+             server.Url("/") + R"("/></metadata><trk><trkseg><trkpt lat="30.1" lon="114.1"/>
              <trkpt lat="30.2" lon="114.2"/></trkseg></trk></gpx>)"},
     };
     for (const auto& log : logs) {
@@ -274,10 +284,13 @@ TEST(ReadOgrLogSafety, ReadsFilesOnSeveralThreadsAtOnce) {
     TemporaryFolder folder;
     const std::vector<std::string> logs = {
         folder.Write("a.gpx", kGpx),
-        folder.Write("b.kml", R"(<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2">
+        folder.Write(
+            "b.kml",
+            R"(<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2">
 <Placemark><gx:Track><when>2021-06-01T08:00:00Z</when><gx:coord>114.1 30.1</gx:coord><gx:coord>114.2 30.2</gx:coord>
 </gx:Track></Placemark></kml>)"),
-        folder.Write("c.geojson", R"({"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [1, 1], [0, 0]]]})"),
+        folder.Write("c.geojson",
+                     R"({"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [1, 1], [0, 0]]]})"),
         folder.Write("d.geojson", "{\"type\": \"LineString\",\n\"coordinates\": [[1, 2], [3,"),
         folder.Write("e.gpx", std::string(kGpx).substr(0, 150)),
     };
@@ -324,9 +337,13 @@ TEST(ReadOgrLogSafety, IgnoresTheProcessLocale) {
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
     TemporaryFolder folder;
     const std::string logs[] = {
-        folder.Write("a.gpx", R"(<gpx version="1.1"><trk><trkseg><trkpt lat="30.25" lon="114.5"><time>2021-06-01T08:00:00.5Z</time>
+        folder.Write(
+            "a.gpx",
+            R"(<gpx version="1.1"><trk><trkseg><trkpt lat="30.25" lon="114.5"><time>2021-06-01T08:00:00.5Z</time>
 </trkpt></trkseg></trk></gpx>)"),
-        folder.Write("b.kml", R"(<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2">
+        folder.Write(
+            "b.kml",
+            R"(<kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2">
 <Placemark><gx:Track><when>2021-06-01T08:00:00.5Z</when><gx:coord>114.5 30.25</gx:coord></gx:Track></Placemark></kml>)"),
     };
     for (const std::string& log : logs) {

@@ -1,13 +1,11 @@
 // Files written by independent programs, ogr2ogr (gdal-bin) and gpsbabel,
 // from a walk of known points, read back and compared with those points to
 // the digits each writer keeps.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +51,8 @@ std::string TrackPointsCsv() {
     for (std::size_t i = 0; i < kWalk.size(); ++i) {
         const std::string time = i < 3 ? std::string(kWalk[i].time).substr(0, 19) + "Z"
                                        : "2021-06-01T16:00:0" + std::to_string(i) + "+08:00";
-        csv += "0," + std::string(i < 3 ? "0" : "1") + "," + time + ",\"POINT (" + Decimal(kWalk[i].longitude) + " " +
-               Decimal(kWalk[i].latitude) + ")\"\n";
+        csv += "0," + std::string(i < 3 ? "0" : "1") + "," + time + ",\"POINT (" +
+               Decimal(kWalk[i].longitude) + " " + Decimal(kWalk[i].latitude) + ")\"\n";
     }
     return csv;
 }
@@ -71,8 +69,8 @@ std::string Coordinates(std::size_t first, std::size_t last) {
 
 // The walk as a line and a two-part line, then as a field with a hole.
 std::string LinesCsv() {
-    return "name,WKT\nline,\"LINESTRING (" + Coordinates(0, 2) + ")\"\nparts,\"MULTILINESTRING ((" + Coordinates(2, 4) +
-           "),(" + Coordinates(4, 5) + "," + Coordinates(0, 1) + "))\"\n";
+    return "name,WKT\nline,\"LINESTRING (" + Coordinates(0, 2) + ")\"\nparts,\"MULTILINESTRING ((" +
+           Coordinates(2, 4) + "),(" + Coordinates(4, 5) + "," + Coordinates(0, 1) + "))\"\n";
 }
 std::string FieldCsv() {
     return "name,WKT\nfield,\"POLYGON ((" + Coordinates(0, 5) + "," + Coordinates(0, 1) +
@@ -82,7 +80,8 @@ std::string FieldCsv() {
 std::string UniCsv() {
     std::string csv = "lat,lon,utc_d,utc_t\n";
     for (const WalkPoint& p : kWalk) {
-        csv += Decimal(p.latitude) + "," + Decimal(p.longitude) + ",2021/06/01," + std::string(p.time).substr(11, 8) + "\n";
+        csv += Decimal(p.latitude) + "," + Decimal(p.longitude) + ",2021/06/01," +
+               std::string(p.time).substr(11, 8) + "\n";
     }
     return csv;
 }
@@ -98,65 +97,62 @@ struct WriterCase {
     const char* why;
     const char* tool;
     std::string input;  // CSV text
-    std::function<std::vector<std::string>(const std::string& in, const std::string& out)> arguments;
+    // ogr2ogr's options, or gpsbabel's output format with its options.
+    std::vector<std::string> options;
     const char* output;
     Expected expected;
 };
 
-std::vector<std::string> OgrArguments(std::vector<std::string> options, const std::string& in, const std::string& out) {
+std::vector<std::string> Arguments(const WriterCase& c, const std::string& in, const std::string& out) {
+    if (std::string(c.tool) == kGpsbabel) {
+        return {kGpsbabel, "-i",         "unicsv", "-f", in, "-x", "transform,trk=wpt,del",
+                "-o",      c.options[0], "-F",     out};
+    }
     std::vector<std::string> argv = {kOgr2ogr};
-    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
     // The CSV's positions are WGS 84; a case that converts says so itself.
-    if (std::find(options.begin(), options.end(), "-s_srs") == options.end()) argv.insert(argv.end(), {"-a_srs", "EPSG:4326"});
+    if (std::find(c.options.begin(), c.options.end(), "-s_srs") == c.options.end()) {
+        argv.insert(argv.end(), {"-a_srs", "EPSG:4326"});
+    }
     argv.insert(argv.end(), {out, in, "-oo", "GEOM_POSSIBLE_NAMES=WKT", "-oo", "KEEP_GEOM_COLUMNS=NO", "-oo",
                              "AUTODETECT_TYPE=YES"});
     return argv;
 }
 
-std::vector<std::string> BabelArguments(const std::string& output, const std::string& in, const std::string& out) {
-    return {kGpsbabel, "-i", "unicsv", "-f", in, "-x", "transform,trk=wpt,del", "-o", output, "-F", out};
-}
-
+// clang-format off
 std::vector<WriterCase> Cases() {
     const std::vector<std::size_t> all = {0, 1, 2, 3, 4};
     const std::vector<std::size_t> lines = {0, 1, 2, 3, 4, 0};
+    const std::string route = "name,WKT\nroute,\"LINESTRING (" + Coordinates(0, 5) + ")\"\n";
     return {
         {"ogr2ogr GPX: track points in two segments, times in two zones", kOgr2ogr, TrackPointsCsv(),
-         [](auto& in, auto& out) { return OgrArguments({"-f", "GPX", "-nln", "track_points", "-nlt", "POINT"}, in, out); },
-         "walk.gpx", {all, true, false, 0.0}},
-        {"ogr2ogr GPX: a route", kOgr2ogr, "name,WKT\nroute,\"LINESTRING (" + Coordinates(0, 5) + ")\"\n",
-         [](auto& in, auto& out) { return OgrArguments({"-f", "GPX", "-nlt", "LINESTRING"}, in, out); }, "route.gpx",
+         {"-f", "GPX", "-nln", "track_points", "-nlt", "POINT"}, "walk.gpx", {all, true, false, 0.0}},
+        {"ogr2ogr GPX: a route", kOgr2ogr, route, {"-f", "GPX", "-nlt", "LINESTRING"}, "route.gpx",
          {all, false, false, 0.0}},
-        {"ogr2ogr GeoJSON: a LineString and a MultiLineString", kOgr2ogr, LinesCsv(),
-         [](auto& in, auto& out) { return OgrArguments({"-f", "GeoJSON"}, in, out); }, "walk.geojson",
-         {lines, false, false, 0.0}},
+        {"ogr2ogr GeoJSON: a LineString and a MultiLineString", kOgr2ogr, LinesCsv(), {"-f", "GeoJSON"},
+         "walk.geojson", {lines, false, false, 0.0}},
         {"ogr2ogr GeoJSON in Web Mercator: converted back to WGS 84", kOgr2ogr, LinesCsv(),
-         [](auto& in, auto& out) { return OgrArguments({"-f", "GeoJSON", "-s_srs", "EPSG:4326", "-t_srs", "EPSG:3857"}, in, out); },
-         "mercator.geojson", {lines, false, false, 1e-9}},
-        {"ogr2ogr GeoJSON: a Polygon with a hole", kOgr2ogr, FieldCsv(),
-         [](auto& in, auto& out) { return OgrArguments({"-f", "GeoJSON"}, in, out); }, "field.geojson",
+         {"-f", "GeoJSON", "-s_srs", "EPSG:4326", "-t_srs", "EPSG:3857"}, "mercator.geojson",
+         {lines, false, false, 1e-9}},
+        {"ogr2ogr GeoJSON: a Polygon with a hole", kOgr2ogr, FieldCsv(), {"-f", "GeoJSON"}, "field.geojson",
          {all, false, true, 0.0}},
-        {"ogr2ogr KML: Placemarks in a Folder", kOgr2ogr, LinesCsv(),
-         [](auto& in, auto& out) { return OgrArguments({"-f", "KML"}, in, out); }, "walk.kml",
+        {"ogr2ogr KML: Placemarks in a Folder", kOgr2ogr, LinesCsv(), {"-f", "KML"}, "walk.kml",
          {lines, false, false, 0.0}},
-        {"ogr2ogr LIBKML: a Polygon with a hole", kOgr2ogr, FieldCsv(),
-         [](auto& in, auto& out) { return OgrArguments({"-f", "LIBKML"}, in, out); }, "field.kml",
+        {"ogr2ogr LIBKML: a Polygon with a hole", kOgr2ogr, FieldCsv(), {"-f", "LIBKML"}, "field.kml",
          {all, false, true, 0.0}},
-        {"gpsbabel GPX 1.0: a track with times", kGpsbabel, UniCsv(),
-         [](auto& in, auto& out) { return BabelArguments("gpx", in, out); }, "babel.gpx", {all, true, false, 0.0}},
-        {"gpsbabel GPX 1.1: a track with times", kGpsbabel, UniCsv(),
-         [](auto& in, auto& out) { return BabelArguments("gpx,gpxver=1.1", in, out); }, "babel11.gpx",
+        {"gpsbabel GPX 1.0: a track with times", kGpsbabel, UniCsv(), {"gpx"}, "babel.gpx",
          {all, true, false, 0.0}},
-        {"gpsbabel KML: a LineString beside its points, six decimals", kGpsbabel, UniCsv(),
-         [](auto& in, auto& out) { return BabelArguments("kml", in, out); }, "babel.kml", {all, false, false, 5e-7}},
-        {"gpsbabel KML: a gx:Track with its times", kGpsbabel, UniCsv(),
-         [](auto& in, auto& out) { return BabelArguments("kml,track=1,lines=0,points=0", in, out); }, "track.kml",
-         {all, true, false, 5e-7}},
+        {"gpsbabel GPX 1.1: a track with times", kGpsbabel, UniCsv(), {"gpx,gpxver=1.1"}, "babel11.gpx",
+         {all, true, false, 0.0}},
+        {"gpsbabel KML: a LineString beside its points, six decimals", kGpsbabel, UniCsv(), {"kml"},
+         "babel.kml", {all, false, false, 5e-7}},
+        {"gpsbabel KML: a gx:Track with its times", kGpsbabel, UniCsv(), {"kml,track=1,lines=0,points=0"},
+         "track.kml", {all, true, false, 5e-7}},
         {"gpsbabel KML: the same track as gx:Track and as LineString, taken once", kGpsbabel, UniCsv(),
-         [](auto& in, auto& out) { return BabelArguments("kml,track=1", in, out); }, "both.kml",
-         {all, true, false, 5e-7}},
+         {"kml,track=1"}, "both.kml", {all, true, false, 5e-7}},
     };
 }
+// clang-format on
 
 void ReadWhatToolWrites(const char* tool) {
     if (access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed (scripts/install-deps test)";
@@ -166,7 +162,7 @@ void ReadWhatToolWrites(const char* tool) {
         SCOPED_TRACE(c.why);
         const std::string in = folder.Write(std::string(c.output) + ".csv", c.input);
         const std::string out = folder.path() + "/" + c.output;
-        const testing::ProcessResult written = RunProcess(c.arguments(in, out));
+        const testing::ProcessResult written = RunProcess(Arguments(c, in, out));
         ASSERT_EQ(written.exitCode, 0) << written.err;
 
         const LogTrack track = ReadLogFile(out);
