@@ -3,7 +3,9 @@
 #include <cpl_error.h>
 #include <cpl_http.h>
 #include <cpl_string.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
+#include <ogr_api.h>
 #include <ogr_srs_api.h>
 
 #include <iterator>
@@ -23,6 +25,27 @@ constexpr std::pair<const char*, const char*> kSettings[] = {
 
 constexpr std::size_t kMaxFailures = 4;
 
+// libkml builds its table of KML elements on first use without a lock
+// (kmldom::Xsd::GetSchema); reading one small document here, under the once
+// flag, builds it before reading threads can race for it.
+void ReadFirstKml() {
+    static const char kKml[] =
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><LineString><coordinates>0,0 1,1"
+        "</coordinates></LineString></Placemark></kml>";
+    static const char kPath[] = "/vsimem/ostrel-first.kml";
+    CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
+    VSIFCloseL(VSIFileFromMemBuffer(kPath, reinterpret_cast<GByte*>(const_cast<char*>(kKml)), sizeof kKml - 1,
+                                    FALSE));
+    const char* const drivers[] = {"LIBKML", nullptr};
+    if (GDALDatasetH dataset = GDALOpenEx(kPath, GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)) {
+        if (OGRLayerH layer = GDALDatasetGetLayer(dataset, 0)) {
+            while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) OGR_F_Destroy(feature);
+        }
+        GDALClose(dataset);
+    }
+    VSIUnlink(kPath);
+}
+
 }  // namespace
 
 void PrepareGdal() {
@@ -30,6 +53,7 @@ void PrepareGdal() {
     std::call_once(once, [] {
         GDALAllRegister();
         OSRSetPROJEnableNetwork(FALSE);
+        ReadFirstKml();
     });
 }
 

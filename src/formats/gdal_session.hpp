@@ -14,8 +14,9 @@
 
 namespace ostrel {
 
-// Registers GDAL's drivers, once for the process and safely from any thread.
-// PROJ's own network access (datum grids fetched from its CDN when the
+// Registers GDAL's drivers, once for the process and safely from any thread,
+// and reads one small KML document so that libkml's lazily built tables
+// exist before threads share them. PROJ's own network access (datum grids fetched from its CDN when the
 // environment has PROJ_NETWORK=ON) is turned off for the process here too:
 // PROJ takes that only as a process-wide setting, and converting a file's
 // coordinate system must not reach the network.

@@ -39,7 +39,9 @@
 // expansion bombs are refused; external entities and DTDs are never read.
 // GDAL's messages are caught for the calling thread alone and nothing is
 // printed; numbers are read the C way whatever the process's locale.
-// Different files may be read on different threads at the same time.
+// Different files may be read on different threads at the same time. The
+// first reading registers GDAL's drivers and turns PROJ's network access off
+// for the whole process (PROJ has no narrower switch).
 #pragma once
 
 #include <cstddef>

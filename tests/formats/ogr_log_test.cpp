@@ -275,6 +275,8 @@ TEST(ReadOgrLog, RefusesFilesItCannotParse) {
          R"({"type": "FeatureCollection", "crs": {"type": "link", "properties": {"href": "http://127.0.0.1:9/crs",
             "type": "ogcwkt"}}, "features": []})",
          SourceFormat::GeoJson, "the file needs http://127.0.0.1:9/crs, which is not fetched"},
+        {"a format this reader does not read", "$GPGGA,123519\r\n", SourceFormat::Nmea0183,
+         "not a format read through GDAL: NMEA 0183"},
         {"an NMEA log read as KML", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n",
          SourceFormat::Kml, ""},
     };
