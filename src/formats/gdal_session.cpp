@@ -33,7 +33,7 @@ void ReadFirstKml() {
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><LineString><coordinates>0,0 1,1"
         "</coordinates></LineString></Placemark></kml>";
     static const char kPath[] = "/vsimem/ostrel-first.kml";
-    CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
+    CPLErrorHandlerPusher quiet(DropGdalMessage);
     VSIFCloseL(VSIFileFromMemBuffer(kPath, reinterpret_cast<GByte*>(const_cast<char*>(kKml)), sizeof kKml - 1,
                                     FALSE));
     const char* const drivers[] = {"LIBKML", nullptr};
@@ -47,6 +47,8 @@ void ReadFirstKml() {
 }
 
 }  // namespace
+
+void CPL_STDCALL DropGdalMessage(CPLErr, CPLErrorNum, const char*) {}
 
 void PrepareGdal() {
     static std::once_flag once;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cpl_conv.h>
+#include <cpl_error.h>
 
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace ostrel {
+
+// A GDAL error handler that drops every message, debug output included (GDAL's
+// CPLQuietErrorHandler still prints debug output when CPL_DEBUG is on).
+void CPL_STDCALL DropGdalMessage(CPLErr level, CPLErrorNum number, const char* message);
 
 // Registers GDAL's drivers, once for the process and safely from any thread,
 // and reads one small KML document so that libkml's lazily built tables

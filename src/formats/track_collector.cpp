@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "gdal_session.hpp"
+
 namespace ostrel {
 namespace {
 
@@ -43,7 +45,7 @@ void CurvePositions::Take(const OGRSimpleCurve& curve, int count, OGRCoordinateT
     }
     if (conversion == nullptr || count == 0) return;
     converted_.assign(static_cast<std::size_t>(count), FALSE);
-    CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
+    CPLErrorHandlerPusher quiet(DropGdalMessage);
     CPLErrorStateBackuper lastError;
     conversion->Transform(count, longitudes_.data(), latitudes_.data(), nullptr, converted_.data());
     for (int i = 0; i < count; ++i) {
