@@ -1,0 +1,81 @@
+// The GPX, KML and GeoJSON reader on long tracks read from files.
+// Run: build/bench/ogr_log_bench --benchmark_repetitions=5 (built with
+// -DOSTREL_BENCH=ON); the median is the figure to quote.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "ogr_log.hpp"
+#include "ogr_log_tracks.hpp"
+
+namespace {
+
+// A file in the system's temporary folder, removed when the object goes.
+class TrackFile {
+public:
+    TrackFile(const std::string& name, const std::string& bytes) {
+        const char* folder = std::getenv("TMPDIR");
+        path_ = std::string(folder != nullptr ? folder : "/tmp") + "/ostrel-bench-" +
+                std::to_string(getpid()) + "-" + name;
+        std::ofstream(path_, std::ios::binary) << bytes;
+        size_ = bytes.size();
+    }
+    ~TrackFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+    std::size_t size() const { return size_; }
+
+private:
+    std::string path_;
+    std::size_t size_ = 0;
+};
+
+void ReadTrack(benchmark::State& state, const TrackFile& file, ostrel::SourceFormat format) {
+    std::size_t fixes = 0;
+    for (auto _ : state) {
+        const int fd = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
+        ostrel::LogTrack track;
+        ostrel::ReadOgrLog(fd, format, track);
+        close(fd);
+        if (!track.error.empty()) state.SkipWithError(track.error.c_str());
+        fixes = track.fixes.size();
+        benchmark::DoNotOptimize(track.fixes.data());
+    }
+    state.counters["fixes"] = static_cast<double>(fixes);
+    state.counters["MB"] = static_cast<double>(file.size()) / 1e6;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(fixes));
+}
+
+void BM_ReadGpx(benchmark::State& state) {
+    static const TrackFile file("track.gpx", ostrel::bench::GpxTrack(static_cast<int>(state.range(0))));
+    ReadTrack(state, file, ostrel::SourceFormat::Gpx);
+}
+BENCHMARK(BM_ReadGpx)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadKmlTrack(benchmark::State& state) {
+    static const TrackFile file("track.kml", ostrel::bench::KmlTrack(static_cast<int>(state.range(0))));
+    ReadTrack(state, file, ostrel::SourceFormat::Kml);
+}
+BENCHMARK(BM_ReadKmlTrack)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadGeoJson(benchmark::State& state) {
+    static const TrackFile file("track.geojson",
+                                ostrel::bench::GeoJsonLine(static_cast<int>(state.range(0))));
+    ReadTrack(state, file, ostrel::SourceFormat::GeoJson);
+}
+BENCHMARK(BM_ReadGeoJson)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The recognition of a file's head, done for every file a user opens.
+void BM_RecognizeGpxHead(benchmark::State& state) {
+    const std::string head = ostrel::bench::GpxTrack(100).substr(0, ostrel::kOgrLogHeadSize);
+    for (auto _ : state) benchmark::DoNotOptimize(ostrel::RecognizeOgrLog(head));
+}
+BENCHMARK(BM_RecognizeGpxHead);
+
+}  // namespace
+
+BENCHMARK_MAIN();

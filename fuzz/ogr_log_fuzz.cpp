@@ -1,0 +1,68 @@
+// RecognizeOgrLog and ReadOgrLog on arbitrary bytes, through an in-memory
+// file. GDAL itself is not instrumented: what is explored is our own code
+// (the recognition, the KML track scan and its padding, the collection of
+// fixes), with GDAL's drivers behind it. After every run the track must be
+// what callers rely on: an error and no fix, or fixes that are all finite
+// positions on Earth with times in range.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "ogr_log.hpp"
+#include "text_checks.hpp"
+
+namespace {
+
+using ostrel::SourceFormat;
+
+bool IsValidTime(const ostrel::UtcTime& time) {
+    if (time.date) {
+        const ostrel::CalendarDate& d = *time.date;
+        if (d.year < 0 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31)
+            return false;
+    }
+    return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 && time.second >= 0.0 &&
+           time.second < 61.0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::optional<SourceFormat> recognised = ostrel::RecognizeOgrLog(bytes);
+    // An input no format claims is read as the format its length picks, so
+    // that each reader also meets what is not its format.
+    static constexpr SourceFormat kFormats[] = {SourceFormat::Gpx, SourceFormat::Kml, SourceFormat::GeoJson};
+    const SourceFormat format = recognised ? *recognised : kFormats[size % 3];
+
+    const int fd = memfd_create("ogr-log-fuzz", MFD_CLOEXEC);
+    OSTREL_REQUIRE(fd >= 0);
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t n = write(fd, data + written, size - written);
+        OSTREL_REQUIRE(n > 0);
+        written += static_cast<std::size_t>(n);
+    }
+    ostrel::LogTrack track;
+    ostrel::ReadOgrLog(fd, format, track);
+    close(fd);
+
+    if (!track.error.empty()) {
+        OSTREL_REQUIRE(track.fixes.empty());
+        OSTREL_REQUIRE(!track.closedOutline);
+    }
+    OSTREL_REQUIRE(track.skipped.unreadable >= 0);
+    OSTREL_REQUIRE(track.skipped.badChecksums == 0 && track.skipped.noFix == 0);
+    for (const ostrel::LogFix& fix : track.fixes) {
+        OSTREL_REQUIRE(std::isfinite(fix.latitude) && std::isfinite(fix.longitude));
+        OSTREL_REQUIRE(std::fabs(fix.latitude) <= 90.0 && std::fabs(fix.longitude) <= 180.0);
+        if (fix.time) OSTREL_REQUIRE(IsValidTime(*fix.time));
+    }
+    // GeoJSON has no time per position.
+    if (format == SourceFormat::GeoJson) {
+        for (const ostrel::LogFix& fix : track.fixes) OSTREL_REQUIRE(!fix.time);
+    }
+    return 0;
+}

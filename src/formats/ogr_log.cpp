@@ -1,0 +1,332 @@
+// ReadOgrLog: GPX, KML and GeoJSON through GDAL/OGR.
+#include "ogr_log.hpp"
+
+#include <cpl_vsi.h>
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "gdal_session.hpp"
+#include "kml_tracks.hpp"
+#include "ogr_time.hpp"
+#include "track_collector.hpp"
+
+namespace ostrel {
+namespace {
+
+// The GDAL driver of each format. LIBKML, not GDAL's plain KML driver: only
+// LIBKML reads gx:Track and Placemarks in nested Folders.
+const char* DriverOf(SourceFormat format) {
+    switch (format) {
+        case SourceFormat::Gpx: return "GPX";
+        case SourceFormat::Kml: return "LIBKML";
+        case SourceFormat::GeoJson: return "GeoJSON";
+        default: return nullptr;
+    }
+}
+
+// The line and column (both from 1) of a byte offset into the file on `fd`.
+std::pair<long, long> LineAndColumnAt(int fd, long offset) {
+    long line = 1;
+    long column = 1;
+    char buffer[4096];
+    for (long at = 0; at < offset;) {
+        const auto want = static_cast<std::size_t>(std::min<long>(sizeof buffer, offset - at));
+        const ssize_t got = pread(fd, buffer, want, at);
+        if (got <= 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            column = buffer[i] == '\n' ? 1 : column + 1;
+            line += buffer[i] == '\n';
+        }
+        at += got;
+    }
+    return {line, column};
+}
+
+// GDAL's GeoJSON driver words json-c's errors with a byte offset, and json-c
+// calls a text that ends too early "continue"; the user gets the line and
+// column, and words that say what happened.
+std::string PlaceJsonErrors(std::string text, int fd) {
+    static constexpr std::string_view kEndsEarly = "JSON parsing error: continue";
+    if (const std::size_t at = text.find(kEndsEarly); at != std::string::npos) {
+        text.replace(at, kEndsEarly.size(), "JSON parsing error: the text ends too early");
+    }
+    static constexpr std::string_view kOffset = "(at offset ";
+    for (std::size_t at = text.find(kOffset); at != std::string::npos; at = text.find(kOffset, at + 1)) {
+        const std::size_t digits = at + kOffset.size();
+        const std::size_t close = text.find(')', digits);
+        if (close == std::string::npos) break;
+        long offset = 0;
+        const auto [end, error] = std::from_chars(text.data() + digits, text.data() + close, offset);
+        if (error != std::errc() || end != text.data() + close) continue;
+        const auto [line, column] = LineAndColumnAt(fd, offset);
+        text.replace(at, close + 1 - at,
+                     "(at line " + std::to_string(line) + ", column " + std::to_string(column) + ")");
+    }
+    return text;
+}
+
+// The times of a KML line that came from a gx:Track: those of the scanned
+// track with the same positions. GDAL gives no sign of which LineStrings were
+// gx:Tracks, so the positions decide; each scanned track serves once.
+class KmlTrackTimes {
+public:
+    explicit KmlTrackTimes(std::vector<KmlTrack> scanned) {
+        for (KmlTrack& scannedTrack : scanned) {
+            if (scannedTrack.whens.empty() || scannedTrack.whens.size() != scannedTrack.longitudes.size())
+                continue;
+            Track track;
+            track.longitudes = std::move(scannedTrack.longitudes);
+            track.latitudes = std::move(scannedTrack.latitudes);
+            track.times.reserve(scannedTrack.whens.size());
+            for (const std::string& when : scannedTrack.whens) track.times.push_back(UtcFromIsoText(when));
+            tracks_.push_back(std::move(track));
+        }
+    }
+
+    const std::vector<std::optional<UtcTime>>* For(const OGRLineString& line) {
+        for (Track& track : tracks_) {
+            if (!track.used && track.SamePositions(line)) {
+                track.used = true;
+                return &track.times;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    struct Track {
+        std::vector<double> longitudes;
+        std::vector<double> latitudes;
+        std::vector<std::optional<UtcTime>> times;
+        bool used = false;
+
+        bool SamePositions(const OGRLineString& line) const {
+            // Both sides read the same decimal text; the tolerance only allows
+            // for a parser that does not round correctly.
+            constexpr double kTolerance = 1e-9;
+            if (longitudes.size() != static_cast<std::size_t>(line.getNumPoints())) return false;
+            for (int i = 0; i < line.getNumPoints(); ++i) {
+                if (!(std::fabs(longitudes[i] - line.getX(i)) <= kTolerance &&
+                      std::fabs(latitudes[i] - line.getY(i)) <= kTolerance)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+    };
+
+    std::vector<Track> tracks_;
+};
+
+// Bytes that GDAL reads as a file of its in-memory file system while the
+// object lives, under a name no other reading shares.
+class MemoryFile {
+public:
+    explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {
+        static std::atomic<unsigned long> counter{0};
+        path_ = "/vsimem/ostrel-log-" + std::to_string(++counter);
+        VSIFCloseL(VSIFileFromMemBuffer(path_.c_str(), reinterpret_cast<GByte*>(bytes_.data()),
+                                        static_cast<vsi_l_offset>(bytes_.size()), FALSE));
+    }
+    ~MemoryFile() { VSIUnlink(path_.c_str()); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string bytes_;
+    std::string path_;
+};
+
+void CollectGeometry(const OGRGeometry& geometry, TrackCollector& collector, KmlTrackTimes* kmlTimes) {
+    switch (wkbFlatten(geometry.getGeometryType())) {
+        case wkbLineString: {
+            const OGRLineString& line = *geometry.toLineString();
+            collector.AddLine(line, kmlTimes != nullptr ? kmlTimes->For(line) : nullptr);
+            break;
+        }
+        case wkbPolygon: collector.AddPolygon(*geometry.toPolygon()); break;
+        case wkbMultiLineString:
+        case wkbMultiPolygon:
+        case wkbGeometryCollection:
+            for (const OGRGeometry* part : *geometry.toGeometryCollection()) {
+                CollectGeometry(*part, collector, kmlTimes);
+            }
+            break;
+        default:  // points and anything else are no part of a track
+            break;
+    }
+}
+
+// Whether the bytes `word` occur anywhere in the file on `fd`.
+bool FileContains(int fd, std::string_view word) {
+    constexpr std::size_t kChunk = 256 * 1024;
+    std::vector<char> buffer(kChunk + word.size());
+    std::size_t kept = 0;  // the end of the previous chunk, for a word across chunks
+    for (off_t offset = 0;;) {
+        const ssize_t got = pread(fd, buffer.data() + kept, kChunk, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        offset += got;
+        const std::size_t size = kept + static_cast<std::size_t>(got);
+        if (memmem(buffer.data(), size, word.data(), word.size()) != nullptr) return true;
+        kept = std::min(size, word.size() - 1);
+        std::memmove(buffer.data(), buffer.data() + size - kept, kept);
+    }
+}
+
+// GPX: routes, then tracks, point by point for the times. GDAL gives each
+// route point and track point as a feature of its own layer, in file order.
+// Each layer is a pass over the whole file, so the route points are only
+// asked for when the file holds the word "rtept" (markup is never hidden:
+// external entities are not read).
+void CollectGpx(GDALDataset& dataset, int fd, TrackCollector& collector) {
+    for (const char* layerName : {"route_points", "track_points"}) {
+        if (std::string_view(layerName) == "route_points" && !FileContains(fd, "rtept")) continue;
+        OGRLayer* layer = dataset.GetLayerByName(layerName);
+        if (layer == nullptr) continue;
+        const int timeField = layer->GetLayerDefn()->GetFieldIndex("time");
+        for (const auto& feature : *layer) {
+            const OGRGeometry* geometry = feature->GetGeometryRef();
+            if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint) continue;
+            const OGRPoint& point = *geometry->toPoint();
+            std::optional<UtcTime> time;
+            if (timeField >= 0 && feature->IsFieldSetAndNotNull(timeField)) {
+                time = UtcFromOgrDate(*feature->GetRawFieldRef(timeField));
+            }
+            collector.AddPoint(point.getX(), point.getY(), std::move(time));
+        }
+    }
+}
+
+// The conversion of a layer's positions to WGS 84 longitude and latitude,
+// or none where they are that already (KML and GPX always; GeoJSON unless it
+// names another coordinate system, as files of its 2008 specification may).
+// False, with the reason, when GDAL and PROJ cannot convert them.
+bool ConversionToWgs84(OGRLayer& layer, std::unique_ptr<OGRCoordinateTransformation>& conversion,
+                       std::string& error) {
+    conversion.reset();
+    const OGRSpatialReference* source = layer.GetSpatialRef();
+    if (source == nullptr) return true;
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (source->IsSame(&wgs84)) return true;
+    conversion.reset(OGRCreateCoordinateTransformation(source, &wgs84));
+    if (conversion != nullptr) return true;
+    const char* name = source->GetName();
+    error = std::string("cannot convert positions from the coordinate system ") +
+            (name != nullptr ? name : "named") + " to WGS 84";
+    return false;
+}
+
+// Every layer's features in order. False, with the reason, when a layer's
+// positions cannot be converted to WGS 84.
+bool CollectFeatures(GDALDataset& dataset, TrackCollector& collector, KmlTrackTimes* kmlTimes,
+                     std::string& error) {
+    for (OGRLayer* layer : dataset.GetLayers()) {
+        std::unique_ptr<OGRCoordinateTransformation> conversion;
+        if (!ConversionToWgs84(*layer, conversion, error)) return false;
+        collector.ConvertWith(conversion.get());
+        for (const auto& feature : *layer) {
+            const OGRGeometry* geometry = feature->GetGeometryRef();
+            if (geometry != nullptr) CollectGeometry(*geometry, collector, kmlTimes);
+        }
+        collector.ConvertWith(nullptr);
+    }
+    return true;
+}
+
+}  // namespace
+
+void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
+    track = LogTrack{};
+    const char* driver = DriverOf(format);
+    if (driver == nullptr) {
+        track.error = std::string("not a format read through GDAL: ") + SourceFormatTitle(format);
+        return;
+    }
+    GdalSession session;
+
+    // The open descriptor, not the user's path: GDAL reads the very file the
+    // caller checked, even if the path has changed since.
+    std::string gdalPath = "/proc/self/fd/" + std::to_string(fd);
+    std::vector<KmlTrack> kmlTracks;
+    std::optional<MemoryFile> paddedKml;
+    if (format == SourceFormat::Kml) {
+        KmlTrackScan scan = ScanKmlTracks(fd);
+        if (!scan.error.empty()) {
+            track.error = std::move(scan.error);
+            return;
+        }
+        if (std::any_of(scan.tracks.begin(), scan.tracks.end(),
+                        [](const KmlTrack& t) { return t.NeedsPadding(); })) {
+            std::string error;
+            std::string padded = PadKmlTracks(fd, scan, error);
+            if (!error.empty()) {
+                track.error = std::move(error);
+                return;
+            }
+            paddedKml.emplace(std::move(padded));
+            gdalPath = paddedKml->path();
+        }
+        kmlTracks = std::move(scan.tracks);
+    }
+
+    // GDAL's failures as the user reads them.
+    const auto failure = [&] {
+        std::string text = session.messages.failed()
+                               ? session.messages.Text(gdalPath)
+                               : std::string("GDAL could not open the file as ") + SourceFormatTitle(format);
+        if (format == SourceFormat::GeoJson) text = PlaceJsonErrors(std::move(text), fd);
+        const std::string& refused = session.noNetwork.refused();
+        if (!refused.empty()) text = "the file needs " + refused + ", which is not fetched: " + text;
+        return text;
+    };
+
+    const char* const drivers[] = {driver, nullptr};
+    TrackCollector collector;
+    {
+        GDALDatasetUniquePtr dataset(
+            GDALDataset::Open(gdalPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                              drivers, nullptr, nullptr));
+        if (dataset == nullptr) {
+            track.error = failure();
+            return;
+        }
+        if (format == SourceFormat::Gpx) {
+            CollectGpx(*dataset, fd, collector);
+        } else {
+            KmlTrackTimes kmlTimes(std::move(kmlTracks));
+            std::string error;
+            if (!CollectFeatures(*dataset, collector, format == SourceFormat::Kml ? &kmlTimes : nullptr,
+                                 error)) {
+                track.error = std::move(error);
+                return;
+            }
+        }
+    }
+    if (session.messages.failed()) {
+        track.error = failure();
+        return;
+    }
+    collector.MoveTo(track);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,83 @@
+// GPX, KML and GeoJSON tracks, recognised by their content and read through
+// GDAL/OGR into a LogTrack.
+//
+// What counts as the track:
+// - Every line of the file, one after the other: GPX routes (<rte>) and then
+//   tracks (<trk>) with all their segments, as GPX orders them; KML
+//   LineStrings and gx:Tracks (also inside MultiGeometry and gx:MultiTrack),
+//   in the order GDAL's LIBKML driver gives them: the Placemarks directly in
+//   the Document first, then each Folder's (nested Folders flattened, in
+//   document order); GeoJSON LineStrings and MultiLineStrings, bare, in a
+//   GeometryCollection, a Feature or a FeatureCollection, in file order.
+//   A KML or GeoJSON line with the same positions as an earlier one is taken
+//   once (KML writers give a track both as gx:Track and as LineString).
+// - A file with no line but a polygon (KML Polygon, GeoJSON Polygon or
+//   MultiPolygon): the first polygon's outer ring, holes ignored, with
+//   `closedOutline` set and the ring's closing point (equal to its first)
+//   left out.
+// - GPX waypoints and any other point are no part of a track: a file with
+//   nothing else reads as a track without fixes and without error.
+//
+// Positions are WGS 84. A GeoJSON file that names another coordinate system
+// ("crs", as its 2008 specification allowed) is converted to WGS 84 with
+// PROJ; a position PROJ cannot convert counts as unreadable. Heights (Z) are
+// not read.
+//
+// Times: GPX <time> and the <when> of a KML gx:Track (paired with its
+// gx:coord by position) are given in UTC; a time with another offset is
+// converted to UTC, a time without offset is taken as UTC (GPX requires UTC).
+// GDAL keeps seconds as a float: they are rounded to the millisecond. GeoJSON
+// has no time per position; none is read.
+//
+// Positions that are not finite, or off Earth (latitude beyond +-90,
+// longitude beyond +-180), are left out and counted in `skipped.unreadable`.
+//
+// Safety: GDAL reads only the descriptor given (through /proc/self/fd, never
+// the user's path again), with the one driver of the format, finds no side
+// file and makes no network request (an HTTP request is refused). A KML
+// document must first pass expat: well-formed, no entity declarations. Entity
+// expansion bombs are refused; external entities and DTDs are never read.
+// GDAL's messages are caught for the calling thread alone and nothing is
+// printed; numbers are read the C way whatever the process's locale.
+// Different files may be read on different threads at the same time. The
+// first reading registers GDAL's drivers and turns PROJ's network access off
+// for the whole process (PROJ has no narrower switch).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "log_track.hpp"
+#include "source_format.hpp"
+
+namespace ostrel {
+
+// How much of a file's start RecognizeOgrLog needs to decide.
+constexpr std::size_t kOgrLogHeadSize = 4096;
+
+// The format the first bytes of a file (up to kOgrLogHeadSize) show, whatever
+// the file's name or extension:
+// - GPX or KML: an XML document whose root element is <gpx> or <kml> (no
+//   namespace prefix), after an optional UTF-8 byte order mark, white space,
+//   the XML declaration, processing instructions, comments and a DOCTYPE.
+// - GeoJSON: a JSON object (after an optional byte order mark and white
+//   space) whose top-level "type" is a GeoJSON type ("FeatureCollection",
+//   "Feature", or a geometry type). When the head ends before the top-level
+//   "type" is reached, a top-level "features", "geometry", "geometries" or
+//   "coordinates" member is taken as enough.
+// None for anything else, also for UTF-16 text and for an empty head.
+std::optional<SourceFormat> RecognizeOgrLog(std::string_view head);
+
+// Reads the whole file of `format` (Gpx, Kml or GeoJson) from `fd`, an open
+// descriptor of a regular file the caller has checked for size; the
+// descriptor's offset is neither used nor moved. Replaces everything in
+// `track`. When the file cannot be read as its format at all (a truncated XML
+// or JSON file, an entity bomb, another format, a coordinate system PROJ does
+// not know), `track.error` holds the parser's message, with its line (and
+// column) where the parser gives one, and the fixes are empty. Memory: the
+// fixes, GDAL's hold of the file (LIBKML keeps a KML document whole), and for
+// KML the text of each gx:Track's <when>.
+void ReadOgrLog(int fd, SourceFormat format, LogTrack& track);
+
+}  // namespace ostrel

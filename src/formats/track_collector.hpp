@@ -1,0 +1,85 @@
+// Gathers the geometries GDAL reads from a log into the one track of a
+// LogTrack: every line one after the other, or, when the file holds no line,
+// the first polygon's outer ring.
+#pragma once
+
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "log_track.hpp"
+
+namespace ostrel {
+
+// A position a receiver can have logged: finite, latitude within +-90,
+// longitude within +-180 (degrees).
+bool IsOnEarth(double latitude, double longitude);
+
+// The positions of a line or ring, in WGS 84 longitude and latitude.
+class CurvePositions {
+public:
+    // The first `count` positions of `curve`, converted with `conversion`
+    // where one is given. A position it cannot convert becomes NaN, and so
+    // unreadable; PROJ's complaints about it are no failure of the file and
+    // are kept from GDAL's messages.
+    void Take(const OGRSimpleCurve& curve, int count, OGRCoordinateTransformation* conversion);
+
+    std::size_t size() const { return longitudes_.size(); }
+    double longitude(std::size_t i) const { return longitudes_[i]; }
+    double latitude(std::size_t i) const { return latitudes_[i]; }
+
+private:
+    std::vector<double> longitudes_;
+    std::vector<double> latitudes_;
+    std::vector<int> converted_;
+};
+
+class TrackCollector {
+public:
+    // The conversion to WGS 84 of the positions that follow, or none.
+    void ConvertWith(OGRCoordinateTransformation* conversion) { conversion_ = conversion; }
+
+    // A GPX route or track point: it follows the earlier ones.
+    void AddPoint(double longitude, double latitude, std::optional<UtcTime> time);
+
+    // A KML or GeoJSON line, with the time of each position where it has
+    // them (`times` as long as the line). A line with the same positions as
+    // an earlier one is taken once (the times it adds kept): KML writers give
+    // a track both as gx:Track and as LineString for older viewers, and
+    // walking it twice would double every figure.
+    void AddLine(const OGRLineString& line, const std::vector<std::optional<UtcTime>>* times);
+
+    // A polygon: its outer ring is kept if it is the first, without its
+    // closing point (one equal to its first).
+    void AddPolygon(const OGRPolygon& polygon);
+
+    // Moves the fixes into `track` (the lines', or the outline's with
+    // `closedOutline` set), and adds the positions left out to
+    // `track.skipped.unreadable`.
+    void MoveTo(LogTrack& track);
+
+private:
+    using Fixes = std::vector<LogFix>;
+
+    static void Add(Fixes& fixes, int& unreadable, double longitude, double latitude,
+                    std::optional<UtcTime> time);
+
+    OGRCoordinateTransformation* conversion_ = nullptr;
+    CurvePositions positions_;
+    Fixes lineFixes_;
+    int lineUnreadable_ = 0;
+    bool haveLine_ = false;
+    // Each line taken so far: the key of its positions -> (first fix, count).
+    std::unordered_multimap<std::size_t, std::pair<std::size_t, std::size_t>> lines_;
+    Fixes scratch_;
+    Fixes outline_;
+    int outlineUnreadable_ = 0;
+    bool haveOutline_ = false;
+};
+
+}  // namespace ostrel
