@@ -147,6 +147,88 @@ Setup SetUp(const std::vector<PlanePoint>& points, TrackShape shape) {
     return setup;
 }
 
+// The points taking part, kept or not, and how they join: a ring's last
+// point is followed by its first.
+struct Line {
+    const std::vector<PlanePoint>& points;
+    std::size_t length;
+    bool cyclic;
+
+    std::size_t Next(std::size_t i) const { return i + 1 == length ? 0 : i + 1; }
+    std::size_t Previous(std::size_t i) const { return i == 0 ? length - 1 : i - 1; }
+
+    // The farthest squared offset of the points strictly between p and q
+    // (going forwards from p), from the segment pq.
+    double SquaredOffsetBetween(std::size_t p, std::size_t q) const {
+        double largest = 0.0;
+        for (std::size_t i = Next(p); i != q; i = Next(i)) {
+            largest = std::max(largest, SquaredDistanceToSegment(points[i], points[p], points[q]));
+        }
+        return largest;
+    }
+};
+
+// The largest squared offset of a point left out, over every kept span.
+double LargestSquaredOffset(const Line& line, const std::vector<char>& keep) {
+    std::size_t first = 0;
+    while (!keep[first]) ++first;
+    double largest = 0.0;
+    std::size_t p = first;
+    for (;;) {
+        std::size_t q = line.Next(p);
+        while (!keep[q]) q = line.Next(q);
+        if (!line.cyclic && q <= p) break;
+        largest = std::max(largest, line.SquaredOffsetBetween(p, q));
+        p = q;
+        if (p == first) break;
+    }
+    return largest;
+}
+
+// The splits take the farthest point first, and on a slender outline walked
+// with some noise that may be the step before a corner rather than the
+// corner, which is then kept beside it. So a kept point is let go again when
+// the segment between its kept neighbours passes it and every point it stood
+// for within the tolerance; the least prominent go first, and the order
+// depends on the points' places alone, never on where the walk started.
+void DropPointsThatAreNoCorners(const Line& line, std::vector<char>& keep, double squaredTolerance) {
+    const std::size_t fewest = line.cyclic ? 3 : 2;
+    std::size_t keptCount = static_cast<std::size_t>(std::count(keep.begin(), keep.begin() + line.length, 1));
+    const auto neighbours = [&](std::size_t i) {
+        std::size_t p = line.Previous(i), q = line.Next(i);
+        while (!keep[p]) p = line.Previous(p);
+        while (!keep[q]) q = line.Next(q);
+        return std::make_pair(p, q);
+    };
+    struct Candidate {
+        double prominence;
+        std::size_t index;
+    };
+    for (bool changed = true; changed && keptCount > fewest;) {
+        changed = false;
+        std::vector<Candidate> candidates;
+        for (std::size_t i = 0; i < line.length; ++i) {
+            if (!keep[i] || (!line.cyclic && (i == 0 || i + 1 == line.length))) continue;
+            const auto [p, q] = neighbours(i);
+            const double prominence = SquaredDistanceToSegment(line.points[i], line.points[p], line.points[q]);
+            if (prominence <= squaredTolerance) candidates.push_back({prominence, i});
+        }
+        std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+            if (a.prominence != b.prominence) return a.prominence < b.prominence;
+            return Before(line.points[a.index], line.points[b.index]);
+        });
+        for (const Candidate& c : candidates) {
+            if (keptCount <= fewest) break;
+            const auto [p, q] = neighbours(c.index);
+            if (line.SquaredOffsetBetween(p, q) <= squaredTolerance) {
+                keep[c.index] = 0;
+                --keptCount;
+                changed = true;
+            }
+        }
+    }
+}
+
 Simplification Finish(const std::vector<char>& keep, double squaredOffset) {
     Simplification result;
     for (std::size_t i = 0; i < keep.size(); ++i) {
@@ -176,7 +258,6 @@ Simplification SimplifyToTolerance(const std::vector<PlanePoint>& points, double
         keep[walk.Index(span.first)] = keep[walk.Index(span.second)] = 1;
         pending.push_back(span);
     }
-    double largest = 0.0;
     while (!pending.empty()) {
         const auto [first, last] = pending.back();
         pending.pop_back();
@@ -186,11 +267,11 @@ Simplification SimplifyToTolerance(const std::vector<PlanePoint>& points, double
             keep[walk.Index(span.farthest)] = 1;
             pending.push_back({first, span.farthest});
             pending.push_back({span.farthest, last});
-        } else {
-            largest = std::max(largest, span.squaredOffset);
         }
     }
-    return Finish(keep, largest);
+    const Line line{points, setup.length, setup.start != Walk::kOpen};
+    DropPointsThatAreNoCorners(line, keep, squaredTolerance);
+    return Finish(keep, LargestSquaredOffset(line, keep));
 }
 
 Simplification SimplifyToCount(const std::vector<PlanePoint>& points, std::size_t maxPoints, TrackShape shape) {

@@ -34,9 +34,10 @@ enum class TrackShape {
     // farthest from the middle of its bounding box, then the point farthest
     // from that one), which are kept, and each of the two arcs between them
     // is simplified as an open line. Both cut points lie on the outline's
-    // convex hull, so on a field they are corners. Only points at exactly
-    // the same place (an outline that passes twice through its farthest
-    // corner) can tie; the earlier one in the walk is taken then.
+    // convex hull; by tolerance they are let go again when they are no
+    // corner (below), by count they stay. Only points at exactly the same
+    // place (an outline that passes twice through its farthest corner) can
+    // tie; the earlier one in the walk is taken then.
     Ring,
 };
 
@@ -50,6 +51,14 @@ struct Simplification {
 
 // Keeps the points that lie farther than `tolerance` metres (>= 0) from the
 // simplified line. Fewer than three points (Open) or three (Ring) are all kept.
+//
+// The splits take the farthest point first, and on a slender field walked
+// with some noise that may be the step before a corner rather than the
+// corner, which is then kept as well. So after the splits a kept point is let
+// go again when the segment between its kept neighbours passes it, and every
+// point it stood for, within the tolerance: the least prominent first, in an
+// order that depends on the points' places alone. What is kept is still
+// within the tolerance of every point, and has no point it could do without.
 Simplification SimplifyToTolerance(const std::vector<PlanePoint>& points, double tolerance,
                                    TrackShape shape = TrackShape::Open);
 

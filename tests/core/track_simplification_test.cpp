@@ -196,6 +196,29 @@ TEST(TrackSimplification, RingDoesNotKeepTheStartOfTheWalk) {
     EXPECT_EQ(open.kept.size(), 6u);  // both ends of the walk and the four corners
 }
 
+// On a slender field the first split may take the step before a corner
+// (it lies a little farther from the long diagonal than the corner, by the
+// noise), and then the corner too; the step is no corner and goes again.
+TEST(TrackSimplification, SlenderFieldKeepsItsCornersAlone) {
+    const double c = std::cos(M_PI / 6.0), s = std::sin(M_PI / 6.0);
+    Points strip;
+    for (const auto& [along, across] : std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {400, 12}, {0, 12}}) {
+        strip.push_back(At(along * c - across * s, along * s + across * c));
+    }
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        const Points walk = Jittered(Walked(strip, 1.0, true), 0.12, seed);
+        for (const TrackShape shape : {TrackShape::Ring, TrackShape::Open}) {
+            const Simplification kept = SimplifyToTolerance(walk, 0.5, shape);
+            // The ring has the four corners; the open walk, which ends a
+            // step before its start, has them and its last point.
+            EXPECT_EQ(kept.kept.size(), shape == TrackShape::Ring ? 4u : 5u);
+            EXPECT_LE(LargestOffsetLeftOut(walk, kept.kept, shape), 0.5);
+            EXPECT_NEAR(kept.largestOffset, LargestOffsetLeftOut(walk, kept.kept, shape), 1e-12);
+        }
+    }
+}
+
 TEST(TrackSimplification, CountKeepsAtMostTheLimitAndSaysHowFarTheShapeMoved) {
     Points track;
     for (int i = 0; i < 20000; ++i) {
