@@ -54,20 +54,23 @@ private:
 void PaintTile(cairo_t* cr, const MapFrame& frame, cairo_surface_t* image, int z, int x, int y,
                const MercatorBounds& target) {
     const MercatorBounds whole = TileBounds(z, x, y);
-    // A hair of overlap keeps viewers from showing seams between tiles.
-    constexpr double kOverlap = 0.15;
+    // Each tile reaches a hair over its neighbours, so that no viewer shows
+    // a seam between them. The picture itself is scaled to reach over rather
+    // than padded: a padded picture would be cut and encoded anew, where an
+    // unpadded JPEG goes into a PDF as the bytes the store gave.
+    constexpr double kOverlap = 0.15;  // points
     cairo_save(cr);
     const double left = frame.PageX(target.west) - kOverlap, right = frame.PageX(target.east) + kOverlap;
     const double top = frame.PageY(target.north) - kOverlap, bottom = frame.PageY(target.south) + kOverlap;
     cairo_rectangle(cr, left, top, right - left, bottom - top);
     cairo_clip(cr);
-    const double wholeLeft = frame.PageX(whole.west), wholeTop = frame.PageY(whole.north);
+    const double wholeLeft = frame.PageX(whole.west) - kOverlap, wholeTop = frame.PageY(whole.north) - kOverlap;
+    const double wholeWidth = frame.PageX(whole.east) + kOverlap - wholeLeft;
+    const double wholeHeight = frame.PageY(whole.south) + kOverlap - wholeTop;
     cairo_translate(cr, wholeLeft, wholeTop);
-    cairo_scale(cr, (frame.PageX(whole.east) - wholeLeft) / cairo_image_surface_get_width(image),
-                (frame.PageY(whole.south) - wholeTop) / cairo_image_surface_get_height(image));
+    cairo_scale(cr, wholeWidth / cairo_image_surface_get_width(image), wholeHeight / cairo_image_surface_get_height(image));
     cairo_set_source_surface(cr, image, 0.0, 0.0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_restore(cr);
 }
@@ -161,7 +164,10 @@ void DrawGraticuleAndTicks(cairo_t* cr, PageText& text, const MapFrame& frame, c
         const std::string name = LongitudeText(longitude, longitudeDecimals);
         double width = 0.0, height = 0.0;
         text.Measure(name, label, width, height);
-        if (bottom - width / 2.0 > lastLabelRight + 4.0) {
+        // A label stays under the frame, clear of its neighbour and of the
+        // latitude labels beside the frame.
+        const bool inside = bottom - width / 2.0 >= b.left && bottom + width / 2.0 <= b.left + b.width;
+        if (inside && bottom - width / 2.0 > lastLabelRight + 4.0) {
             text.Draw(name, bottom - width / 2.0 - 1.0, b.top + b.height + 2.0, width + 2.0, TextAlign::Centre, label);
             lastLabelRight = bottom + width / 2.0;
         }
@@ -187,7 +193,8 @@ void DrawGraticuleAndTicks(cairo_t* cr, PageText& text, const MapFrame& frame, c
         double width = 0.0, height = 0.0;
         text.Measure(name, label, width, height);
         // Read from below, along the left side, as on a topographic sheet.
-        if (left + width / 2.0 < lastLabelTop - 4.0) {
+        const bool inside = left - width / 2.0 >= b.top && left + width / 2.0 <= b.top + b.height;
+        if (inside && left + width / 2.0 < lastLabelTop - 4.0) {
             cairo_save(cr);
             cairo_translate(cr, b.left - PageLayout::kLabelBand + 2.0, left);
             cairo_rotate(cr, -kPi / 2.0);

@@ -34,10 +34,18 @@ std::optional<double> Converted(const std::optional<double>& squareMetres, doubl
 }  // namespace
 
 bool HasArea(const ReportMeasurement& m) { return m.isAreaKind && m.points.size() >= 3; }
+
+namespace {
+
+// The area rows stand for an area kind unless its points make a line: with
+// no shape at all the device's own figures are still shown.
+bool ShowsAreaRows(const ReportMeasurement& m) { return m.isAreaKind && m.points.size() != 2; }
+
+}  // namespace
 bool HasLine(const ReportMeasurement& m) { return m.points.size() >= 2; }
 
 std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m) {
-    if (!HasArea(m)) return {};
+    if (!ShowsAreaRows(m)) return {};
     const std::optional<double>& area = m.ours.areaSquareMetres;
     const std::string percent =
         m.ours.areaDifference ? ReportFixed(*m.ours.areaDifference * 100.0, 3) : std::string(kNoFigure);

@@ -32,7 +32,8 @@ struct FigureRow {
 bool HasArea(const ReportMeasurement& m);
 bool HasLine(const ReportMeasurement& m);
 
-// Area in its four units and the difference; empty without an area.
+// Area in its four units and the difference, for an area kind; none for two
+// points, which make a line.
 std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m);
 
 // Perimeter (with an area), length along the track and straight distance;
