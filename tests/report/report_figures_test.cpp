@@ -31,7 +31,7 @@ TEST(ReportFigures, RowsFollowTheShape) {
         {"an area: four units and the difference", 4, true, 5, {"周长（m）", "轨迹长度（m）", "直线距离（m）"}},
         {"a track: lengths alone", 4, false, 0, {"轨迹长度（m）", "直线距离（m）"}},
         {"two points of an area: the line's length, no area", 2, true, 0, {"线段长度（m）"}},
-        {"one point: nothing measured", 1, true, 0, {"轨迹长度（m）", "直线距离（m）"}},
+        {"one point of an area: the device's figures, nothing of ours", 1, true, 5, {"轨迹长度（m）", "直线距离（m）"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
