@@ -9,6 +9,14 @@ constexpr const char* kFamily = "Sans";
 
 }  // namespace
 
+std::string AsValidUtf8(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string result(valid);
+    g_free(valid);
+    return result;
+}
+
 PageText::PageText(cairo_t* cr) : cr_(cr) {
     context_ = pango_cairo_create_context(cr);
     pango_cairo_context_set_resolution(context_, 72.0);
@@ -33,7 +41,8 @@ void PageText::Prepare(const std::string& text, const TextStyle& style) {
     pango_font_description_set_absolute_size(font_, style.size * PANGO_SCALE);
     pango_font_description_set_weight(font_, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout_, font_);
-    pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
+    const std::string valid = AsValidUtf8(text);
+    pango_layout_set_text(layout_, valid.c_str(), static_cast<int>(valid.size()));
 }
 
 double PageText::Draw(const std::string& text, double x, double y, double width, TextAlign align,

@@ -18,6 +18,11 @@ struct TextStyle {
 
 enum class TextAlign { Left, Centre, Right };
 
+// `text` with every byte sequence that is not UTF-8 (a file name copied from
+// a card in another encoding) replaced by U+FFFD, as Pango and the PDF's
+// outline take nothing else.
+std::string AsValidUtf8(const std::string& text);
+
 class PageText {
 public:
     explicit PageText(cairo_t* cr);

@@ -140,7 +140,7 @@ void BlankLine(cairo_t* cr, PageText& text, const std::string& label, double x, 
 
 void DrawClosing(cairo_t* cr, PageText& text, const PageLayout& layout, double y) {
     const TextStyle datum{8.0, false, 0, 0, 0};
-    text.Draw("坐标系：WGS-84（测量所用）；就本表用途而言，CGCS2000 与 WGS-84 相差在厘米以内。", layout.left, y,
+    text.Draw("坐标系：WGS-84（测量所用）；就本表用途而言，CGCS2000 与 WGS-84 只差几厘米，可视为相同。", layout.left, y,
               layout.width, TextAlign::Left, datum);
     text.Draw("平面坐标为高斯-克吕格投影 3° 带标准形式：东坐标含带号（带号 × 1 000 000 m + 500 000 m），不是轨迹图的约化东坐标。",
               layout.left, y + 11.0, layout.width, TextAlign::Left, datum);

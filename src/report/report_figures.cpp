@@ -106,8 +106,8 @@ std::string NoShapeNotice(const ReportMeasurement& m) {
 
 std::string CornerTableHeading(const CornerTable& table) {
     return std::string(table.closed ? "界址点" : "轨迹折点") + "（Douglas–Peucker 简化，容差 " +
-           ReportFixed(table.tolerance, 1) + " m）    高斯-克吕格 3° 带：第 " + std::to_string(table.zone) +
-           " 带，中央经线 " + ReportShortest(table.centralMeridian) + "°";
+           ReportShortest(table.tolerance) + " m）    高斯-克吕格 3° 带：第 " + std::to_string(table.zone) +
+           " 带，中央子午线 " + ReportShortest(table.centralMeridian) + "°E";
 }
 
 const std::vector<std::string>& CornerColumnHeads() {

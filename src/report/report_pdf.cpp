@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 
+#include "page_text.hpp"
 #include "replacing_file.hpp"
 
 #ifndef OSTREL_VERSION
@@ -39,7 +40,7 @@ bool WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement
         if (plan.first) {
             const std::string link = "page=" + std::to_string(page + 1);
             cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT,
-                                          measurements[plan.measurement].fileName.c_str(), link.c_str(),
+                                          AsValidUtf8(measurements[plan.measurement].fileName).c_str(), link.c_str(),
                                           static_cast<cairo_pdf_outline_flags_t>(0));
         }
         document.DrawPage(cr, page, baseMap);

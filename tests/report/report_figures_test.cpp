@@ -104,7 +104,11 @@ TEST(ReportFigures, CornerRowsAndLabels) {
               (std::vector<std::string>{"1", "30.5199999", "114.3100003", "3378044.345", "38529841.178", "100.00"}));
     EXPECT_EQ(CornerRowCells(table, 1).back(), "");
     const std::string heading = CornerTableHeading(table);
-    for (const char* part : {"0.5 m", "第 38 带", "中央经线 114°"}) EXPECT_NE(heading.find(part), std::string::npos) << part;
+    for (const char* part : {"容差 0.5 m", "第 38 带", "中央子午线 114°E"}) {
+        EXPECT_NE(heading.find(part), std::string::npos) << part;
+    }
+    table.tolerance = 0.25;  // printed as given, not rounded to a tenth
+    EXPECT_NE(CornerTableHeading(table).find("容差 0.25 m"), std::string::npos);
     EXPECT_EQ(ScaleText(2500.0), "1:2500");
     EXPECT_EQ(ScaleBarText(500.0), "500 m");
     EXPECT_EQ(ScaleBarText(2000.0), "2 km");

@@ -271,6 +271,18 @@ TEST_F(ReportPdfTest, MeasurementsWithoutAShapeOrWithALine) {
     }
 }
 
+// A name copied from a card in another encoding (GBK bytes, not UTF-8) is
+// printed with replacement marks, and the file is still written whole.
+TEST_F(ReportPdfTest, NameThatIsNotUtf8StillGivesAReport) {
+    ReportMeasurement m = testing::ReportOfDeviceFile(testing::SamplePaths()[2]);
+    m.fileName = "\xC3\xE6\xBB\xFD-field.nmea";  // 面积 in GBK
+    const std::string pdf = Write({m});
+    EXPECT_EQ(PdfInfo(pdf).at("Pages"), "1");
+    const std::string text = PageText(pdf, 1);
+    EXPECT_NE(text.find("\xEF\xBF\xBD"), std::string::npos);  // U+FFFD
+    EXPECT_NE(text.find("-field.nmea"), std::string::npos);
+}
+
 // A corner table too long for its page goes on over the next pages: every
 // row once, in order, the closing block under the last.
 TEST_F(ReportPdfTest, LongTableContinuesOnTheNextPages) {
