@@ -47,7 +47,7 @@ void DrawTitle(cairo_t* cr, PageText& text, const PageLayout& layout, const Repo
 
 // The device's figures and Ostrel's side by side: areas on the left,
 // lengths on the right.
-void DrawFigures(cairo_t* cr, PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
+void DrawFigures(PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
     const std::vector<FigureRow> groups[2] = {AreaFigureRows(m), LengthFigureRows(m)};
     const double half = layout.width / 2.0;
     const bool lengthsOnly = groups[0].empty();
@@ -69,7 +69,6 @@ void DrawFigures(cairo_t* cr, PageText& text, const PageLayout& layout, const Re
                                   static_cast<double>(1 + std::max(groups[0].size(), groups[1].size())) + 2.0;
     text.Draw("Ostrel 测算：WGS-84 椭球上的测地线面积与长度", layout.left, bottom, layout.width, TextAlign::Right,
               TextStyle{6.5, false, 0.4, 0.4, 0.4});
-    (void)cr;
 }
 
 void DrawWarnings(PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
@@ -226,7 +225,7 @@ void ReportDocument::DrawPage(cairo_t* cr, int index, ReportBaseMap* baseMap) co
     if (plan.first) {
         const FirstPageBlocks blocks = FirstPageBlocksFor(layout, m);
         DrawTitle(cr, text, layout, m, blocks.title);
-        DrawFigures(cr, text, layout, m, blocks.figures);
+        DrawFigures(text, layout, m, blocks.figures);
         DrawWarnings(text, layout, m, blocks.warnings);
         if (!HasLine(m)) {
             DrawNotice(cr, text, layout, m, blocks.notice);
