@@ -40,8 +40,8 @@ Points Walked(const Points& corners, double step, bool closed) {
 
 // Moves every point by up to `amplitude` metres on each axis, the same way on
 // every run.
-Points Jittered(Points points, double amplitude, std::uint32_t seed) {
-    std::mt19937 generator(seed);
+Points Jittered(Points points, double amplitude, std::uint32_t walkNumber) {
+    std::mt19937 generator(walkNumber);
     const auto uniform = [&] { return (generator() / 4294967295.0) * 2.0 - 1.0; };
     for (PlanePoint& p : points) {
         p.northing += amplitude * uniform();
@@ -205,9 +205,9 @@ TEST(TrackSimplification, SlenderFieldKeepsItsCornersAlone) {
     for (const auto& [along, across] : std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {400, 12}, {0, 12}}) {
         strip.push_back(At(along * c - across * s, along * s + across * c));
     }
-    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-        SCOPED_TRACE(seed);
-        const Points walk = Jittered(Walked(strip, 1.0, true), 0.12, seed);
+    for (std::uint32_t walkNumber = 1; walkNumber <= 20; ++walkNumber) {
+        SCOPED_TRACE(walkNumber);
+        const Points walk = Jittered(Walked(strip, 1.0, true), 0.12, walkNumber);
         for (const TrackShape shape : {TrackShape::Ring, TrackShape::Open}) {
             const Simplification kept = SimplifyToTolerance(walk, 0.5, shape);
             // The ring has the four corners; the open walk, which ends a

@@ -71,8 +71,8 @@ TrackPoint FromGaussKrueger(int zone, double northing, double easting) {
 }
 
 std::vector<TrackPoint> WalkedInZone38(const std::vector<PlaneCorner>& corners, bool closed, double step, double bias,
-                                       double jitter, unsigned seed) {
-    std::mt19937 generator(seed);
+                                       double jitter, unsigned walkNumber) {
+    std::mt19937 generator(walkNumber);
     const auto uniform = [&] { return (generator() / 4294967295.0) * 2.0 - 1.0; };
     double biasNorth = 0.0, biasEast = 0.0;
     std::vector<TrackPoint> points;

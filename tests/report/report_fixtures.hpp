@@ -28,14 +28,14 @@ TrackPoint FromGaussKrueger(int zone, double northing, double easting);
 
 // Points every `step` metres along the sides of a polygon or polyline given
 // by corners in the plane of zone 38 (northing, easting), moved by a GPS-like
-// error that the same seed repeats: a slowly wandering bias of at most
+// error that the same walk number repeats: a slowly wandering bias of at most
 // `bias` metres plus a jitter of at most `jitter` metres on each axis.
 struct PlaneCorner {
     double northing;
     double easting;
 };
 std::vector<TrackPoint> WalkedInZone38(const std::vector<PlaneCorner>& corners, bool closed, double step, double bias,
-                                       double jitter, unsigned seed);
+                                       double jitter, unsigned walkNumber);
 
 // Writes a device file (GBK name and text, CRLF) with a data line per point
 // and the given result lines, and gives its path.
