@@ -19,8 +19,8 @@ const TextStyle kBold{9.0, true, 0, 0, 0};
 const TextStyle kGrey{8.0, false, 0.35, 0.35, 0.35};
 const TextStyle kWarning{9.0, true, 0.7, 0.05, 0.05};
 
-// The column widths of the corner table, as parts of the text block.
-constexpr double kColumnParts[] = {0.08, 0.17, 0.18, 0.19, 0.21, 0.17};
+// The column widths of the corner table, as shares of the text block.
+constexpr double kColumnShares[] = {0.08, 0.17, 0.18, 0.19, 0.21, 0.17};
 
 void Rule(cairo_t* cr, double x0, double x1, double y, double width) {
     cairo_save(cr);
@@ -99,12 +99,12 @@ void DrawCornerRows(cairo_t* cr, PageText& text, const PageLayout& layout, const
     double x = layout.left;
     for (int c = 0; c < 6; ++c) {
         columnLeft[c] = x;
-        x += kColumnParts[c] * layout.width;
+        x += kColumnShares[c] * layout.width;
     }
     const auto cellAlign = [](int c) { return c == 0 ? TextAlign::Centre : TextAlign::Right; };
     const std::vector<std::string>& heads = CornerColumnHeads();
     for (int c = 0; c < 6; ++c) {
-        text.Draw(heads[c], columnLeft[c], y + 1.0, kColumnParts[c] * layout.width - 6.0, cellAlign(c), kBold);
+        text.Draw(heads[c], columnLeft[c], y + 1.0, kColumnShares[c] * layout.width - 6.0, cellAlign(c), kBold);
     }
     Rule(cr, layout.left, layout.right, y - 1.0, 0.8);
     y += PageLayout::kColumnHeads;
@@ -119,7 +119,7 @@ void DrawCornerRows(cairo_t* cr, PageText& text, const PageLayout& layout, const
         }
         const std::vector<std::string> cells = CornerRowCells(table, r);
         for (int c = 0; c < 6; ++c) {
-            text.Draw(cells[c], columnLeft[c], y, kColumnParts[c] * layout.width - 6.0, cellAlign(c), kBody);
+            text.Draw(cells[c], columnLeft[c], y, kColumnShares[c] * layout.width - 6.0, cellAlign(c), kBody);
         }
         y += PageLayout::kRow;
     }
