@@ -50,13 +50,14 @@ constexpr MeridianArcTerms DeriveMeridianArcTerms() {
 
 constexpr MeridianArcTerms kArc = DeriveMeridianArcTerms();
 
-}  // namespace
+// The northing x and the easting series y (metres east of the central
+// meridian, no false easting) of a point in zone n, in the device's order.
+struct ZoneSeries {
+    double x;
+    double y;
+};
 
-PlanePoint ProjectToPlane(const TrackPoint& point) {
-    const double L = point.longitude;
-    const double B = point.latitude;
-    // Zone number n: the integer part of (L - 1.5) / 3, cut toward zero, plus 1.
-    const int n = static_cast<int>((L - kZoneOrigin) / kZoneWidth) + 1;
+ZoneSeries ProjectInZone(double L, double B, int n) {
     const double L0 = static_cast<double>(n * 3);
     const double e2 = kArc.e2;
 
@@ -86,11 +87,45 @@ PlanePoint ProjectToPlane(const TrackPoint& point) {
                      (61.0 - 58.0 * t2 + t4) * (1.0 / 720.0) * N * t * l6;
     const double y = N * l + (1.0 - t2 + eta2) * (1.0 / 6.0) * N * l3 +
                      (5.0 - 18.0 * t2 + t4 + 14.0 * eta2 - 58.0 * eta2 * t2) * (1.0 / 120.0) * N * l5;
+    return ZoneSeries{x, y};
+}
+
+}  // namespace
+
+int ThreeDegreeZone(double longitude) {
+    // The integer part of (L - 1.5) / 3, cut toward zero, plus 1.
+    return static_cast<int>((longitude - kZoneOrigin) / kZoneWidth) + 1;
+}
+
+PlanePoint ProjectToPlane(const TrackPoint& point) {
+    const int n = ThreeDegreeZone(point.longitude);
+    const ZoneSeries series = ProjectInZone(point.longitude, point.latitude, n);
+    const double x = series.x;
+    const double y = series.y;
 
     PlanePoint p;
     p.northing = x;
     p.easting = static_cast<double>(n * 1000000) + y + kFalseEasting - kEastingReduction;
     return p;
 }
+
+// ---- Standard Gauss-Krueger coordinates (3-degree zones) -------------------
+
+GaussKruegerCoordinates ProjectToGaussKrueger(const TrackPoint& point, int zone) {
+    const ZoneSeries series = ProjectInZone(point.longitude, point.latitude, zone);
+    GaussKruegerCoordinates g;
+    g.zone = zone;
+    g.centralMeridian = static_cast<double>(zone * 3);
+    g.northing = series.x;
+    // The same sum as the plot's easting before its reduction, so the digits agree.
+    g.easting = static_cast<double>(zone * 1000000) + series.y + kFalseEasting;
+    return g;
+}
+
+GaussKruegerCoordinates ProjectToGaussKrueger(const TrackPoint& point) {
+    return ProjectToGaussKrueger(point, ThreeDegreeZone(point.longitude));
+}
+
+// ---- end of standard Gauss-Krueger coordinates ------------------------------
 
 }  // namespace ostrel

@@ -1,0 +1,249 @@
+#include "report_document.hpp"
+
+#include <algorithm>
+
+#include "map_drawing.hpp"
+#include "page_layout.hpp"
+#include "page_text.hpp"
+#include "report_figures.hpp"
+
+#ifndef OSTREL_VERSION
+#define OSTREL_VERSION ""
+#endif
+
+namespace ostrel {
+namespace {
+
+const TextStyle kBody{9.0, false, 0, 0, 0};
+const TextStyle kBold{9.0, true, 0, 0, 0};
+const TextStyle kGrey{8.0, false, 0.35, 0.35, 0.35};
+const TextStyle kWarning{9.0, true, 0.7, 0.05, 0.05};
+
+// The column widths of the corner table, as shares of the text block.
+constexpr double kColumnShares[] = {0.08, 0.17, 0.18, 0.19, 0.21, 0.17};
+
+void Rule(cairo_t* cr, double x0, double x1, double y, double width) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, width);
+    cairo_move_to(cr, x0, y);
+    cairo_line_to(cr, x1, y);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void DrawHeading(PageText& text, const PageLayout& layout, bool continued) {
+    text.Draw(continued ? "土地测量报告（续）" : "土地测量报告", layout.left, layout.top, layout.width,
+              TextAlign::Centre, TextStyle{continued ? 12.0 : 15.0, true, 0, 0, 0});
+}
+
+void DrawTitle(cairo_t* cr, PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
+    const double third = layout.width / 3.0;
+    text.Draw("类型：" + m.kindWord, layout.left, y + 2.0, third * 0.6, TextAlign::Left, kBold);
+    text.Draw("测量时间：" + m.timeText, layout.left + third * 0.6, y + 2.0, third * 1.1, TextAlign::Left, kBold);
+    text.Draw("文件：" + m.fileName, layout.left + third * 1.7, y + 2.0, third * 1.3, TextAlign::Right, kBody);
+    Rule(cr, layout.left, layout.right, y + PageLayout::kTitle, 0.8);
+}
+
+// The device's figures and Ostrel's side by side: areas on the left,
+// lengths on the right.
+void DrawFigures(PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
+    const std::vector<FigureRow> groups[2] = {AreaFigureRows(m), LengthFigureRows(m)};
+    const double half = layout.width / 2.0;
+    const bool lengthsOnly = groups[0].empty();
+    for (int g = 0; g < 2; ++g) {
+        if (groups[g].empty()) continue;
+        const double x = lengthsOnly ? layout.left : layout.left + g * half;
+        const double label = half * 0.44, column = half * 0.26;
+        text.Draw("设备结果", x + label, y, column - 6.0, TextAlign::Right, kGrey);
+        text.Draw("Ostrel 测算", x + label + column, y, column - 6.0, TextAlign::Right, kGrey);
+        double rowY = y + PageLayout::kFigureRow;
+        for (const FigureRow& row : groups[g]) {
+            text.Draw(row.label, x, rowY, label, TextAlign::Left, kBody);
+            text.Draw(row.device, x + label, rowY, column - 6.0, TextAlign::Right, kBody);
+            text.Draw(row.ours, x + label + column, rowY, column - 6.0, TextAlign::Right, kBold);
+            rowY += PageLayout::kFigureRow;
+        }
+    }
+    const double bottom = y + PageLayout::kFigureRow *
+                                  static_cast<double>(1 + std::max(groups[0].size(), groups[1].size())) + 2.0;
+    text.Draw("Ostrel 测算：WGS-84 椭球上的测地线面积与长度", layout.left, bottom, layout.width, TextAlign::Right,
+              TextStyle{6.5, false, 0.4, 0.4, 0.4});
+}
+
+void DrawWarnings(PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
+    for (const std::string& line : WarningLines(m)) {
+        text.Draw("注意：" + line, layout.left, y, layout.width, TextAlign::Left, kWarning);
+        y += PageLayout::kWarningLine;
+    }
+}
+
+void DrawNotice(cairo_t* cr, PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
+    cairo_save(cr);
+    cairo_rectangle(cr, layout.left, y, layout.width, PageLayout::kNotice - PageLayout::kGap);
+    cairo_set_source_rgb(cr, 0.98, 0.95, 0.9);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.6, 0.4, 0.2);
+    cairo_set_line_width(cr, 0.6);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    text.Draw(NoShapeNotice(m), layout.left + 10.0, y + 10.0, layout.width - 20.0, TextAlign::Left, kBold);
+}
+
+void DrawCornerRows(cairo_t* cr, PageText& text, const PageLayout& layout, const CornerTable& table,
+                    const ReportPagePlan& plan, double y, bool continued) {
+    text.Draw(CornerTableHeading(table) + (continued ? "（续）" : ""), layout.left, y, layout.width, TextAlign::Left,
+              kBold);
+    y += PageLayout::kTableHeading;
+    double columnLeft[6];
+    double x = layout.left;
+    for (int c = 0; c < 6; ++c) {
+        columnLeft[c] = x;
+        x += kColumnShares[c] * layout.width;
+    }
+    const auto cellAlign = [](int c) { return c == 0 ? TextAlign::Centre : TextAlign::Right; };
+    const std::vector<std::string>& heads = CornerColumnHeads();
+    for (int c = 0; c < 6; ++c) {
+        text.Draw(heads[c], columnLeft[c], y + 1.0, kColumnShares[c] * layout.width - 6.0, cellAlign(c), kBold);
+    }
+    Rule(cr, layout.left, layout.right, y - 1.0, 0.8);
+    y += PageLayout::kColumnHeads;
+    Rule(cr, layout.left, layout.right, y - 1.5, 0.5);
+    for (std::size_t r = plan.firstRow; r < plan.firstRow + plan.rowCount; ++r) {
+        if ((r - plan.firstRow) % 2 == 1) {
+            cairo_save(cr);
+            cairo_rectangle(cr, layout.left, y - 1.0, layout.width, PageLayout::kRow);
+            cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        const std::vector<std::string> cells = CornerRowCells(table, r);
+        for (int c = 0; c < 6; ++c) {
+            text.Draw(cells[c], columnLeft[c], y, kColumnShares[c] * layout.width - 6.0, cellAlign(c), kBody);
+        }
+        y += PageLayout::kRow;
+    }
+    Rule(cr, layout.left, layout.right, y - 1.0, 0.8);
+    if (plan.closing && table.closed) {
+        text.Draw("边长为表中平面坐标之间的距离；末点的边长回到第 1 点。", layout.left, y + 1.0, layout.width,
+                  TextAlign::Left, TextStyle{7.0, false, 0.35, 0.35, 0.35});
+    }
+}
+
+void BlankLine(cairo_t* cr, PageText& text, const std::string& label, double x, double y, double width) {
+    double labelWidth = 0.0, height = 0.0;
+    text.Measure(label, kBody, labelWidth, height);
+    text.Draw(label, x, y, labelWidth + 2.0, TextAlign::Left, kBody);
+    Rule(cr, x + labelWidth + 4.0, x + width, y + 12.0, 0.5);
+}
+
+void DrawClosing(cairo_t* cr, PageText& text, const PageLayout& layout, double y) {
+    const TextStyle datum{8.0, false, 0, 0, 0};
+    text.Draw("坐标系：WGS-84（测量所用）；就本表用途而言，CGCS2000 与 WGS-84 只差几厘米，可视为相同。", layout.left, y,
+              layout.width, TextAlign::Left, datum);
+    text.Draw("平面坐标为高斯-克吕格投影 3° 带标准形式：东坐标含带号（带号 × 1 000 000 m + 500 000 m），不是轨迹图的约化东坐标。",
+              layout.left, y + 11.0, layout.width, TextAlign::Left, datum);
+    y += 32.0;
+    const double w = layout.width;
+    BlankLine(cr, text, "权利人：", layout.left, y, w * 0.6);
+    y += 24.0;
+    BlankLine(cr, text, "四至  东：", layout.left, y, w * 0.25);
+    BlankLine(cr, text, "南：", layout.left + w * 0.27, y, w * 0.23);
+    BlankLine(cr, text, "西：", layout.left + w * 0.52, y, w * 0.23);
+    BlankLine(cr, text, "北：", layout.left + w * 0.77, y, w * 0.23);
+    y += 24.0;
+    BlankLine(cr, text, "测量人：", layout.left, y, w * 0.3);
+    BlankLine(cr, text, "审核人：", layout.left + w * 0.35, y, w * 0.3);
+    BlankLine(cr, text, "日期：", layout.left + w * 0.7, y, w * 0.3);
+}
+
+void DrawFooter(cairo_t* cr, PageText& text, const PageLayout& layout, const ReportMeasurement& m, int index,
+                int count) {
+    Rule(cr, layout.left, layout.right, layout.footerTop, 0.4);
+    const std::string maker = std::string("Ostrel ") + OSTREL_VERSION;
+    text.Draw(maker + " · " + m.fileName, layout.left, layout.footerTop + 3.0, layout.width * 0.7, TextAlign::Left,
+              kGrey);
+    text.Draw("第 " + std::to_string(index + 1) + " 页 / 共 " + std::to_string(count) + " 页",
+              layout.left + layout.width * 0.7, layout.footerTop + 3.0, layout.width * 0.3, TextAlign::Right, kGrey);
+}
+
+// The pages of one measurement: the table as far as it fits, continued on
+// further pages, with the closing block under its last rows.
+void PlanMeasurement(std::size_t index, const ReportMeasurement& m, const CornerTable& table, const PageLayout& layout,
+                     std::vector<ReportPagePlan>& pages) {
+    ReportPagePlan page;
+    page.measurement = index;
+    page.first = true;
+    if (!HasLine(m)) {
+        pages.push_back(page);
+        return;
+    }
+    const std::size_t rows = table.corners.size();
+    double top = FirstPageBlocksFor(layout, m).table;
+    for (;;) {
+        const std::size_t remaining = rows - page.firstRow;
+        if (remaining <= RowsThatFit(layout, top, true)) {
+            page.rowCount = remaining;
+            page.closing = true;
+            pages.push_back(page);
+            return;
+        }
+        // Leave at least one row to stand above the closing block.
+        std::size_t take = std::min(RowsThatFit(layout, top, false), remaining - 1);
+        if (take == 0 && !page.first) take = 1;
+        page.rowCount = take;
+        pages.push_back(page);
+        page.first = false;
+        page.firstRow += take;
+        top = ContinuationTableTop(layout);
+    }
+}
+
+}  // namespace
+
+ReportDocument::ReportDocument(const std::vector<ReportMeasurement>& measurements, const ReportOptions& options)
+    : measurements_(measurements), options_(options) {
+    const PageLayout layout = LayoutFor(options.paper);
+    tables_.reserve(measurements.size());
+    for (std::size_t i = 0; i < measurements.size(); ++i) {
+        const ReportMeasurement& m = measurements[i];
+        tables_.push_back(HasLine(m) ? MakeCornerTable(m.points, HasArea(m), options.cornerTolerance)
+                                     : CornerTable{});
+        PlanMeasurement(i, m, tables_.back(), layout, pages_);
+    }
+}
+
+void ReportDocument::DrawPage(cairo_t* cr, int index, ReportBaseMap* baseMap) const {
+    const ReportPagePlan& plan = Page(index);
+    const ReportMeasurement& m = measurements_[plan.measurement];
+    const CornerTable& table = tables_[plan.measurement];
+    const PageLayout layout = LayoutFor(options_.paper);
+    cairo_save(cr);
+    PageText text(cr);
+    DrawHeading(text, layout, !plan.first);
+    double tableTop = ContinuationTableTop(layout);
+    if (plan.first) {
+        const FirstPageBlocks blocks = FirstPageBlocksFor(layout, m);
+        DrawTitle(cr, text, layout, m, blocks.title);
+        DrawFigures(text, layout, m, blocks.figures);
+        DrawWarnings(text, layout, m, blocks.warnings);
+        if (!HasLine(m)) {
+            DrawNotice(cr, text, layout, m, blocks.notice);
+        } else {
+            DrawReportMap(cr, text, blocks.map, m, table, baseMap);
+        }
+        tableTop = blocks.table;
+    } else {
+        DrawTitle(cr, text, layout, m, layout.top + PageLayout::kHeading);
+    }
+    if (HasLine(m)) DrawCornerRows(cr, text, layout, table, plan, tableTop, !plan.first);
+    if (plan.closing) {
+        const double rowsBottom =
+            tableTop + PageLayout::kTableHeading + PageLayout::kColumnHeads + PageLayout::kRow * plan.rowCount;
+        DrawClosing(cr, text, layout, std::max(rowsBottom + PageLayout::kGap + 4.0, rowsBottom + 10.0));
+    }
+    DrawFooter(cr, text, layout, m, index, PageCount());
+    cairo_restore(cr);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,146 @@
+#include "report_figures.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "area_units.hpp"
+
+namespace ostrel {
+
+const char* const kNoFigure = "—";
+
+std::string ReportFixed(double value, int decimals) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
+
+std::string ReportShortest(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+namespace {
+
+std::string Shortest(const std::optional<double>& value) { return value ? ReportShortest(*value) : kNoFigure; }
+std::string Fixed(const std::optional<double>& value, int decimals) {
+    return value ? ReportFixed(*value, decimals) : kNoFigure;
+}
+std::optional<double> Converted(const std::optional<double>& squareMetres, double (*to)(double)) {
+    return squareMetres ? std::optional<double>(to(*squareMetres)) : std::nullopt;
+}
+
+}  // namespace
+
+bool HasArea(const ReportMeasurement& m) { return m.isAreaKind && m.points.size() >= 3; }
+
+namespace {
+
+// The area rows stand for an area kind unless its points make a line: with
+// no shape at all the device's own figures are still shown.
+bool ShowsAreaRows(const ReportMeasurement& m) { return m.isAreaKind && m.points.size() != 2; }
+
+}  // namespace
+bool HasLine(const ReportMeasurement& m) { return m.points.size() >= 2; }
+
+std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m) {
+    if (!ShowsAreaRows(m)) return {};
+    const std::optional<double>& area = m.ours.areaSquareMetres;
+    const std::string percent =
+        m.ours.areaDifference ? ReportFixed(*m.ours.areaDifference * 100.0, 3) : std::string(kNoFigure);
+    return {
+        {"面积（m²）", Shortest(m.device.areaSquareMetres), Fixed(area, 2)},
+        {"面积（亩）", Shortest(m.device.areaMu), Fixed(Converted(area, SquareMetresToMu), 4)},
+        {"面积（公顷）", kNoFigure, Fixed(Converted(area, SquareMetresToHectares), 4)},
+        {"面积（英亩）", kNoFigure, Fixed(Converted(area, SquareMetresToAcres), 4)},
+        {"与设备面积之差（%）", kNoFigure, percent},
+    };
+}
+
+std::vector<FigureRow> LengthFigureRows(const ReportMeasurement& m) {
+    std::vector<FigureRow> rows;
+    if (HasArea(m)) rows.push_back({"周长（m）", kNoFigure, Fixed(m.ours.perimeter, 2)});
+    if (m.points.size() == 2) {
+        rows.push_back({"线段长度（m）", Shortest(m.device.trackLength), ReportFixed(m.ours.trackLength, 2)});
+        return rows;
+    }
+    rows.push_back({"轨迹长度（m）", Shortest(m.device.trackLength),
+                    m.points.empty() ? std::string(kNoFigure) : ReportFixed(m.ours.trackLength, 2)});
+    rows.push_back({"直线距离（m）", Shortest(m.device.straightDistance), Fixed(m.ours.straightDistance, 2)});
+    return rows;
+}
+
+std::vector<std::string> WarningLines(const ReportMeasurement& m) {
+    const ReportWarnings& w = m.warnings;
+    std::vector<std::string> lines;
+    if (!w.foreignLog.empty()) {
+        lines.push_back("点来自 " + w.foreignLog + " 日志，不是本设备的测量文件；设备结果一栏为空，数字均为 Ostrel 所算。");
+    }
+    if (w.pointsBeyondCapacity > 0) {
+        lines.push_back("有 " + std::to_string(w.pointsBeyondCapacity) + " 个点超出 " +
+                        std::to_string(kTrackCapacity) + " 点的容量，未画入图中，也未计入数字。");
+    }
+    if (w.pointsUnreadable > 0) {
+        lines.push_back("有 " + std::to_string(w.pointsUnreadable) + " 行无法读取或不在地球上，已略去。");
+    }
+    if (w.simplifiedFrom) {
+        lines.push_back("原日志有 " + std::to_string(*w.simplifiedFrom) + " 个点，已简化到 " +
+                        std::to_string(m.points.size()) + " 个点，与原轨迹最远相差 " +
+                        ReportFixed(w.simplificationOffset, 2) + " m。");
+    }
+    if (w.outlineCrossesItself) {
+        lines.push_back("边界自相交：面积按相交的多边形计算，可能与实际地块不符。");
+    }
+    return lines;
+}
+
+std::string NoShapeNotice(const ReportMeasurement& m) {
+    if (m.points.empty()) return "此测量没有任何点：无法绘制地图，也没有界址点可列。";
+    if (m.points.size() == 1) {
+        return "此测量只有 1 个点（纬度 " + ReportFixed(m.points[0].latitude, 7) + "°，经度 " +
+               ReportFixed(m.points[0].longitude, 7) + "°）：无法绘制地块，也没有边长与面积。";
+    }
+    return {};
+}
+
+std::string CornerTableHeading(const CornerTable& table) {
+    return std::string(table.closed ? "界址点" : "轨迹折点") + "（Douglas–Peucker 简化，容差 " +
+           ReportShortest(table.tolerance) + " m）    高斯-克吕格 3° 带：第 " + std::to_string(table.zone) +
+           " 带，中央子午线 " + ReportShortest(table.centralMeridian) + "°E";
+}
+
+const std::vector<std::string>& CornerColumnHeads() {
+    static const std::vector<std::string> heads = {"点号", "纬度 B（°）", "经度 L（°）", "北坐标 X（m）",
+                                                   "东坐标 Y（m）", "边长（m）"};
+    return heads;
+}
+
+std::vector<std::string> CornerRowCells(const CornerTable& table, std::size_t row) {
+    const Corner& c = table.corners[row];
+    return {
+        std::to_string(row + 1),
+        ReportFixed(c.position.latitude, 7),
+        ReportFixed(c.position.longitude, 7),
+        ReportFixed(c.northing, 3),
+        ReportFixed(c.easting, 3),
+        c.sideToNext ? ReportFixed(*c.sideToNext, 2) : std::string(),
+    };
+}
+
+std::string ScaleText(double scaleDenominator) { return "1:" + ReportFixed(scaleDenominator, 0); }
+
+std::string ScaleBarText(double metres) {
+    if (metres >= 1000.0) return ReportShortest(metres / 1000.0) + " km";
+    return ReportShortest(metres) + " m";
+}
+
+std::string LatitudeText(double degrees, int decimals) {
+    return ReportFixed(std::fabs(degrees), decimals) + (degrees < 0 ? "°S" : "°N");
+}
+
+std::string LongitudeText(double degrees, int decimals) {
+    return ReportFixed(std::fabs(degrees), decimals) + (degrees < 0 ? "°W" : "°E");
+}
+
+}  // namespace ostrel

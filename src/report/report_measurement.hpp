@@ -1,0 +1,64 @@
+// What the field report says about one measurement: a plain record that the
+// caller fills from whatever it loaded (a device file, a foreign log), so the
+// report knows nothing of files or readers.
+//
+// Figures are given as numbers and printed by the report with the decimals
+// of `ostrel-cli summary`, so that the page and the summary agree to the
+// digit.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "measurement.hpp"
+
+namespace ostrel {
+
+// The device's own results, as its result lines give them. Absent where the
+// file has no such line.
+struct ReportDeviceFigures {
+    std::optional<double> areaSquareMetres;
+    std::optional<double> areaMu;
+    std::optional<double> trackLength;       // metres, along the track
+    std::optional<double> straightDistance;  // metres, first point to last
+};
+
+// Ostrel's own figures on the WGS-84 ellipsoid (geodesics). The area, the
+// perimeter and the difference belong to the area kinds; mu, hectares and
+// acres are derived from the area by the report.
+struct ReportGeodesicFigures {
+    std::optional<double> areaSquareMetres;
+    std::optional<double> perimeter;  // metres, closing side included
+    double trackLength = 0.0;         // metres, along the track, not closed
+    std::optional<double> straightDistance;  // metres, first point to last
+    // (our area - device area) / device area, a fraction; printed in percent.
+    std::optional<double> areaDifference;
+};
+
+struct ReportWarnings {
+    bool outlineCrossesItself = false;
+    int pointsBeyondCapacity = 0;  // data lines or fixes past the track's capacity, not drawn or counted
+    int pointsUnreadable = 0;      // lines or fixes that could not be read or lie off the Earth
+    // The log's format ("GPX", "NMEA 0183", ...) when the points come from a
+    // foreign log rather than the device; empty for a device file.
+    std::string foreignLog;
+    // A long log brought down to the track's capacity: how many points it had
+    // and how far (metres) the simplified line lies from the farthest point
+    // left out.
+    std::optional<int> simplifiedFrom;
+    double simplificationOffset = 0.0;
+};
+
+struct ReportMeasurement {
+    std::string fileName;  // UTF-8, as the user knows the file
+    std::string kindWord;  // 面积, 车载, 长宽, 距离, or the foreign log's own word
+    std::string timeText;  // the time of the measurement, as it is to be read
+    bool isAreaKind = false;  // the track is the outline of a field
+    ReportDeviceFigures device;
+    ReportGeodesicFigures ours;
+    ReportWarnings warnings;
+    std::vector<TrackPoint> points;  // WGS-84 degrees as measured, in the order walked
+};
+
+}  // namespace ostrel

@@ -1,0 +1,25 @@
+// The paper sizes a report is laid out for.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace ostrel {
+
+enum class ReportPaper { A4, A3, Letter };
+
+// Width and height of a portrait sheet in PostScript points (1/72 inch).
+struct PaperSize {
+    double width = 0.0;
+    double height = 0.0;
+};
+
+PaperSize PaperSizeInPoints(ReportPaper paper);
+
+// "A4", "A3", "Letter".
+const char* ReportPaperName(ReportPaper paper);
+
+// The paper named (ASCII letters in any case), or none.
+std::optional<ReportPaper> ParseReportPaper(std::string_view name);
+
+}  // namespace ostrel

@@ -1,0 +1,68 @@
+#include "report_pdf.hpp"
+
+#include <cairo-pdf.h>
+
+#include "page_text.hpp"
+#include "replacing_file.hpp"
+
+#ifndef OSTREL_VERSION
+#define OSTREL_VERSION ""
+#endif
+
+namespace ostrel {
+namespace {
+
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+    return static_cast<ReplacingFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                     : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
+bool WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement>& measurements,
+                    const ReportOptions& options, ReportBaseMap* baseMap, std::string& error,
+                    const ReportProgress& progress) {
+    if (measurements.empty()) {
+        error = "nothing to report";
+        return false;
+    }
+    const ReportDocument document(measurements, options);
+    ReplacingFile file;
+    if (!file.Open(path, error)) return false;
+
+    const PaperSize paper = document.Paper();
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToFile, &file, paper.width, paper.height);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "土地测量报告");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, (std::string("Ostrel ") + OSTREL_VERSION).c_str());
+    cairo_t* cr = cairo_create(surface);
+    for (int page = 0; page < document.PageCount(); ++page) {
+        const ReportPagePlan& plan = document.Page(page);
+        if (plan.first) {
+            const std::string link = "page=" + std::to_string(page + 1);
+            cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT,
+                                          AsValidUtf8(measurements[plan.measurement].fileName).c_str(), link.c_str(),
+                                          static_cast<cairo_pdf_outline_flags_t>(0));
+        }
+        document.DrawPage(cr, page, baseMap);
+        cairo_show_page(cr);
+        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) break;
+        if (progress) progress(page + 1, document.PageCount());
+    }
+    const cairo_status_t drawn = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t finished = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (drawn != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS) {
+        // A failed write has its own reason; cairo's own is the rest. The
+        // temporary file goes with `file`.
+        error = file.WriteFailure();
+        if (error.empty()) {
+            error = path + ": cannot write: " + cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : finished);
+        }
+        return false;
+    }
+    return file.Commit(error);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,30 @@
+// A field report written as one PDF file: a page per measurement (more where
+// its corner table runs long), numbered over the file, with an outline entry
+// per measurement. Fonts are embedded as subsets of the glyphs used.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "report_base_map.hpp"
+#include "report_document.hpp"
+#include "report_measurement.hpp"
+
+namespace ostrel {
+
+// Told after each page: pages done so far, pages in all.
+using ReportProgress = std::function<void(int pagesDone, int pageCount)>;
+
+// Writes the report to `path` through a temporary file beside it, renamed
+// into place only when the whole file is written: a failure (a missing or
+// read-only folder, a folder at `path`, a full disk) leaves no partial file
+// and any earlier file at `path` as it was. Gives false with one line in
+// `error` ("PATH: cannot write: REASON", or "nothing to report" for no
+// measurements). `baseMap` may be null: the maps then have a graticule on a
+// plain background.
+bool WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement>& measurements,
+                    const ReportOptions& options, ReportBaseMap* baseMap, std::string& error,
+                    const ReportProgress& progress = {});
+
+}  // namespace ostrel

@@ -1,0 +1,120 @@
+#include "report_figures.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+ReportMeasurement WithPoints(std::size_t count, bool area) {
+    ReportMeasurement m;
+    m.isAreaKind = area;
+    for (std::size_t i = 0; i < count; ++i) m.points.push_back(TrackPoint{114.31 + i * 1e-4, 30.52, 0});
+    m.ours.trackLength = 9.6 * static_cast<double>(count);
+    return m;
+}
+
+std::vector<std::string> Labels(const std::vector<FigureRow>& rows) {
+    std::vector<std::string> labels;
+    for (const FigureRow& row : rows) labels.push_back(row.label);
+    return labels;
+}
+
+// What rows a page gives depends on the shape the points make.
+TEST(ReportFigures, RowsFollowTheShape) {
+    struct Case {
+        const char* why;
+        std::size_t points;
+        bool area;
+        std::size_t areaRows;
+        std::vector<std::string> lengthRows;
+    } const cases[] = {
+        {"an area: four units and the difference", 4, true, 5, {"周长（m）", "轨迹长度（m）", "直线距离（m）"}},
+        {"a track: lengths alone", 4, false, 0, {"轨迹长度（m）", "直线距离（m）"}},
+        {"two points of an area: the line's length, no area", 2, true, 0, {"线段长度（m）"}},
+        {"one point of an area: the device's figures, nothing of ours", 1, true, 5, {"轨迹长度（m）", "直线距离（m）"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ReportMeasurement m = WithPoints(c.points, c.area);
+        EXPECT_EQ(AreaFigureRows(m).size(), c.areaRows);
+        EXPECT_EQ(Labels(LengthFigureRows(m)), c.lengthRows);
+    }
+}
+
+TEST(ReportFigures, NumbersHaveTheSummarysDecimals) {
+    ReportMeasurement m = WithPoints(5, true);
+    m.device.areaSquareMetres = 6001.45;
+    m.device.areaMu = 9.0;
+    m.device.trackLength = 320.13;
+    m.ours.areaSquareMetres = 6000.2049;
+    m.ours.perimeter = 319.996;
+    m.ours.trackLength = 320.105;
+    m.ours.straightDistance = 1.5;
+    m.ours.areaDifference = (6000.2049 - 6001.45) / 6001.45;
+    const std::vector<FigureRow> areas = AreaFigureRows(m);
+    EXPECT_EQ(areas[0].device, "6001.45");
+    EXPECT_EQ(areas[0].ours, "6000.20");
+    EXPECT_EQ(areas[1].device, "9");  // the device's mu as short as it reads back, as the summary has it
+    EXPECT_EQ(areas[1].ours, "9.0003");
+    EXPECT_EQ(areas[2].ours, "0.6000");
+    EXPECT_EQ(areas[3].ours, "1.4827");
+    EXPECT_EQ(areas[4].ours, "-0.021");
+    EXPECT_EQ(areas[2].device, kNoFigure);
+    const std::vector<FigureRow> lengths = LengthFigureRows(m);
+    EXPECT_EQ(lengths[0].ours, "320.00");
+    EXPECT_EQ(lengths[1].device, "320.13");
+    EXPECT_EQ(lengths[1].ours, "320.11");
+    EXPECT_EQ(lengths[2].device, kNoFigure);
+    EXPECT_EQ(lengths[2].ours, "1.50");
+}
+
+TEST(ReportFigures, WarningsSayWhatAndHowMany) {
+    ReportMeasurement m = WithPoints(3600, true);
+    EXPECT_TRUE(WarningLines(m).empty());
+    m.warnings.foreignLog = "GPX";
+    m.warnings.pointsBeyondCapacity = 1400;
+    m.warnings.pointsUnreadable = 3;
+    m.warnings.simplifiedFrom = 120000;
+    m.warnings.simplificationOffset = 0.734;
+    m.warnings.outlineCrossesItself = true;
+    const std::vector<std::string> lines = WarningLines(m);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[0].find("GPX"), std::string::npos);
+    EXPECT_NE(lines[1].find("1400"), std::string::npos);
+    EXPECT_NE(lines[2].find("3 行"), std::string::npos);
+    EXPECT_NE(lines[3].find("120000"), std::string::npos);
+    EXPECT_NE(lines[3].find("3600"), std::string::npos);
+    EXPECT_NE(lines[3].find("0.73 m"), std::string::npos);
+    EXPECT_NE(lines[4].find("自相交"), std::string::npos);
+}
+
+TEST(ReportFigures, CornerRowsAndLabels) {
+    CornerTable table;
+    table.zone = 38;
+    table.centralMeridian = 114.0;
+    table.tolerance = 0.5;
+    Corner c;
+    c.position = TrackPoint{114.3100003, 30.5199999, 0};
+    c.northing = 3378044.3449;
+    c.easting = 38529841.1781;
+    c.sideToNext = 99.996;
+    table.corners = {c, c};
+    table.corners[1].sideToNext.reset();
+    EXPECT_EQ(CornerRowCells(table, 0),
+              (std::vector<std::string>{"1", "30.5199999", "114.3100003", "3378044.345", "38529841.178", "100.00"}));
+    EXPECT_EQ(CornerRowCells(table, 1).back(), "");
+    const std::string heading = CornerTableHeading(table);
+    for (const char* part : {"容差 0.5 m", "第 38 带", "中央子午线 114°E"}) {
+        EXPECT_NE(heading.find(part), std::string::npos) << part;
+    }
+    table.tolerance = 0.25;  // printed as given, not rounded to a tenth
+    EXPECT_NE(CornerTableHeading(table).find("容差 0.25 m"), std::string::npos);
+    EXPECT_EQ(ScaleText(2500.0), "1:2500");
+    EXPECT_EQ(ScaleBarText(500.0), "500 m");
+    EXPECT_EQ(ScaleBarText(2000.0), "2 km");
+    EXPECT_EQ(LatitudeText(-33.95, 2), "33.95°S");
+    EXPECT_EQ(LongitudeText(114.3105, 4), "114.3105°E");
+}
+
+}  // namespace
+}  // namespace ostrel

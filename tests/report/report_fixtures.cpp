@@ -1,0 +1,138 @@
+#include "report_fixtures.hpp"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/TransverseMercatorExact.hpp>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+#include "field_geometry.hpp"
+#include "measurement_figures.hpp"
+#include "measurement_file.hpp"
+#include "text_encoding.hpp"
+
+namespace ostrel::testing {
+
+std::vector<std::string> SamplePaths() {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_SAMPLES)) paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+ReportMeasurement ReportOfDeviceFile(const std::string& path) {
+    auto measurement = std::make_unique<Measurement>();
+    const MeasurementFileResult read = ReadMeasurementAtPath(path, *measurement);
+    if (read.status != MeasurementFileStatus::Read) throw std::runtime_error("cannot read " + path);
+    const MeasurementKind kind = *read.kind;
+    const MeasurementFigures figures = ComputeMeasurementFigures(*measurement, kind);
+
+    ReportMeasurement report;
+    report.fileName = std::string(FileNameOf(path));
+    report.kindWord = MeasurementKindWord(kind);
+    const MeasurementStamp& s = measurement->stamp;
+    char time[64];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", s.year, s.month, s.day, s.hour, s.minute,
+                  s.second);
+    report.timeText = time;
+    report.isAreaKind = IsAreaKind(kind);
+    report.device = {figures.device.areaSquareMetres, figures.device.areaMu, figures.device.trackLength,
+                     figures.device.straightDistance};
+    report.ours.areaSquareMetres = figures.area;
+    report.ours.perimeter = figures.perimeter;
+    report.ours.trackLength = figures.trackLength;
+    report.ours.areaDifference = figures.areaDifference;
+    report.warnings.outlineCrossesItself = figures.selfIntersecting.value_or(false);
+    const TrackTable& table = measurement->table;
+    report.points.assign(table.points, table.points + table.count);
+    if (table.count >= 2) {
+        double distance = 0.0;
+        GeographicLib::Geodesic::WGS84().Inverse(table.points[0].latitude, table.points[0].longitude,
+                                                 table.points[table.count - 1].latitude,
+                                                 table.points[table.count - 1].longitude, distance);
+        report.ours.straightDistance = distance;
+    }
+    return report;
+}
+
+TrackPoint FromGaussKrueger(int zone, double northing, double easting) {
+    static const GeographicLib::TransverseMercatorExact kUnitScale(GeographicLib::Constants::WGS84_a(),
+                                                                   GeographicLib::Constants::WGS84_f(), 1.0);
+    double latitude = 0.0, longitude = 0.0;
+    kUnitScale.Reverse(3.0 * zone, easting - (zone * 1e6 + 500000.0), northing, latitude, longitude);
+    return TrackPoint{longitude, latitude, 0};
+}
+
+std::vector<TrackPoint> WalkedInZone38(const std::vector<PlaneCorner>& corners, bool closed, double step, double bias,
+                                       double jitter, unsigned walkNumber) {
+    std::mt19937 generator(walkNumber);
+    const auto uniform = [&] { return (generator() / 4294967295.0) * 2.0 - 1.0; };
+    double biasNorth = 0.0, biasEast = 0.0;
+    std::vector<TrackPoint> points;
+    const auto add = [&](double northing, double easting) {
+        // The bias wanders by a few centimetres a fix and never goes beyond its bound.
+        biasNorth = std::clamp(biasNorth + 0.03 * uniform(), -bias, bias);
+        biasEast = std::clamp(biasEast + 0.03 * uniform(), -bias, bias);
+        points.push_back(FromGaussKrueger(38, northing + biasNorth + jitter * uniform(),
+                                          easting + biasEast + jitter * uniform()));
+    };
+    const std::size_t sides = closed ? corners.size() : corners.size() - 1;
+    for (std::size_t i = 0; i < sides; ++i) {
+        const PlaneCorner& a = corners[i];
+        const PlaneCorner& b = corners[(i + 1) % corners.size()];
+        const double length = std::hypot(b.northing - a.northing, b.easting - a.easting);
+        const int count = std::max(1, static_cast<int>(std::round(length / step)));
+        for (int k = 0; k < count; ++k) {
+            const double t = static_cast<double>(k) / count;
+            add(a.northing + t * (b.northing - a.northing), a.easting + t * (b.easting - a.easting));
+        }
+    }
+    // The walk ends where it ended: back at the start for an outline.
+    const PlaneCorner& last = closed ? corners.front() : corners.back();
+    add(last.northing, last.easting);
+    return points;
+}
+
+std::string WriteDeviceFile(const std::string& folder, const std::string& kindWord, const std::string& stampText,
+                            const std::vector<TrackPoint>& points, const std::vector<std::string>& resultLines) {
+    const std::string name = kindWord + "测量" + stampText + ".nmea";
+    const std::string path = folder + "/" + name;
+    std::string text;
+    int second = 0;
+    for (const TrackPoint& p : points) {
+        char line[128];
+        std::snprintf(line, sizeof line, "2024-05-01,%02d:%02d:%02d,%.7f,%.7f\r\n", 8 + second / 3600,
+                      (second / 60) % 60, second % 60, p.latitude, p.longitude);
+        text += line;
+        ++second;
+    }
+    for (const std::string& line : resultLines) text += line + "\r\n";
+    std::ofstream(path, std::ios::binary) << Utf8ToGbk(text);
+    return path;
+}
+
+std::string SolidImage(const std::string& format, int width, int height, unsigned rgb) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    gdk_pixbuf_fill(pixbuf, (rgb << 8) | 0xFF);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    const bool saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, format.c_str(), &error, nullptr);
+    g_object_unref(pixbuf);
+    if (!saved) {
+        g_clear_error(&error);
+        throw std::runtime_error("cannot encode a " + format + " image");
+    }
+    std::string bytes(buffer, size);
+    g_free(buffer);
+    return bytes;
+}
+
+}  // namespace ostrel::testing

@@ -1,0 +1,74 @@
+// Measurements for the report's tests: device files read the way an import
+// reads them, and fields of our own making written as device files, so that
+// the summary and the report can be set side by side.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "measurement.hpp"
+#include "report_base_map.hpp"
+#include "report_measurement.hpp"
+
+namespace ostrel::testing {
+
+// The samples shipped with the program.
+std::vector<std::string> SamplePaths();
+
+// The report record of a device file, filled as a caller fills it: the
+// device's results, our geodesic figures, the warnings, every point.
+ReportMeasurement ReportOfDeviceFile(const std::string& path);
+
+// A position in the plane of Gauss-Krueger zone `zone` (standard form, the
+// easting with its zone prefix) back to WGS-84, by exact transverse Mercator.
+TrackPoint FromGaussKrueger(int zone, double northing, double easting);
+
+// Points every `step` metres along the sides of a polygon or polyline given
+// by corners in the plane of zone 38 (northing, easting), moved by a GPS-like
+// error that the same walk number repeats: a slowly wandering bias of at most
+// `bias` metres plus a jitter of at most `jitter` metres on each axis.
+struct PlaneCorner {
+    double northing;
+    double easting;
+};
+std::vector<TrackPoint> WalkedInZone38(const std::vector<PlaneCorner>& corners, bool closed, double step, double bias,
+                                       double jitter, unsigned walkNumber);
+
+// Writes a device file (GBK name and text, CRLF) with a data line per point
+// and the given result lines, and gives its path.
+std::string WriteDeviceFile(const std::string& folder, const std::string& kindWord, const std::string& stampText,
+                            const std::vector<TrackPoint>& points, const std::vector<std::string>& resultLines);
+
+// A base map that answers from a set of tiles in memory and counts the asks.
+class TilesInMemory : public ReportBaseMap {
+public:
+    TilesInMemory(ReportTileDatum datum, int minZoom, int maxZoom, std::string attribution)
+        : datum_(datum), minZoom_(minZoom), maxZoom_(maxZoom), attribution_(std::move(attribution)) {}
+    void Put(int z, int x, int y, std::string bytes, std::string mime) { tiles_[{z, x, y}] = {std::move(bytes), std::move(mime)}; }
+    std::optional<ReportTile> Tile(int z, int x, int y) override {
+        asked.push_back({z, x, y});
+        const auto found = tiles_.find({z, x, y});
+        if (found == tiles_.end()) return std::nullopt;
+        return found->second;
+    }
+    std::string Attribution() const override { return attribution_; }
+    ReportTileDatum Datum() const override { return datum_; }
+    int MinZoom() const override { return minZoom_; }
+    int MaxZoom() const override { return maxZoom_; }
+
+    std::vector<std::tuple<int, int, int>> asked;
+
+private:
+    ReportTileDatum datum_;
+    int minZoom_, maxZoom_;
+    std::string attribution_;
+    std::map<std::tuple<int, int, int>, ReportTile> tiles_;
+};
+
+// A solid tile image of the given size and colour, encoded as "png" or "jpeg".
+std::string SolidImage(const std::string& format, int width, int height, unsigned rgb);
+
+}  // namespace ostrel::testing
