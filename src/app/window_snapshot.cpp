@@ -9,21 +9,18 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <string>
+#include <string_view>
+
+#include "file_name.hpp"
+
 namespace ostrel {
 namespace {
 
-// The extension as the platform's path functions take it: from the last '.'
-// of the last component on, without the dot; empty when there is none.
-wxString ExtensionOf(const wxString& path) {
-    const wxString name = path.AfterLast('/');
-    const int dot = name.Find('.', true);
-    return dot == wxNOT_FOUND ? wxString() : name.Mid(static_cast<size_t>(dot) + 1);
-}
-
-bool HandlerKnows(const wxImageHandler& handler, const wxString& extension) {
-    if (handler.GetExtension().IsSameAs(extension, false)) return true;
+bool HandlerKnows(const wxImageHandler& handler, std::string_view extension) {
+    if (EqualsIgnoringCase(handler.GetExtension().utf8_string(), extension)) return true;
     for (const wxString& alternative : handler.GetAltExtensions()) {
-        if (alternative.IsSameAs(extension, false)) return true;
+        if (EqualsIgnoringCase(alternative.utf8_string(), extension)) return true;
     }
     return false;
 }
@@ -46,7 +43,8 @@ wxImage CaptureWindow(const wxTopLevelWindow& window) {
 
 wxImageHandler* HandlerForPath(const wxString& path) {
     if (wxImage::GetHandlers().IsEmpty()) wxInitAllImageHandlers();
-    const wxString extension = ExtensionOf(path);
+    const std::string utf8 = path.utf8_string();
+    const std::string_view extension = ExtensionOf(utf8);
     if (extension.empty()) return nullptr;
     for (wxObject* object : wxImage::GetHandlers()) {
         auto* handler = static_cast<wxImageHandler*>(object);
@@ -64,7 +62,7 @@ bool SaveByExtension(const wxImage& image, const wxString& path) {
 }
 
 wxString WithDefaultExtension(const wxString& path, int filterIndex) {
-    if (filterIndex == 0 && ExtensionOf(path).empty()) return path + ".bmp";
+    if (filterIndex == 0 && ExtensionOf(path.utf8_string()).empty()) return path + ".bmp";
     return path;
 }
 
