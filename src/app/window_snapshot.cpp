@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "file_name.hpp"
+#include "output_file.hpp"
 
 namespace ostrel {
 namespace {
@@ -58,7 +59,12 @@ bool SaveByExtension(const wxImage& image, const wxString& path) {
     if (handler == nullptr || !image.IsOk()) return false;
     // Failures stay silent to the user: no log box pops up over the window.
     wxLogNull quiet;
-    return image.SaveFile(path, handler->GetType());
+    // Through a temporary file: a picture that fails halfway leaves the
+    // file that was there as it was.
+    OutputFile file(path.utf8_string());
+    std::string error;
+    return file.Open(error) && image.SaveFile(wxString::FromUTF8(file.TemporaryPath()), handler->GetType()) &&
+           file.Commit(error);
 }
 
 wxString WithDefaultExtension(const wxString& path, int filterIndex) {
