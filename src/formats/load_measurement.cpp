@@ -1,5 +1,7 @@
 #include "load_measurement.hpp"
 
+#include <optional>
+
 #include "input_file.hpp"
 #include "line_reader.hpp"
 #include "measurement_reader.hpp"
@@ -7,12 +9,12 @@
 namespace ostrel {
 namespace {
 
-// Why a name is no device file's, or none when it is one.
-LoadStatus DeviceNameRefusal(std::string_view name, MeasurementStamp& stamp) {
+// Why a name is no device file's; none, with the stamp read, when it is one.
+std::optional<LoadStatus> DeviceNameRefusal(std::string_view name, MeasurementStamp& stamp) {
     if (!HasMeasurementExtension(name)) return LoadStatus::NoNmeaInName;
     if (!ClassifyMeasurementName(name)) return LoadStatus::NoKindWord;
     if (!ParseMeasurementStamp(name, stamp)) return LoadStatus::NoStampWord;
-    return LoadStatus::Loaded;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -20,11 +22,10 @@ LoadStatus DeviceNameRefusal(std::string_view name, MeasurementStamp& stamp) {
 LoadState LoadMeasurement(const std::string& path, LoadedMeasurement& measurement, const BeforeRead& beforeRead) {
     const std::string_view name = FileNameOf(path);
     MeasurementStamp stamp;
-    const LoadStatus refusal = DeviceNameRefusal(name, stamp);
-    if (refusal != LoadStatus::Loaded) {
+    if (const std::optional<LoadStatus> refusal = DeviceNameRefusal(name, stamp)) {
         // Logs of other receivers, told by their content, will be read here;
         // until then a name that is no device file's is refused by its name.
-        return LoadState{refusal, 0, {}};
+        return LoadState{*refusal, 0, {}};
     }
 
     BeginLoad(measurement, path, SourceFormat::DeviceFile, *ClassifyMeasurementName(name), stamp);
