@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "fixed_text.hpp"
+#include "line_reader.hpp"
+#include "load_measurement.hpp"
+#include "loaded_measurement.hpp"
 #include "map_datum.hpp"
-#include "measurement.hpp"
+#include "measurement_reader.hpp"
 #include "plane_projection.hpp"
 
 namespace {
@@ -96,41 +99,75 @@ void BM_ConvertToMapDatum(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertToMapDatum);
 
-// Reading a 3,600-point file from memory, per file.
+// Starts the records of a load, as the loader does for each file.
+void Begin(ostrel::LoadedMeasurement& m) {
+    ostrel::BeginLoad(m, "面积测量2015年04月09日20时25分00秒.nmea", ostrel::SourceFormat::DeviceFile,
+                      ostrel::MeasurementKind::Area, {2015, 4, 9, 20, 25, 0});
+}
+
+// Reading a 3,600-point file from memory, per file: points, text lines and
+// each point's own time.
 void BM_ReadMeasurementFile(benchmark::State& state) {
-    std::string bytes = DeviceFile(3600);
-    auto m = std::make_unique<ostrel::Measurement>();
+    const std::string bytes = DeviceFile(3600);
+    auto m = std::make_unique<ostrel::LoadedMeasurement>();
     for (auto _ : state) {
-        ostrel::StartMeasurement(*m);
-        std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
-        ostrel::ReadMeasurementFile(stream, *m);
-        std::fclose(stream);
-        benchmark::DoNotOptimize(m->table.count);
+        Begin(*m);
+        ostrel::LineReader lines(bytes);
+        ostrel::ReadMeasurementFile(lines, *m);
+        benchmark::DoNotOptimize(m->records.table.count);
     }
     state.SetItemsProcessed(state.iterations() * 3600);
 }
 BENCHMARK(BM_ReadMeasurementFile)->Unit(benchmark::kMicrosecond);
 
+// The same file loaded from the disk (the page cache, after the first run)
+// as every road loads it: the name's rules, the open and its checks, the read.
+void BM_LoadMeasurement(benchmark::State& state) {
+    char folder[] = "/tmp/ostrel-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = std::string(folder) + "/面积测量2015年04月09日20时25分00秒.nmea";
+    const std::string bytes = DeviceFile(3600);
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    auto m = std::make_unique<ostrel::LoadedMeasurement>();
+    for (auto _ : state) {
+        if (ostrel::LoadMeasurement(path, *m).status != ostrel::LoadStatus::Loaded) {
+            state.SkipWithError("not loaded");
+            break;
+        }
+        benchmark::DoNotOptimize(m->records.table.count);
+    }
+    state.SetItemsProcessed(state.iterations() * 3600);
+    std::remove(path.c_str());
+    std::remove(folder);
+}
+BENCHMARK(BM_LoadMeasurement)->Unit(benchmark::kMicrosecond);
+
 // The whole core road of one file: read, convert every point for the map,
 // print its two texts, project every point for the plot.
 void BM_CoreRoad(benchmark::State& state) {
-    std::string bytes = DeviceFile(3600);
-    auto m = std::make_unique<ostrel::Measurement>();
+    const std::string bytes = DeviceFile(3600);
+    auto m = std::make_unique<ostrel::LoadedMeasurement>();
     static ostrel::PlanePoint pccbuf[ostrel::kTrackCapacity];
     char latstr[ostrel::kFixedTextSize], lonstr[ostrel::kFixedTextSize];
     for (auto _ : state) {
-        ostrel::StartMeasurement(*m);
-        std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
-        ostrel::ReadMeasurementFile(stream, *m);
-        std::fclose(stream);
-        for (int i = 0; i < m->table.count; ++i) {
+        Begin(*m);
+        ostrel::LineReader lines(bytes);
+        ostrel::ReadMeasurementFile(lines, *m);
+        const ostrel::TrackTable& table = m->records.table;
+        for (int i = 0; i < table.count; ++i) {
             double lat = 0, lon = 0;
-            ostrel::ConvertToMapDatum(m->table.points[i].latitude, m->table.points[i].longitude, lat, lon);
+            ostrel::ConvertToMapDatum(table.points[i].latitude, table.points[i].longitude, lat, lon);
             ostrel::FormatFixed6(lat, latstr);
             ostrel::FormatFixed6(lon, lonstr);
             benchmark::DoNotOptimize(latstr);
         }
-        for (int i = 0; i < m->table.count; ++i) pccbuf[i] = ostrel::ProjectToPlane(m->table.points[i]);
+        for (int i = 0; i < table.count; ++i) pccbuf[i] = ostrel::ProjectToPlane(table.points[i]);
         benchmark::DoNotOptimize(pccbuf);
     }
 }

@@ -86,7 +86,7 @@ class CountingDisplays : public ImportDisplays {
 public:
     void DrawTrackPlot(const Measurement& m) override {
         ++draws;
-        OSTREL_REQUIRE(checks::IsValidUtf8(ResultsTextAsUtf8(m.results)));
+        OSTREL_REQUIRE(testing::IsValidUtf8(ResultsTextAsUtf8(m.results)));
     }
     int draws = 0;
 };
@@ -110,15 +110,15 @@ void RunRoad(const std::string& name, const std::string& bytes) {
     OSTREL_REQUIRE(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
     std::fclose(file);
 
-    static Measurement* m = new Measurement;
+    static LoadedMeasurement* m = new LoadedMeasurement;
     RecordingPageDocument page;
     CountingDisplays displays;
-    const ImportOutcome outcome = RunImport(path, [&page] { return &page; }, displays, *m);
+    const ImportOutcome outcome = RunImport(path, [&page] { return &page; }, displays, *m).outcome;
     unlink(path.c_str());
 
     OSTREL_REQUIRE(outcome == ImportOutcome::Read);
     OSTREL_REQUIRE(displays.draws == 1);
-    const int count = m->table.count;
+    const int count = m->records.table.count;
     OSTREL_REQUIRE(count >= 0 && count <= kTrackCapacity);
     const std::vector<PageCall>& calls = page.Calls();
     OSTREL_REQUIRE(calls.size() == static_cast<std::size_t>(count) + 2);

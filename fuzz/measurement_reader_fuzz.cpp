@@ -1,21 +1,27 @@
 // ReadMeasurementFile on arbitrary bytes. After every run the records must
 // hold what the rest of the program relies on: at most 3600 points, each a
 // finite position on Earth carrying the stamp's time key, every other slot
-// zero; a zero-terminated results text of at most 511 bytes that is the stamp
-// line and the file's text lines (cut, if at all, on a whole GBK character)
-// and that converts to well-formed UTF-8.
+// zero, and one time (valid or none) for each point; a zero-terminated
+// results text of at most 511 bytes that is the stamp line and the file's
+// text lines (cut, if at all, on a whole GBK character) and that converts to
+// well-formed UTF-8; every data-shaped piece either a point or counted as
+// left out.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
-#include "measurement.hpp"
+#include "clock_time.hpp"
+#include "line_reader.hpp"
+#include "loaded_measurement.hpp"
+#include "measurement_reader.hpp"
 #include "text_checks.hpp"
 
 namespace {
 
-using ostrel::Measurement;
+using ostrel::LoadedMeasurement;
 using ostrel::TrackPoint;
 
 // What the results text would hold without its limit, and how many lines look
@@ -55,26 +61,28 @@ bool IsZero(const TrackPoint& p) { return p.longitude == 0.0 && p.latitude == 0.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One record for the whole run, as the program has: what an earlier input
     // left in it must not show through.
-    static Measurement* m = new Measurement;
+    static LoadedMeasurement* loaded = new LoadedMeasurement;
     // The stamp comes from the input too, within what a name can give.
-    m->stamp = ostrel::MeasurementStamp{};
+    ostrel::MeasurementStamp stamp;
     if (size >= 2) {
-        m->stamp.hour = data[0] % 100;
-        m->stamp.second = data[1] % 100 - 9;  // %02d reads -9 .. 99
+        stamp.hour = data[0] % 100;
+        stamp.second = data[1] % 100 - 9;  // %02d reads -9 .. 99
     }
-    ostrel::StartMeasurement(*m);
+    ostrel::BeginLoad(*loaded, "面积测量.nmea", ostrel::SourceFormat::DeviceFile, ostrel::MeasurementKind::Area, stamp);
+    const ostrel::Measurement* m = &loaded->records;
     const std::string stampLine = m->results.bytes;
 
-    std::FILE* stream = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb")
-                                 : std::fopen("/dev/null", "rb");
-    OSTREL_REQUIRE(stream != nullptr);
-    ostrel::ReadMeasurementFile(stream, *m);
-    std::fclose(stream);
+    ostrel::LineReader lines(std::string_view(reinterpret_cast<const char*>(data), size));
+    ostrel::ReadMeasurementFile(lines, *loaded);
+    OSTREL_REQUIRE(loaded->IsLoaded());
 
     const ostrel::TrackTable& table = m->table;
     const Expected expected = Expect(stampLine, data, size);
     OSTREL_REQUIRE(table.count >= 0 && table.count <= ostrel::kTrackCapacity);
-    OSTREL_REQUIRE(table.count <= expected.dataPieces);
+    const ostrel::LeftOut& out = loaded->leftOut;
+    OSTREL_REQUIRE(table.count + out.unreadable + out.offEarth + out.beyondTable == expected.dataPieces);
+    OSTREL_REQUIRE(loaded->pointTimes.size() == static_cast<std::size_t>(table.count));
+    for (const auto& time : loaded->pointTimes) OSTREL_REQUIRE(!time || ostrel::IsValidDateTime(*time));
     const std::int32_t timeKey = m->stamp.hour * 10000 + m->stamp.minute * 100 + m->stamp.second;
     for (int i = 0; i < table.count; ++i) {
         const TrackPoint& p = table.points[i];
@@ -97,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         OSTREL_REQUIRE(length >= static_cast<std::size_t>(ostrel::kResultsTextSize - 2));
         OSTREL_REQUIRE(results.compare(0, ostrel::kResultsTextSize - 2, expected.text, 0,
                                        ostrel::kResultsTextSize - 2) == 0);
-        OSTREL_REQUIRE(!ostrel::checks::EndsInLoneGbkLeadByte(results));
+        OSTREL_REQUIRE(!ostrel::testing::EndsInLoneGbkLeadByte(results));
     }
-    OSTREL_REQUIRE(ostrel::checks::IsValidUtf8(ostrel::ResultsTextAsUtf8(m->results)));
+    OSTREL_REQUIRE(ostrel::testing::IsValidUtf8(ostrel::ResultsTextAsUtf8(m->results)));
     return 0;
 }

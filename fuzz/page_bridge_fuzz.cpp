@@ -4,7 +4,7 @@
 //   - the page receives exactly the calls that should run, with exactly the
 //     strings sent, in order; every result and failure text is the one the
 //     outcome calls for; a batch reaches the page in one delivery;
-//   - EncodeJsonString always yields one valid JSON string literal (checked
+//   - JsonString in script mode always yields one valid JSON string literal (checked
 //     with a strict decoder of our own) that never holds '<', a raw control
 //     character or a raw U+2028/U+2029, and that decodes to its input when
 //     the input is well-formed UTF-8;
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json_string.hpp"
+#include "json_text.hpp"
 #include "recording_page.hpp"
 #include "text_checks.hpp"
 #include "quiet_trace.hpp"
@@ -28,10 +28,10 @@ namespace {
 using namespace ostrel;
 
 void CheckEncoding(const std::string& text) {
-    const std::string json = EncodeJsonString(text);
-    const std::optional<std::string> decoded = checks::DecodeWholeJsonString(json);
+    const std::string json = JsonString(text, JsonTextMode::Script);
+    const std::optional<std::string> decoded = testing::DecodeWholeJsonString(json);
     OSTREL_REQUIRE(decoded.has_value());
-    if (checks::IsValidUtf8(text)) OSTREL_REQUIRE(*decoded == text);
+    if (testing::IsValidUtf8(text)) OSTREL_REQUIRE(*decoded == text);
     OSTREL_REQUIRE(json.find('<') == std::string::npos);
     OSTREL_REQUIRE(json.find("\xE2\x80\xA8") == std::string::npos);
     OSTREL_REQUIRE(json.find("\xE2\x80\xA9") == std::string::npos);
@@ -49,9 +49,9 @@ void CheckLine(const std::string& line, const PageCall& call) {
             OSTREL_REQUIRE(at < line.size() && line[at] == ',');
             ++at;
         }
-        const std::optional<std::string> argument = checks::DecodeJsonString(line, at);
+        const std::optional<std::string> argument = testing::DecodeJsonString(line, at);
         OSTREL_REQUIRE(argument.has_value());
-        if (checks::IsValidUtf8(call.arguments[i])) OSTREL_REQUIRE(*argument == call.arguments[i]);
+        if (testing::IsValidUtf8(call.arguments[i])) OSTREL_REQUIRE(*argument == call.arguments[i]);
     }
     OSTREL_REQUIRE(at + 1 == line.size() && line[at] == ')');
 }

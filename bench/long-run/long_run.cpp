@@ -150,10 +150,10 @@ int main(int argc, char** argv) {
     std::vector<double> importMs;
     for (int i = 0; i < imports; ++i) {
         const Clock::time_point start = Clock::now();
-        const ostrel::ImportOutcome outcome = window->ImportFile(track);
+        const ostrel::ImportOutcome outcome = window->ImportFile(track).outcome;
         window->Update();  // the plot and the results painted
         importMs.push_back(MillisecondsSince(start));
-        if (outcome != ostrel::ImportOutcome::Read || ostrel::COstrelDlg::Records().table.count != 3600) {
+        if (outcome != ostrel::ImportOutcome::Read || window->CurrentMeasurement().records.table.count != 3600) {
             return Fail("an import did not read its 3,600 points");
         }
         Drain();

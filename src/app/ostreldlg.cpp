@@ -18,16 +18,16 @@
 #include "app_icon.hpp"
 #include "dialog_units.hpp"
 #include "file_url.hpp"
+#include "output_file.hpp"
 #include "plot_panel.hpp"
 #include "resource.hpp"
-#include "measurement_file.hpp"
-#include "point_times.hpp"
-#include "test_report.hpp"
 #include "track_export.hpp"
-#include "output_text.hpp"
 #include "window_snapshot.hpp"
 
 namespace ostrel {
+
+wxDEFINE_EVENT(EVT_MAIN_WINDOW_SETTLED, wxCommandEvent);
+
 namespace {
 
 // The results font: "楷体", a cell 20 pixels high, normal weight; the
@@ -87,11 +87,6 @@ private:
 };
 
 }  // namespace
-
-Measurement& COstrelDlg::Records() {
-    static Measurement measurement;
-    return measurement;
-}
 
 COstrelDlg::COstrelDlg() = default;
 
@@ -176,14 +171,20 @@ void COstrelDlg::OnInitDialog(wxInitDialogEvent& event) {
     // gives it; GTK would otherwise leave the window without one.
     if (wxWindow* first = FindWindow(IDOK)) first->SetFocus();
     if (m_startupFile.empty()) {
-        ScheduleTestReport(*this);
+        NotifySettled();
     } else {
-        // The report describes the window as the import left it.
+        // Settled once the import has left the window as it shows it.
         CallAfter([this] {
             ImportFile(m_startupFile);
-            ScheduleTestReport(*this);
+            NotifySettled();
         });
     }
+}
+
+void COstrelDlg::NotifySettled() {
+    wxCommandEvent settled(EVT_MAIN_WINDOW_SETTLED, GetId());
+    settled.SetEventObject(this);
+    ProcessWindowEvent(settled);
 }
 
 void COstrelDlg::ApplyFont(const wxFont& font, int firstId, int secondId) {
@@ -237,27 +238,22 @@ void COstrelDlg::OnImport(wxCommandEvent&) {
     wxFileDialog dialog(this, wxEmptyString, m_lastFolder, wxEmptyString, kOpenFilter,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK) ImportFile(dialog.GetPath().utf8_string());
-    // Under OSTREL_TEST_REPORT the window is described again after every
-    // Import command, cancelled or refused ones included.
-    ScheduleTestReport(*this);
+    NotifySettled();
 }
 
-ImportOutcome COstrelDlg::ImportFile(const std::string& path) {
+ImportResult COstrelDlg::ImportFile(const std::string& path) {
     m_lastFolder = wxFileName(wxString::FromUTF8(path)).GetPath();
     // The page calls wait in the toolkit's loop: no click may start a second
     // import in the middle of this one.
     wxWindowDisabler busy(this);
     WindowDisplays displays(*this);
-    const ImportOutcome outcome = RunImport(
+    return RunImport(
         path,
         [this]() -> PageDocument* {
             m_explorer.WaitUntilLoaded(kPageLoadWaitMs);
             return m_explorer.DocumentDispatch();
         },
-        displays, Records());
-    if (outcome == ImportOutcome::Read) m_measuredFile = path;
-    if (outcome == ImportOutcome::CannotOpen) m_measuredFile.clear();
-    return outcome;
+        displays, *m_measurement);
 }
 
 void COstrelDlg::OnSaveAs(wxCommandEvent&) {
@@ -275,13 +271,13 @@ bool COstrelDlg::SaveWindowPicture(const wxString& path) {
 }
 
 void COstrelDlg::OnExport(wxCommandEvent&) {
-    if (m_measuredFile.empty()) {
+    if (!m_measurement->IsLoaded()) {
         wxMessageBox(wxString::FromUTF8("请先导入一个测量文件。"), wxString::FromUTF8("导出"),
                      wxOK | wxICON_INFORMATION, this);
         return;
     }
     wxFileDialog dialog(this, wxString::FromUTF8("导出测量"), m_lastFolder,
-                        wxFileName(wxString::FromUTF8(m_measuredFile)).GetName(), kExportFilter,
+                        wxFileName(wxString::FromUTF8(m_measurement->path)).GetName(), kExportFilter,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     wxString path = dialog.GetPath();
@@ -301,14 +297,11 @@ bool COstrelDlg::ExportMeasurement(const std::string& path, std::string& error) 
         error = path + ": the extension names no export format (.geojson, .kml, .gpx, .csv)";
         return false;
     }
-    const std::optional<MeasurementKind> kind = ClassifyMeasurementName(FileNameOf(m_measuredFile));
-    if (m_measuredFile.empty() || !kind) {
+    if (!m_measurement->IsLoaded()) {
         error = "no measurement has been imported";
         return false;
     }
-    TrackExport track{Records(), *kind, std::string(FileNameOf(m_measuredFile)), {}};
-    if (*format == ExportFormat::Gpx) ReadPointTimes(m_measuredFile, Records().table, track.pointTimes);
-    return WriteOutput(path, ExportTrack(track, *format), error);
+    return WriteOutput(path, ExportTrack(*m_measurement, *format), error);
 }
 
 void COstrelDlg::OnExit(wxCommandEvent&) {

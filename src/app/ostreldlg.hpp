@@ -4,13 +4,15 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/event.h>
 #include <wx/font.h>
 
+#include <memory>
 #include <string>
 
 #include "explorer.hpp"
 #include "import_road.hpp"
-#include "measurement.hpp"
+#include "loaded_measurement.hpp"
 #include "track_plot.hpp"
 
 class wxStaticText;
@@ -18,6 +20,13 @@ class wxStaticText;
 namespace ostrel {
 
 class CPlotPanel;
+
+// Sent by the main window, through its own event handlers, whenever it has
+// settled after something the user asked for: once it is shown (with a file
+// named on the command line imported), and after every Import command,
+// cancelled and refused ones included. Whoever watches the window (the test
+// report) waits for it; the window does not know who.
+wxDECLARE_EVENT(EVT_MAIN_WINDOW_SETTLED, wxCommandEvent);
 
 class COstrelDlg : public wxDialog {
 public:
@@ -37,11 +46,10 @@ public:
     // Draws the measurement's track in the plot panel and shows its results
     // text in the results area (an import's last step). Returns 0.
     int DrawTrackPlot(const Measurement& measurement);
-    int DrawTrackPlot() { return DrawTrackPlot(Records()); }
 
     // Walks the import road for one chosen path, with the window disabled
     // while it runs, so nothing the page calls let through can start another.
-    ImportOutcome ImportFile(const std::string& path);
+    ImportResult ImportFile(const std::string& path);
 
     // A file named on the command line (a file manager's "Open with"),
     // imported once the window is up, as if chosen in the open dialog.
@@ -62,13 +70,12 @@ public:
     // and from the system menu where the platform has one to extend.
     void OnSysCommand(unsigned id);
 
-    // The process-wide measurement: only the import writes it.
-    static Measurement& Records();
+    // The measurement the last import loaded (or failed to load); only the
+    // import writes it, and a refused name leaves it as it was.
+    const LoadedMeasurement& CurrentMeasurement() const { return *m_measurement; }
 
     CExplorer1& Explorer() { return m_explorer; }
     const TrackPlot& Plot() const { return m_plot; }
-    const wxFont& ResultsFont() const { return m_resultsFont; }
-    const wxFont& HeadingFont() const { return m_headingFont; }
 
 private:
     void OnInitDialog(wxInitDialogEvent& event);
@@ -82,6 +89,7 @@ private:
     void CreateControls();
     void ShowStartTime();
     void ApplyFont(const wxFont& font, int firstId, int secondId);
+    void NotifySettled();
 
     CExplorer1 m_explorer;
     TrackPlot m_plot;
@@ -90,8 +98,9 @@ private:
     wxFont m_resultsFont;
     wxFont m_headingFont;
     std::string m_startupFile;
-    wxString m_lastFolder;      // where the open dialog starts
-    std::string m_measuredFile;  // the file the records hold, for the export
+    wxString m_lastFolder;  // where the open dialog starts
+    // Held apart from the window: its table of points is large.
+    std::unique_ptr<LoadedMeasurement> m_measurement = std::make_unique<LoadedMeasurement>();
 };
 
 }  // namespace ostrel

@@ -133,10 +133,25 @@ void WriteReport(COstrelDlg& window, const std::string& path) {
 
 }  // namespace
 
-void ScheduleTestReport(COstrelDlg& window) {
+TestReport::TestReport() {
     const char* path = std::getenv("OSTREL_TEST_REPORT");
     if (!path || !*path) return;
-    window.CallAfter([&window, target = std::string(path)] { WriteReport(window, target); });
+    m_path = path;
+    wxEvtHandler::AddFilter(this);
+}
+
+TestReport::~TestReport() {
+    if (!m_path.empty()) wxEvtHandler::RemoveFilter(this);
+}
+
+int TestReport::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() == EVT_MAIN_WINDOW_SETTLED) {
+        if (auto* window = dynamic_cast<COstrelDlg*>(event.GetEventObject())) {
+            // Once the event's own handling is over, as the window then stands.
+            window->CallAfter([window, target = m_path] { WriteReport(*window, target); });
+        }
+    }
+    return Event_Skip;
 }
 
 }  // namespace ostrel

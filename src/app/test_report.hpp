@@ -28,13 +28,27 @@
 //   done
 //
 // A file named on the command line is imported before the report is written;
-// the report is written again (replaced) after every Import command.
+// the report is written again (replaced) after every Import command: each
+// time the main window says it has settled (EVT_MAIN_WINDOW_SETTLED).
 #pragma once
+
+#include <wx/eventfilter.h>
+
+#include <string>
 
 namespace ostrel {
 
-class COstrelDlg;
+// Made once, around the program's run (main): with OSTREL_TEST_REPORT set it
+// watches every event for the main window settling and has the report
+// written after it; without the variable it does nothing.
+class TestReport : public wxEventFilter {
+public:
+    TestReport();
+    ~TestReport() override;
+    int FilterEvent(wxEvent& event) override;
 
-void ScheduleTestReport(COstrelDlg& window);
+private:
+    std::string m_path;
+};
 
 }  // namespace ostrel

@@ -2,7 +2,7 @@
 
 #include <wx/webview.h>
 
-#include "json_string.hpp"
+#include "json_text.hpp"
 #include "webkit_evaluation.hpp"
 
 namespace ostrel {
@@ -18,34 +18,14 @@ PageResult ResultOfLetter(char letter) {
     }
 }
 
-// Printable ASCII other than '"', '\' and '<' is its own JSON literal: the
-// import's names and "%lf" numbers are all such text, and they go straight
-// into the script without a string of their own each.
-bool IsPlainText(std::string_view text) {
-    for (const char c : text) {
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '<') return false;
-    }
-    return true;
-}
-
-void AppendJsonString(std::string& script, std::string_view text) {
-    if (IsPlainText(text)) {
-        script += '"';
-        script += text;
-        script += '"';
-    } else {
-        script += EncodeJsonString(text);
-    }
-}
-
-// [name, [arg, ...]] with every string as a JSON literal.
+// [name, [arg, ...]] with every string as a JSON literal, as data.
 void AppendCall(std::string& script, std::string_view name, const std::vector<std::string>& arguments) {
     script += '[';
-    AppendJsonString(script, name);
+    AppendJsonString(script, name, JsonTextMode::Script);
     script += ",[";
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i) script += ',';
-        AppendJsonString(script, arguments[i]);
+        AppendJsonString(script, arguments[i], JsonTextMode::Script);
     }
     script += "]]";
 }
@@ -92,7 +72,7 @@ bool WebViewPageDocument::Evaluate(const std::string& expression, std::string* v
 
 PageResult WebViewPageDocument::LookUp(std::string_view name) {
     std::string script = "typeof window[";
-    AppendJsonString(script, name);
+    AppendJsonString(script, name, JsonTextMode::Script);
     script += "] === 'function' ? 'o' : 'u'";
     std::string answer;
     const PageResult asked = Ask(script, &answer);

@@ -9,21 +9,19 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <string>
+#include <string_view>
+
+#include "file_name.hpp"
+#include "output_file.hpp"
+
 namespace ostrel {
 namespace {
 
-// The extension as the platform's path functions take it: from the last '.'
-// of the last component on, without the dot; empty when there is none.
-wxString ExtensionOf(const wxString& path) {
-    const wxString name = path.AfterLast('/');
-    const int dot = name.Find('.', true);
-    return dot == wxNOT_FOUND ? wxString() : name.Mid(static_cast<size_t>(dot) + 1);
-}
-
-bool HandlerKnows(const wxImageHandler& handler, const wxString& extension) {
-    if (handler.GetExtension().IsSameAs(extension, false)) return true;
+bool HandlerKnows(const wxImageHandler& handler, std::string_view extension) {
+    if (EqualsIgnoringCase(handler.GetExtension().utf8_string(), extension)) return true;
     for (const wxString& alternative : handler.GetAltExtensions()) {
-        if (alternative.IsSameAs(extension, false)) return true;
+        if (EqualsIgnoringCase(alternative.utf8_string(), extension)) return true;
     }
     return false;
 }
@@ -46,7 +44,8 @@ wxImage CaptureWindow(const wxTopLevelWindow& window) {
 
 wxImageHandler* HandlerForPath(const wxString& path) {
     if (wxImage::GetHandlers().IsEmpty()) wxInitAllImageHandlers();
-    const wxString extension = ExtensionOf(path);
+    const std::string utf8 = path.utf8_string();
+    const std::string_view extension = ExtensionOf(utf8);
     if (extension.empty()) return nullptr;
     for (wxObject* object : wxImage::GetHandlers()) {
         auto* handler = static_cast<wxImageHandler*>(object);
@@ -60,11 +59,16 @@ bool SaveByExtension(const wxImage& image, const wxString& path) {
     if (handler == nullptr || !image.IsOk()) return false;
     // Failures stay silent to the user: no log box pops up over the window.
     wxLogNull quiet;
-    return image.SaveFile(path, handler->GetType());
+    // Through a temporary file: a picture that fails halfway leaves the
+    // file that was there as it was.
+    OutputFile file(path.utf8_string());
+    std::string error;
+    return file.Open(error) && image.SaveFile(wxString::FromUTF8(file.TemporaryPath()), handler->GetType()) &&
+           file.Commit(error);
 }
 
 wxString WithDefaultExtension(const wxString& path, int filterIndex) {
-    if (filterIndex == 0 && ExtensionOf(path).empty()) return path + ".bmp";
+    if (filterIndex == 0 && ExtensionOf(path.utf8_string()).empty()) return path + ".bmp";
     return path;
 }
 

@@ -19,8 +19,9 @@ wxImage CaptureWindow(const wxTopLevelWindow& window);
 // an extension no handler knows.
 wxImageHandler* HandlerForPath(const wxString& path);
 
-// Writes the image through that handler. False, and nothing written, when no
-// handler knows the extension or the file cannot be written.
+// Writes the image through that handler, whole or not at all (OutputFile).
+// False, and nothing written, when no handler knows the extension or the file
+// cannot be written.
 bool SaveByExtension(const wxImage& image, const wxString& path);
 
 // The save dialog gives the chosen path as typed; under the bitmap filter a

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "json_string.hpp"
+#include "json_text.hpp"
 
 namespace ostrel {
 
@@ -11,7 +11,7 @@ std::string FormatPageCall(std::string_view name, const std::vector<std::string>
     line += '(';
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (i > 0) line += ',';
-        line += EncodeJsonString(arguments[i]);
+        AppendJsonString(line, arguments[i], JsonTextMode::Script);
     }
     line += ')';
     return line;

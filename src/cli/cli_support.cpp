@@ -49,6 +49,10 @@ int UsageError(const char* command) {
     return Fail(kExitUsage, std::string("usage: ostrel-cli ") + command + " " + found->second.arguments);
 }
 
+int LoadFailed(const std::string& path, const LoadState& state) {
+    return Fail(IsRefusedByName(state.status) ? kExitRefused : kExitFailure, path + ": " + DescribeLoadFailure(state));
+}
+
 bool TakeOutputOption(int argc, char** argv, int& i, OutputOptions& options) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "load_status.hpp"
+
 namespace ostrel::cli {
 
 // Exit codes of every command.
 constexpr int kExitOk = 0;
-constexpr int kExitRefused = 1;   // not a measurement file's name
+constexpr int kExitRefused = 1;   // refused for its name: not a measurement file's
 constexpr int kExitUsage = 2;     // the command line is wrong
 constexpr int kExitFailure = 3;   // a file could not be read or written, or bad input
 
@@ -27,8 +29,14 @@ int Fail(int exitCode, const std::string& message);
 // "ostrel-cli: usage: ostrel-cli <command> <arguments>"; returns kExitUsage.
 int UsageError(const char* command);
 
+// "ostrel-cli: PATH: <why it was not loaded>" (DescribeLoadFailure); returns
+// kExitRefused for a name refused, else kExitFailure.
+int LoadFailed(const std::string& path, const LoadState& state);
+
 // The options of the commands that write a file: "--format F" or
 // "--format=F", and "-o OUT" or "--output OUT" (empty: standard output).
+// Each command reads the format's name, and OUT's extension, through its
+// format's own table, in any case.
 struct OutputOptions {
     std::string output;
     std::string formatName;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli_support.hpp"
+#include "earth_position.hpp"
 #include "map_datum.hpp"
 #include "plane_projection.hpp"
 #include "scan_pattern.hpp"
@@ -40,8 +41,7 @@ int RunCoordsCommand(int argc, char** argv) {
         ++lineNumber;
         if (IsBlank(line) || line[0] == '#') continue;
         double latitude = 0.0, longitude = 0.0;
-        if (!ReadPair(line, latitude, longitude) || !(latitude >= -90.0 && latitude <= 90.0) ||
-            !(longitude >= -180.0 && longitude <= 180.0)) {
+        if (!ReadPair(line, latitude, longitude) || !IsPositionOnEarth(latitude, longitude)) {
             return Fail(kExitFailure, "stdin line " + std::to_string(lineNumber) +
                                           ": expected \"latitude longitude\" in degrees");
         }

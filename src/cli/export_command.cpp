@@ -1,12 +1,10 @@
 // ostrel-cli export: one measurement file as GeoJSON, KML, GPX or CSV.
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "cli_support.hpp"
-#include "measurement_file.hpp"
-#include "output_text.hpp"
-#include "point_times.hpp"
+#include "load_measurement.hpp"
+#include "output_file.hpp"
 #include "track_export.hpp"
 
 namespace ostrel::cli {
@@ -51,25 +49,11 @@ int RunExportCommand(int argc, char** argv) {
         return Fail(kExitUsage, "give --format (geojson, kml, gpx or csv) or -o with one of those extensions");
     }
 
-    auto measurement = std::make_unique<Measurement>();
-    const MeasurementFileResult read = ReadMeasurementAtPath(arguments.file, *measurement);
-    switch (read.status) {
-        case MeasurementFileStatus::NotMeasurementName:
-        case MeasurementFileStatus::NoStampWord:
-            return Fail(kExitRefused, arguments.file + ": not a measurement file's name (it needs \".nmea\", a "
-                                                       "kind word such as 面积 and \"测量\")");
-        case MeasurementFileStatus::CannotOpen:
-            return Fail(kExitFailure, arguments.file + ": cannot open: " + std::strerror(read.openError));
-        case MeasurementFileStatus::Read:
-            break;
-    }
-
-    TrackExport track{*measurement, *read.kind, std::string(FileNameOf(arguments.file)), {}};
-    if (*format == ExportFormat::Gpx && !ReadPointTimes(arguments.file, measurement->table, track.pointTimes)) {
-        return Fail(kExitFailure, arguments.file + ": cannot open: " + std::strerror(errno));
-    }
+    auto measurement = std::make_unique<LoadedMeasurement>();
+    const LoadState load = LoadMeasurement(arguments.file, *measurement);
+    if (load.status != LoadStatus::Loaded) return LoadFailed(arguments.file, load);
     std::string error;
-    if (!WriteOutput(arguments.output, ExportTrack(track, *format), error)) return Fail(kExitFailure, error);
+    if (!WriteOutput(arguments.output, ExportTrack(*measurement, *format), error)) return Fail(kExitFailure, error);
     return kExitOk;
 }
 

@@ -1,18 +1,15 @@
 // ostrel-cli inspect: one measurement file walked down the import road, with
 // a recording page in place of the map: what the program would show, and
 // exactly what the map page would be told.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "cli_support.hpp"
 #include "fixed_text.hpp"
 #include "import_road.hpp"
-#include "json_string.hpp"
+#include "json_text.hpp"
 #include "map_datum.hpp"
-#include "measurement_file.hpp"
 #include "recording_page.hpp"
 
 namespace ostrel::cli {
@@ -47,10 +44,12 @@ PointTexts MapTexts(const TrackPoint& point) {
     return texts;
 }
 
-void PrintText(const std::string& path, MeasurementKind kind, const Measurement& m,
-               const RecordingPageDocument& page) {
-    std::printf("file: %s\nkind: %s\nstamp: %s\npoints: %d\nresults:\n", path.c_str(),
-                MeasurementKindName(kind), StampText(m.stamp, ' ').c_str(), m.table.count);
+std::string Json(std::string_view text) { return JsonString(text, JsonTextMode::Data); }
+
+void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& page) {
+    const Measurement& m = loaded.records;
+    std::printf("file: %s\nkind: %s\nstamp: %s\npoints: %d\nresults:\n", loaded.path.c_str(),
+                MeasurementKindName(loaded.kind), StampText(m.stamp, ' ').c_str(), m.table.count);
     const std::string results = ResultsTextAsUtf8(m.results);
     size_t start = 0;
     while (start < results.size()) {
@@ -72,11 +71,11 @@ void PrintText(const std::string& path, MeasurementKind kind, const Measurement&
     for (const std::string& line : page.Lines()) std::printf("%s\n", line.c_str());
 }
 
-void PrintJson(const std::string& path, MeasurementKind kind, const Measurement& m,
-               const RecordingPageDocument& page) {
+void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& page) {
+    const Measurement& m = loaded.records;
     std::printf("{\"file\":%s,\"kind\":\"%s\",\"stamp\":\"%s\",\"results\":%s,\"count\":%d,\"points\":[",
-                EncodeJsonString(path).c_str(), MeasurementKindName(kind), StampText(m.stamp, 'T').c_str(),
-                EncodeJsonString(ResultsTextAsUtf8(m.results)).c_str(), m.table.count);
+                Json(loaded.path).c_str(), MeasurementKindName(loaded.kind), StampText(m.stamp, 'T').c_str(),
+                Json(ResultsTextAsUtf8(m.results)).c_str(), m.table.count);
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
         const PointTexts texts = MapTexts(p);
@@ -87,7 +86,7 @@ void PrintJson(const std::string& path, MeasurementKind kind, const Measurement&
     std::printf("],\"pageCalls\":[");
     bool first = true;
     for (const std::string& line : page.Lines()) {
-        std::printf("%s%s", first ? "" : ",", EncodeJsonString(line).c_str());
+        std::printf("%s%s", first ? "" : ",", Json(line).c_str());
         first = false;
     }
     std::printf("]}\n");
@@ -110,25 +109,15 @@ int RunInspectCommand(int argc, char** argv) {
     }
     if (path.empty()) return UsageError(argv[0]);
 
-    auto m = std::make_unique<Measurement>();
+    auto m = std::make_unique<LoadedMeasurement>();
     RecordingPageDocument page;
     NoDisplays displays;
-    const ImportOutcome outcome = RunImport(path, [&page] { return &page; }, displays, *m);
-    if (outcome == ImportOutcome::NameRefused) {
-        return Fail(kExitRefused, path + ": not a measurement file's name (it needs \".nmea\", a kind "
-                                         "word such as 面积 and \"测量\")");
-    }
-    if (outcome == ImportOutcome::CannotOpen) {
-        std::FILE* probe = OpenMeasurementFile(path);
-        const int error = probe ? 0 : errno;
-        if (probe) std::fclose(probe);
-        return Fail(kExitFailure, path + ": cannot open: " + std::strerror(error));
-    }
-    const MeasurementKind kind = *ClassifyMeasurementName(FileNameOf(path));
+    const ImportResult import = RunImport(path, [&page] { return &page; }, displays, *m);
+    if (import.outcome != ImportOutcome::Read) return LoadFailed(path, import.load);
     if (json) {
-        PrintJson(path, kind, *m, page);
+        PrintJson(*m, page);
     } else {
-        PrintText(path, kind, *m, page);
+        PrintText(*m, page);
     }
     return kExitOk;
 }

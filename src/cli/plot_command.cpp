@@ -1,12 +1,11 @@
 // ostrel-cli plot: the track plot of one measurement file, drawn headless by
 // the panel's own drawing code and written as an image.
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "cli_support.hpp"
-#include "measurement_file.hpp"
+#include "load_measurement.hpp"
 #include "plot_image.hpp"
 #include "track_plot.hpp"
 
@@ -57,18 +56,9 @@ int RunPlotCommand(int argc, char** argv) {
     const auto format = PlotImageFormatOf(out);
     if (!format) return Fail(kExitUsage, out + ": unknown image type; name the image .bmp or .png");
 
-    auto m = std::make_unique<Measurement>();
-    const MeasurementFileResult read = ReadMeasurementAtPath(path, *m);
-    switch (read.status) {
-        case MeasurementFileStatus::NotMeasurementName:
-        case MeasurementFileStatus::NoStampWord:
-            return Fail(kExitRefused, path + ": not a measurement file's name (it needs \".nmea\", a kind "
-                                             "word such as 面积 and \"测量\")");
-        case MeasurementFileStatus::CannotOpen:
-            return Fail(kExitFailure, path + ": cannot open: " + std::strerror(read.openError));
-        case MeasurementFileStatus::Read:
-            break;
-    }
+    auto m = std::make_unique<LoadedMeasurement>();
+    const LoadState load = LoadMeasurement(path, *m);
+    if (load.status != LoadStatus::Loaded) return LoadFailed(path, load);
 
     auto plot = std::make_unique<TrackPlot>();
     plot->BindPlotPanel(width, height);
@@ -76,7 +66,7 @@ int RunPlotCommand(int argc, char** argv) {
         return Fail(kExitFailure, "cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
                                       " image: " + SDL_GetError());
     }
-    plot->DrawTrackPlot(m->table);
+    plot->DrawTrackPlot(m->records.table);
     std::string error;
     if (!SavePlotImage(*plot->Frame(), out, *format, error)) {
         return Fail(kExitFailure, out + ": cannot write: " + error);

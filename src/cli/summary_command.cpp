@@ -9,7 +9,8 @@
 
 #include "batch_summary.hpp"
 #include "cli_support.hpp"
-#include "output_text.hpp"
+#include "file_name.hpp"
+#include "output_file.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -41,15 +42,9 @@ bool ParseArguments(int argc, char** argv, SummaryArguments& arguments) {
 }
 
 std::optional<SummaryFormat> FormatOf(const SummaryArguments& arguments) {
-    std::string name = arguments.formatName;
-    if (name.empty()) {
-        const size_t dot = arguments.output.rfind('.');
-        name = dot == std::string::npos ? "csv" : arguments.output.substr(dot + 1);
-        if (name != "json") name = "csv";  // an output's odd extension is no reason to refuse it
-    }
-    if (name == "csv") return SummaryFormat::Csv;
-    if (name == "json") return SummaryFormat::Json;
-    return std::nullopt;
+    if (!arguments.formatName.empty()) return SummaryFormatNamed(arguments.formatName);
+    // An output's odd extension, or none, is no reason to refuse it.
+    return SummaryFormatNamed(ExtensionOf(arguments.output)).value_or(SummaryFormat::Csv);
 }
 
 // "summary: 1200/5000 files" on standard error, now and then, for long runs.
@@ -79,7 +74,7 @@ int RunSummaryCommand(int argc, char** argv) {
     const std::vector<SummaryEntry> entries = CollectSummaryEntries(arguments.paths, &missing);
     for (const std::string& path : missing) Fail(kExitFailure, path + ": no such file or folder");
 
-    auto scratch = std::make_unique<Measurement>();
+    auto scratch = std::make_unique<LoadedMeasurement>();
     SummaryWriter writer(*format);
     Progress progress(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -10,6 +10,10 @@
 // exactly in the order below: the map page receives "%lf" texts of the result
 // and they must match the device's companion digit for digit. Pure functions:
 // no state, no allocation, no failure.
+//
+// Accuracy: digit-exact to the device's companion, which is what the street
+// map's tiles are drawn against. No geodetic accuracy is claimed: GCJ-02 and
+// BD-09 are published shifts of WGS-84, not datums with a stated accuracy.
 #pragma once
 
 namespace ostrel {

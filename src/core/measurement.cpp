@@ -1,7 +1,6 @@
 #include "measurement.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "scan_pattern.hpp"
@@ -17,20 +16,7 @@ constexpr const char* kStampPattern =
 constexpr const char* kMeasureWord = "\xB2\xE2\xC1\xBF";  // "测量"
 // "时间: %04d-%02d-%02d %02d:%02d:%02d\r\n"
 constexpr const char* kStampLineFormat = "\xCA\xB1\xBC\xE4: %04d-%02d-%02d %02d:%02d:%02d\r\n";
-constexpr const char* kDataLinePattern = "%*d-%*d-%*d,%*d:%*d:%*d,%lf,%lf";
-
-struct KindWord {
-    MeasurementKind kind;
-    std::string_view word;  // UTF-8
-};
-
-// In the order they are tested: a name with both 面积 and 车载 is an area.
-constexpr KindWord kKindWords[] = {
-    {MeasurementKind::Area, "面积"},
-    {MeasurementKind::Vehicle, "车载"},
-    {MeasurementKind::LengthWidth, "长宽"},
-    {MeasurementKind::Distance, "距离"},
-};
+constexpr std::string_view kMeasurementExtension = ".nmea";
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -65,29 +51,30 @@ void AppendToResults(ResultsText& results, const char* line) {
     results.bytes[end == kLimit ? GbkSafeLength(results.bytes, kLimit) : end] = '\0';
 }
 
-// A position the device can have measured: finite, on Earth. Anything else
-// (nan, inf, 1e999, a longitude of 6500) would poison the plot's arithmetic.
-bool IsPositionOnEarth(double latitude, double longitude) {
-    return std::isfinite(latitude) && std::isfinite(longitude) && latitude >= -90.0 &&
-           latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0;
+const MeasurementKindNames& NamesOf(MeasurementKind kind) {
+    for (const MeasurementKindNames& names : kMeasurementKinds) {
+        if (names.kind == kind) return names;
+    }
+    return kMeasurementKinds[0];  // every kind is in the table
 }
 
 }  // namespace
 
-std::string_view FileNameOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
+const char* MeasurementKindWord(MeasurementKind kind) { return NamesOf(kind).word; }
+
+const char* MeasurementKindName(MeasurementKind kind) { return NamesOf(kind).name; }
+
+bool HasMeasurementExtension(std::string_view name) { return Contains(name, kMeasurementExtension); }
 
 std::optional<MeasurementKind> ClassifyMeasurementName(std::string_view name) {
-    if (!Contains(name, ".nmea")) return std::nullopt;
-    for (const KindWord& candidate : kKindWords) {
+    if (!HasMeasurementExtension(name)) return std::nullopt;
+    for (const MeasurementKindNames& candidate : kMeasurementKinds) {
         if (Contains(name, candidate.word)) return candidate.kind;
     }
     return std::nullopt;
 }
 
-bool IsVehicleName(std::string_view name) { return Contains(name, "车载"); }
+bool IsVehicleName(std::string_view name) { return Contains(name, MeasurementKindWord(MeasurementKind::Vehicle)); }
 
 bool ParseMeasurementStamp(std::string_view name, MeasurementStamp& stamp) {
     const std::string gbk = Utf8ToGbk(name);
@@ -114,24 +101,6 @@ bool ClassifyLine(const char* line, ResultsText& results) {
     }
     AppendToResults(results, line);
     return false;
-}
-
-void ReadMeasurementFile(std::FILE* fgps, Measurement& measurement) {
-    TrackTable& table = measurement.table;
-    const MeasurementStamp& s = measurement.stamp;
-    const std::int32_t timeKey = s.hour * 10000 + s.minute * 100 + s.second;
-    char buf_r[256];
-    while (std::fgets(buf_r, sizeof buf_r, fgps) != nullptr) {
-        if (!ClassifyLine(buf_r, measurement.results)) continue;
-        double numbers[2];  // latitude, then longitude, as the line gives them
-        if (ScanPattern(buf_r, kDataLinePattern, nullptr, numbers) != 2) continue;
-        const double m_latitude = numbers[0];
-        const double m_longitude = numbers[1];
-        if (!IsPositionOnEarth(m_latitude, m_longitude)) continue;
-        if (table.count >= kTrackCapacity) continue;
-        table.points[table.count] = TrackPoint{m_longitude, m_latitude, timeKey};
-        ++table.count;
-    }
 }
 
 std::string ResultsTextAsUtf8(const ResultsText& results) {

@@ -1,21 +1,24 @@
-// Measurement records and the reader of the device's measurement files.
+// Measurement records and the rules of the device's measurement files.
 //
 // The device writes one text file per measurement. Its name carries the kind
 // and the start time ("面积测量2015年04月09日20时25分00秒.nmea"); its lines are
 // either data lines ("2015-04-09,20:25:01,30.0,114.0": date, time, latitude,
 // longitude, WGS-84 degrees) or text lines that are shown to the user as they
 // stand (among them the device's own results). File text is GBK whatever the
-// desktop's locale, and it is kept as GBK bytes here.
+// desktop's locale, and it is kept as GBK bytes here. The reader of the
+// lines is measurement_reader.hpp.
 //
-// All records have fixed sizes; reading a file allocates nothing per line or
-// per point, and one 256-byte line buffer serves the whole file.
+// All records have fixed sizes, so that reading a file allocates nothing per
+// line or per point.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "clock_time.hpp"
+#include "file_name.hpp"
 
 namespace ostrel {
 
@@ -46,15 +49,30 @@ struct ResultsText {
 
 enum class MeasurementKind { Area, Vehicle, LengthWidth, Distance };
 
-// The start time read from the file's name.
-struct MeasurementStamp {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
+// Each kind with the word the device's file names carry for it and the name
+// machine-read outputs give it, in the order the name rules try the words: a
+// name with both 面积 and 车载 is an area.
+struct MeasurementKindNames {
+    MeasurementKind kind;
+    const char* word;  // UTF-8
+    const char* name;  // ASCII
 };
+inline constexpr MeasurementKindNames kMeasurementKinds[] = {
+    {MeasurementKind::Area, "面积", "Area"},
+    {MeasurementKind::Vehicle, "车载", "Vehicle"},
+    {MeasurementKind::LengthWidth, "长宽", "LengthWidth"},
+    {MeasurementKind::Distance, "距离", "Distance"},
+};
+
+// "面积", "车载", "长宽", "距离".
+const char* MeasurementKindWord(MeasurementKind kind);
+
+// "Area", "Vehicle", "LengthWidth", "Distance".
+const char* MeasurementKindName(MeasurementKind kind);
+
+// The start time read from the file's name, on the device's clock; its
+// fields are whatever the name's digits gave, a valid time or not.
+using MeasurementStamp = LocalDateTime;
 
 // The three records one import writes; the program keeps one instance for the
 // whole run, and the plot and the exports only read it.
@@ -64,9 +82,8 @@ struct Measurement {
     ResultsText results;
 };
 
-// The file-name part of a path: what follows its last '/' (the whole path
-// when it holds none).
-std::string_view FileNameOf(std::string_view path);
+// True when a file name (UTF-8) holds ".nmea", anywhere and in that case.
+bool HasMeasurementExtension(std::string_view name);
 
 // Tests a file name (UTF-8): it must contain ".nmea" (case matters) and one of
 // the kind words, tried in the order 面积, 车载, 长宽, 距离. Gives no kind for
@@ -92,12 +109,6 @@ void StartMeasurement(Measurement& measurement);
 // eleventh. Any other line is appended to the results text (cut at its limit
 // on a whole GBK character) and gives false.
 bool ClassifyLine(const char* line, ResultsText& results);
-
-// Reads the stream to its end into the table and the results text. Data lines
-// whose two numbers are unreadable, not finite or not a position on Earth are
-// skipped, and so are data lines beyond the table's capacity; text lines are
-// still collected after the table is full.
-void ReadMeasurementFile(std::FILE* fgps, Measurement& measurement);
 
 // The results text as UTF-8, for display.
 std::string ResultsTextAsUtf8(const ResultsText& results);

@@ -12,6 +12,11 @@
 // The arithmetic is that of the device's companion, in its order; the plot's
 // pixels depend on it. Pure: no state, no allocation, no failure for any
 // position on Earth.
+//
+// Accuracy: within 1e-4 m of exact transverse Mercator on each point's own
+// zone (PROJ's tmerc, over China and on both sides of the zone edges); the
+// meridian arc's series, cut after its sin 6B term, alone moves the northing
+// by up to about 3e-5 m of that.
 #pragma once
 
 #include "measurement.hpp"

@@ -6,9 +6,10 @@
 #include <filesystem>
 
 #include "area_units.hpp"
-#include "measurement_file.hpp"
+#include "file_name.hpp"
+#include "json_text.hpp"
+#include "load_measurement.hpp"
 #include "output_text.hpp"
-#include "point_times.hpp"
 
 namespace ostrel {
 namespace {
@@ -61,7 +62,7 @@ std::vector<Column> Columns(const SummaryRow& row) {
     const MeasurementFigures& f = row.figures;
     const DeviceResults& d = f.device;
     const auto ifRead = [&](std::string text) { return read ? text : std::string(); };
-    const std::optional<std::string> stamp = FormatIso8601(FromStamp(row.stamp));
+    const std::optional<std::string> stamp = FormatIso8601(row.stamp, row.utcOffsetMinutes);
     const std::optional<bool>& crossing = f.selfIntersecting;
     const auto area = [&](double (*to)(double)) {
         return f.area ? std::optional<double>(to(*f.area)) : std::nullopt;
@@ -100,7 +101,7 @@ std::vector<SummaryEntry> CollectSummaryEntries(const std::vector<std::string>& 
         } else if (fs::exists(fs::symlink_status(operand, error))) {
             entries.push_back({operand, ""});
         } else {
-            entries.push_back({operand, "cannot be opened: " + std::string(std::strerror(ENOENT))});
+            entries.push_back({operand, DescribeLoadFailure(LoadState{LoadStatus::CannotOpen, ENOENT, {}})});
             if (missing != nullptr) missing->push_back(operand);
         }
     }
@@ -119,30 +120,29 @@ SummaryRow SkippedRow(const SummaryEntry& entry) {
     return row;
 }
 
-SummaryRow SummarizeFile(const std::string& path, Measurement& scratch) {
+SummaryRow SummarizeFile(const std::string& path, LoadedMeasurement& scratch) {
     SummaryRow row;
     row.path = path;
-    const MeasurementFileResult read = ReadMeasurementAtPath(path, scratch);
-    switch (read.status) {
-        case MeasurementFileStatus::NotMeasurementName:
-            row.skipReason = FileNameOf(path).find(".nmea") == std::string_view::npos ? "not a .nmea name"
-                                                                                    : "no kind word in the name";
-            return row;
-        case MeasurementFileStatus::NoStampWord:
-            row.skipReason = "no 测量 stamp in the name";
-            return row;
-        case MeasurementFileStatus::CannotOpen:
-            row.skipReason = std::string("cannot be opened: ") + std::strerror(read.openError);
-            return row;
-        case MeasurementFileStatus::Read:
-            break;
+    const LoadState state = LoadMeasurement(path, scratch);
+    if (state.status != LoadStatus::Loaded) {
+        row.skipReason = DescribeLoadFailure(state);
+        return row;
     }
-    row.kind = *read.kind;
-    row.stamp = scratch.stamp;
-    row.pointCount = scratch.table.count;
-    row.figures = ComputeMeasurementFigures(scratch, row.kind);
+    row.kind = scratch.kind;
+    row.stamp = scratch.Stamp();
+    row.utcOffsetMinutes = scratch.utcOffsetMinutes;
+    row.pointCount = static_cast<int>(scratch.AllPoints().size());
+    row.figures = ComputeMeasurementFigures(scratch);
     row.figures.outline = {};
     return row;
+}
+
+std::optional<SummaryFormat> SummaryFormatNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, SummaryFormat> kNames[] = {
+        {"csv", SummaryFormat::Csv},
+        {"json", SummaryFormat::Json},
+    };
+    return ValueNamed(kNames, name);
 }
 
 SummaryWriter::SummaryWriter(SummaryFormat format) : format_(format) {
@@ -181,14 +181,14 @@ void SummaryWriter::Add(const SummaryRow& row) {
             if (read ? isReason : !(identifies || isReason)) continue;
             if (!first) text_ += ',';
             first = false;
-            AppendJsonString(text_, column.name);
+            AppendJsonString(text_, column.name, JsonTextMode::Data);
             text_ += ':';
             if (column.value.empty() && !identifies) {
                 text_ += "null";
             } else if (column.isNumber) {
                 text_ += column.value;
             } else {
-                AppendJsonString(text_, column.value);
+                AppendJsonString(text_, column.value, JsonTextMode::Data);
             }
         }
         text_ += '}';

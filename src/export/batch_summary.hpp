@@ -4,9 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "measurement.hpp"
+#include "loaded_measurement.hpp"
 #include "measurement_figures.hpp"
 
 namespace ostrel {
@@ -32,19 +33,22 @@ struct SummaryRow {
     std::string skipReason;  // empty for a measurement read
     MeasurementKind kind = MeasurementKind::Area;
     MeasurementStamp stamp;
-    int pointCount = 0;
+    int utcOffsetMinutes = kBeijingUtcOffsetMinutes;  // of the stamp's clock
+    int pointCount = 0;  // every point of the measurement
     MeasurementFigures figures;  // without its outline, which no row shows
 };
 
-// Reads one file the way an import does, into `scratch`. Files that are not
-// measurement files are skipped with the reason: "not a .nmea name", "no
-// kind word in the name", "no 测量 stamp in the name", "cannot be opened: ...".
-SummaryRow SummarizeFile(const std::string& path, Measurement& scratch);
+// Loads one file the way an import does, into `scratch`. A file that is not
+// loaded is skipped with the reason DescribeLoadFailure gives.
+SummaryRow SummarizeFile(const std::string& path, LoadedMeasurement& scratch);
 
 // A row for an entry that has a problem.
 SummaryRow SkippedRow(const SummaryEntry& entry);
 
 enum class SummaryFormat { Csv, Json };
+
+// "csv" or "json" (any case); none for another name.
+std::optional<SummaryFormat> SummaryFormatNamed(std::string_view name);
 
 // Builds the summary text row by row, so that no row outlives its line.
 class SummaryWriter {

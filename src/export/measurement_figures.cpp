@@ -2,12 +2,13 @@
 
 namespace ostrel {
 
-MeasurementFigures ComputeMeasurementFigures(const Measurement& measurement, MeasurementKind kind) {
+MeasurementFigures ComputeMeasurementFigures(const LoadedMeasurement& measurement) {
     MeasurementFigures figures;
-    figures.device = ParseDeviceResults(measurement.results);
-    figures.trackLength = GeodesicTrackLength(measurement.table);
-    if (!IsAreaKind(kind)) return figures;
-    figures.outline = FieldOutline(measurement.table);
+    if (measurement.format == SourceFormat::DeviceFile) figures.device = ParseDeviceResults(measurement.records.results);
+    const TrackView points = measurement.AllPoints();
+    figures.trackLength = GeodesicTrackLength(points);
+    if (!IsAreaKind(measurement.kind)) return figures;
+    figures.outline = FieldOutline(points);
     const OutlineMeasures measures = GeodesicOutlineMeasures(figures.outline);
     figures.area = measures.area;
     figures.perimeter = measures.perimeter;
@@ -15,16 +16,6 @@ MeasurementFigures ComputeMeasurementFigures(const Measurement& measurement, Mea
     const std::optional<double>& deviceArea = figures.device.areaSquareMetres;
     if (deviceArea && *deviceArea != 0.0) figures.areaDifference = (measures.area - *deviceArea) / *deviceArea;
     return figures;
-}
-
-const char* MeasurementKindWord(MeasurementKind kind) {
-    switch (kind) {
-        case MeasurementKind::Area: return "面积";
-        case MeasurementKind::Vehicle: return "车载";
-        case MeasurementKind::LengthWidth: return "长宽";
-        case MeasurementKind::Distance: return "距离";
-    }
-    return "";
 }
 
 }  // namespace ostrel

@@ -8,12 +8,12 @@
 
 #include "device_results.hpp"
 #include "field_geometry.hpp"
-#include "measurement.hpp"
+#include "loaded_measurement.hpp"
 
 namespace ostrel {
 
 struct MeasurementFigures {
-    DeviceResults device;               // read from the result lines
+    DeviceResults device;               // read from a device file's result lines
     std::vector<GeoPosition> outline;   // FieldOutline, for the area kinds only
     std::optional<double> area;         // m², geodesic, area kinds only
     std::optional<double> perimeter;    // m, geodesic, area kinds only
@@ -24,9 +24,9 @@ struct MeasurementFigures {
     std::optional<double> areaDifference;
 };
 
-MeasurementFigures ComputeMeasurementFigures(const Measurement& measurement, MeasurementKind kind);
-
-// The kind as the device names it in its file names: "面积", "车载", "长宽", "距离".
-const char* MeasurementKindWord(MeasurementKind kind);
+// Our figures from every point of the measurement, and the device's own
+// where it is a device file: a log's results text holds figures of ours,
+// which are never taken for a device's.
+MeasurementFigures ComputeMeasurementFigures(const LoadedMeasurement& measurement);
 
 }  // namespace ostrel

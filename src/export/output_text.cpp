@@ -1,13 +1,6 @@
 #include "output_text.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "text_encoding.hpp"
 
@@ -67,32 +60,6 @@ std::string ToValidUtf8(std::string_view text) {
     return out;
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    ForEachCharacter(
-        text,
-        [&](char c) {
-            switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default:
-                    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                        static const char kHex[] = "0123456789abcdef";
-                        out += "\\u00";
-                        out += kHex[(c >> 4) & 0xF];
-                        out += kHex[c & 0xF];
-                    } else {
-                        out += c;
-                    }
-            }
-        },
-        [&](std::string_view sequence) { out += sequence; });
-    out += '"';
-}
-
 void AppendXmlText(std::string& out, std::string_view text) {
     ForEachCharacter(
         text,
@@ -129,63 +96,6 @@ void AppendCsvField(std::string& out, std::string_view text) {
         out += c;
     }
     out += '"';
-}
-
-}  // namespace ostrel
-
-namespace ostrel {
-namespace {
-
-bool WriteAll(std::FILE* stream, std::string_view text) {
-    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
-}
-
-}  // namespace
-
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error) {
-    if (path.empty()) {
-        if (WriteAll(stdout, text)) return true;
-        error = std::string("cannot write standard output: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat existing {};
-    const bool exists = lstat(path.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        std::FILE* stream = std::fopen(path.c_str(), "wb");
-        bool written = stream != nullptr && WriteAll(stream, text);
-        const int writeError = errno;
-        if (stream != nullptr && std::fclose(stream) != 0) written = false;
-        if (!written) error = path + ": cannot write: " + std::strerror(writeError);
-        return written;
-    }
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        error = path + ": cannot write: " + std::strerror(errno);
-        return false;
-    }
-    // mkstemp makes the file private; give it the mode a new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, exists ? (existing.st_mode & 07777) : (0666 & ~mask));
-    std::FILE* stream = fdopen(descriptor, "wb");
-    bool written = stream != nullptr && WriteAll(stream, text) && fsync(fileno(stream)) == 0;
-    int writeError = errno;
-    if (stream == nullptr) {
-        close(descriptor);
-    } else if (std::fclose(stream) != 0 && written) {
-        written = false;
-        writeError = errno;
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        writeError = errno;
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        error = path + ": cannot write: " + std::strerror(writeError);
-    }
-    return written;
 }
 
 }  // namespace ostrel

@@ -1,5 +1,5 @@
 // Text of the export files: numbers that do not follow the locale, and
-// strings escaped for JSON, XML and CSV.
+// strings escaped for XML and CSV (JSON's are the core's json_text.hpp).
 //
 // The exported files are read by other programs on other desktops, so a
 // number is always written with a decimal point, whatever LC_NUMERIC says,
@@ -27,9 +27,6 @@ std::string FormatDegrees(double degrees);
 // `text` with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string ToValidUtf8(std::string_view text);
 
-// Appends `text` as a JSON string literal, quotes included.
-void AppendJsonString(std::string& out, std::string_view text);
-
 // Appends `text` as XML character data (fit for elements and quoted
 // attributes). Line ends become "\n"; control characters that XML 1.0 does
 // not allow become U+FFFD.
@@ -38,17 +35,5 @@ void AppendXmlText(std::string& out, std::string_view text);
 // Appends `text` as one CSV field (RFC 4180): quoted when it holds a comma,
 // a quote or a line end, with quotes doubled.
 void AppendCsvField(std::string& out, std::string_view text);
-
-}  // namespace ostrel
-
-namespace ostrel {
-
-// Writes `text` to the file at `path`, or to standard output when `path` is
-// empty. A regular file is written beside itself and then renamed into
-// place, so that a failed write (a full disk) leaves the previous file as it
-// was rather than a cut one; anything else (a terminal, a pipe named like
-// /dev/stdout) is written directly. Gives false with a one-line reason in
-// `error` when the text could not be written whole.
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error);
 
 }  // namespace ostrel

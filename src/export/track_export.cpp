@@ -1,50 +1,41 @@
 #include "track_export.hpp"
 
-#include <cctype>
 #include <cmath>
 #include <functional>
 
 #include "area_units.hpp"
+#include "file_name.hpp"
+#include "json_text.hpp"
 #include "map_datum.hpp"
 #include "measurement_figures.hpp"
-#include "measurement_file.hpp"
 #include "output_text.hpp"
 #include "plane_projection.hpp"
 
 namespace ostrel {
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // What every format says about the measurement, worked out once.
 struct ExportContext {
-    const TrackExport& track;
+    const LoadedMeasurement& measurement;
+    TrackView points;  // every point of the measurement
     MeasurementFigures figures;
+    std::string fileName;  // the file's name as valid UTF-8
     std::optional<std::string> stampIso;
     std::string title;    // "面积测量 2015-04-09 20:25:00", or the file's name without a stamp
     std::string results;  // the ResultsText as UTF-8
 };
 
-ExportContext MakeContext(const TrackExport& track) {
-    ExportContext context{track, ComputeMeasurementFigures(track.measurement, track.kind), {}, {}, {}};
-    const LocalDateTime stamp = FromStamp(track.measurement.stamp);
-    context.stampIso = FormatIso8601(stamp);
+ExportContext MakeContext(const LoadedMeasurement& measurement) {
+    ExportContext context{measurement, measurement.AllPoints(), ComputeMeasurementFigures(measurement),
+                          ToValidUtf8(measurement.FileName()), {}, {}, {}};
+    const LocalDateTime& stamp = measurement.Stamp();
+    context.stampIso = FormatIso8601(stamp, measurement.utcOffsetMinutes);
     const std::optional<std::string> readable = FormatReadable(stamp);
-    context.title = readable ? std::string(MeasurementKindWord(track.kind)) + "测量 " + *readable
-                             : ToValidUtf8(track.fileName);
-    context.results = ResultsTextAsUtf8(track.measurement.results);
+    context.title = readable ? std::string(MeasurementKindWord(measurement.kind)) + "测量 " + *readable
+                             : context.fileName;
+    context.results = ResultsTextAsUtf8(measurement.records.results);
     return context;
 }
-
-const TrackTable& Table(const ExportContext& c) { return c.track.measurement.table; }
 
 // Our figures as lines of text, for the descriptions of KML and GPX.
 std::string FiguresText(const ExportContext& c) {
@@ -83,7 +74,7 @@ void AppendProperties(std::string& out, const ExportContext& c, const char* part
     const auto text = [](std::optional<std::string> value) {
         return PropertyWriter([value = std::move(value)](std::string& o) {
             if (value) {
-                AppendJsonString(o, *value);
+                AppendJsonString(o, *value, JsonTextMode::Data);
             } else {
                 o += "null";
             }
@@ -93,11 +84,11 @@ void AppendProperties(std::string& out, const ExportContext& c, const char* part
         return m2 ? std::optional<double>(to(*m2)) : std::nullopt;
     };
     const std::pair<const char*, PropertyWriter> properties[] = {
-        {"name", text(ToValidUtf8(c.track.fileName))},
+        {"name", text(c.fileName)},
         {"part", text(std::string(part))},
-        {"kind", text(std::string(MeasurementKindName(c.track.kind)))},
+        {"kind", text(std::string(MeasurementKindName(c.measurement.kind)))},
         {"stamp", text(c.stampIso)},
-        {"points", number(Table(c).count)},
+        {"points", number(static_cast<double>(c.points.size()))},
         {"device_area_m2", number(d.areaSquareMetres)},
         {"device_area_mu", number(d.areaMu)},
         {"device_area_ha", number(convert(d.areaSquareMetres, SquareMetresToHectares), 6)},
@@ -122,7 +113,7 @@ void AppendProperties(std::string& out, const ExportContext& c, const char* part
     for (const auto& [key, write] : properties) {
         if (!first) out += ',';
         first = false;
-        AppendJsonString(out, key);
+        AppendJsonString(out, key, JsonTextMode::Data);
         out += ':';
         write(out);
     }
@@ -133,21 +124,21 @@ void AppendJsonPosition(std::string& out, double latitude, double longitude) {
     out += '[' + FormatDegrees(longitude) + ',' + FormatDegrees(latitude) + ']';
 }
 
-void AppendTrackGeometry(std::string& out, const TrackTable& table) {
-    if (table.count == 0) {
+void AppendTrackGeometry(std::string& out, TrackView points) {
+    if (points.empty()) {
         out += "null";
         return;
     }
-    if (table.count == 1) {  // a LineString needs two positions
+    if (points.size() == 1) {  // a LineString needs two positions
         out += "{\"type\":\"Point\",\"coordinates\":";
-        AppendJsonPosition(out, table.points[0].latitude, table.points[0].longitude);
+        AppendJsonPosition(out, points[0].latitude, points[0].longitude);
         out += '}';
         return;
     }
     out += "{\"type\":\"LineString\",\"coordinates\":[";
-    for (int i = 0; i < table.count; ++i) {
+    for (size_t i = 0; i < points.size(); ++i) {
         if (i > 0) out += ',';
-        AppendJsonPosition(out, table.points[i].latitude, table.points[i].longitude);
+        AppendJsonPosition(out, points[i].latitude, points[i].longitude);
     }
     out += "]}";
 }
@@ -167,7 +158,7 @@ std::string WriteGeoJson(const ExportContext& c) {
     out += "{\"type\":\"Feature\",\"properties\":";
     AppendProperties(out, c, "track");
     out += ",\"geometry\":";
-    AppendTrackGeometry(out, Table(c));
+    AppendTrackGeometry(out, c.points);
     out += '}';
     if (!c.figures.outline.empty()) {
         out += ",\n{\"type\":\"Feature\",\"properties\":";
@@ -204,20 +195,18 @@ std::string KmlCoordinate(double latitude, double longitude) {
 }
 
 std::string WriteKml(const ExportContext& c) {
-    const TrackTable& table = Table(c);
+    const TrackView points = c.points;
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
-    AppendXmlElement(out, "name", ToValidUtf8(c.track.fileName));
+    AppendXmlElement(out, "name", c.fileName);
     AppendKmlPlacemarkStart(out, c, c.title);
-    if (table.count == 1) {
-        out += "<Point><coordinates>" + KmlCoordinate(table.points[0].latitude, table.points[0].longitude) +
+    if (points.size() == 1) {
+        out += "<Point><coordinates>" + KmlCoordinate(points[0].latitude, points[0].longitude) +
                "</coordinates></Point>\n";
-    } else if (table.count > 1) {
+    } else if (points.size() > 1) {
         out += "<LineString><tessellate>1</tessellate><coordinates>\n";
-        for (int i = 0; i < table.count; ++i) {
-            out += KmlCoordinate(table.points[i].latitude, table.points[i].longitude) + '\n';
-        }
+        for (const TrackPoint& p : points) out += KmlCoordinate(p.latitude, p.longitude) + '\n';
         out += "</coordinates></LineString>\n";
     }
     out += "</Placemark>\n";
@@ -236,27 +225,26 @@ std::string WriteKml(const ExportContext& c) {
 // --- GPX -----------------------------------------------------------------
 
 std::string WriteGpx(const ExportContext& c) {
-    const TrackTable& table = Table(c);
+    const TrackView points = c.points;
     const std::string description = Description(c);
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<gpx version=\"1.1\" creator=\"Ostrel\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
         "<metadata>\n";
-    AppendXmlElement(out, "name", ToValidUtf8(c.track.fileName));
+    AppendXmlElement(out, "name", c.fileName);
     AppendXmlElement(out, "desc", description);
     if (c.stampIso) AppendXmlElement(out, "time", *c.stampIso);
     out += "</metadata>\n<trk>\n";
     AppendXmlElement(out, "name", c.title);
     AppendXmlElement(out, "desc", description);
-    AppendXmlElement(out, "type", MeasurementKindName(c.track.kind));
+    AppendXmlElement(out, "type", MeasurementKindName(c.measurement.kind));
     out += "<trkseg>\n";
-    const std::vector<std::optional<LocalDateTime>>& times = c.track.pointTimes;
-    for (int i = 0; i < table.count; ++i) {
-        const TrackPoint& p = table.points[i];
+    const std::vector<std::optional<LocalDateTime>>& times = c.measurement.pointTimes;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TrackPoint& p = points[i];
         out += "<trkpt lat=\"" + FormatDegrees(p.latitude) + "\" lon=\"" + FormatDegrees(p.longitude) + "\">";
-        const size_t index = static_cast<size_t>(i);
-        if (index < times.size() && times[index]) {
-            if (const std::optional<std::string> time = FormatIso8601(*times[index])) {
+        if (i < times.size() && times[i]) {
+            if (const std::optional<std::string> time = FormatIso8601(*times[i], c.measurement.utcOffsetMinutes)) {
                 out += "<time>" + *time + "</time>";
             }
         }
@@ -269,12 +257,12 @@ std::string WriteGpx(const ExportContext& c) {
 // --- CSV -----------------------------------------------------------------
 
 std::string WriteCsv(const ExportContext& c) {
-    const TrackTable& table = Table(c);
+    const TrackView points = c.points;
     // The BOM tells spreadsheet programs on a Chinese desktop that this is
     // UTF-8 rather than the local code page.
     std::string out = "\xEF\xBB\xBF序号,纬度,经度,BD-09纬度,BD-09经度,北坐标(m),东坐标(m)\r\n";
-    for (int i = 0; i < table.count; ++i) {
-        const TrackPoint& p = table.points[i];
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TrackPoint& p = points[i];
         double mapLatitude = 0.0, mapLongitude = 0.0;
         ConvertToMapDatum(p.latitude, p.longitude, mapLatitude, mapLongitude);
         const PlanePoint plane = ProjectToPlane(p);
@@ -294,23 +282,22 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
         {"gpx", ExportFormat::Gpx},
         {"csv", ExportFormat::Csv},
     };
-    for (const auto& [known, format] : kNames) {
-        if (EqualsIgnoringCase(name, known)) return format;
-    }
-    return std::nullopt;
+    return ValueNamed(kNames, name);
 }
 
 std::optional<ExportFormat> ExportFormatOfPath(std::string_view path) {
-    const std::string_view name = FileNameOf(path);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-    const std::string_view extension = name.substr(dot + 1);
-    if (EqualsIgnoringCase(extension, "json")) return ExportFormat::GeoJson;
-    return ExportFormatNamed(extension);
+    static constexpr std::pair<std::string_view, ExportFormat> kExtensions[] = {
+        {"geojson", ExportFormat::GeoJson},
+        {"json", ExportFormat::GeoJson},
+        {"kml", ExportFormat::Kml},
+        {"gpx", ExportFormat::Gpx},
+        {"csv", ExportFormat::Csv},
+    };
+    return ValueNamed(kExtensions, ExtensionOf(path));
 }
 
-std::string ExportTrack(const TrackExport& track, ExportFormat format) {
-    const ExportContext context = MakeContext(track);
+std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat format) {
+    const ExportContext context = MakeContext(measurement);
     switch (format) {
         case ExportFormat::GeoJson: return WriteGeoJson(context);
         case ExportFormat::Kml: return WriteKml(context);

@@ -2,8 +2,9 @@
 // 2.2, GPX 1.1 and CSV.
 //
 // Coordinates are WGS-84 as measured (not the map's BD-09, which only the CSV
-// adds beside them). Area kinds (Area, LengthWidth) also get the closed
-// outline as a polygon. Times are Beijing time, written with "+08:00".
+// adds beside them), every point of the measurement. Area kinds (Area,
+// LengthWidth) also get the closed outline as a polygon. Times carry their
+// zone: "+08:00" for the device's Beijing time.
 #pragma once
 
 #include <optional>
@@ -11,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "measurement.hpp"
-#include "point_times.hpp"
+#include "loaded_measurement.hpp"
 
 namespace ostrel {
 
@@ -25,17 +25,8 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 // (any case); none for another extension or none.
 std::optional<ExportFormat> ExportFormatOfPath(std::string_view path);
 
-// One measurement as the core read it, with what the exports need besides.
-struct TrackExport {
-    const Measurement& measurement;
-    MeasurementKind kind;
-    std::string fileName;  // UTF-8, shown as the export's name
-    // The data lines' own times, one per point in table order (GPX only;
-    // may be empty, and then the points carry no time).
-    std::vector<std::optional<LocalDateTime>> pointTimes;
-};
-
-// The whole file, UTF-8.
-std::string ExportTrack(const TrackExport& track, ExportFormat format);
+// The whole file, UTF-8, of a measurement loaded. Its name is the file's
+// name; GPX points carry their own times where the measurement has them.
+std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat format);
 
 }  // namespace ostrel

@@ -1,35 +1,19 @@
 #include "plot_image.hpp"
 
-#include <cctype>
-
-#include "measurement.hpp"
+#include "file_name.hpp"
 
 #ifdef OSTREL_HAVE_SDL2_IMAGE
 #include <SDL_image.h>
 #endif
 
 namespace ostrel {
-namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<PlotImageFormat> PlotImageFormatOf(std::string_view path) {
-    const std::string_view name = FileNameOf(path);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return std::nullopt;
-    const std::string_view extension = name.substr(dot);
-    if (EqualsIgnoringCase(extension, ".bmp")) return PlotImageFormat::Bmp;
-    if (EqualsIgnoringCase(extension, ".png")) return PlotImageFormat::Png;
-    return std::nullopt;
+    static constexpr std::pair<std::string_view, PlotImageFormat> kExtensions[] = {
+        {"bmp", PlotImageFormat::Bmp},
+        {"png", PlotImageFormat::Png},
+    };
+    return ValueNamed(kExtensions, ExtensionOf(path));
 }
 
 bool SavePlotImage(const SDL_Surface& frame, const std::string& path, PlotImageFormat format,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "earth_position.hpp"
 #include "plot_geometry.hpp"
 #include "trace.hpp"
 
@@ -21,13 +22,6 @@ constexpr PlotColour kTrackLine{0, 0, 255, 255};
 
 void SetColour(SDL_Renderer* renderer, PlotColour colour) {
     SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-}
-
-// The reader keeps only such points; a table filled elsewhere may hold
-// anything, and ProjectToPlane's zone number is an int conversion.
-bool IsPositionOnEarth(const TrackPoint& point) {
-    return std::isfinite(point.latitude) && std::isfinite(point.longitude) && point.latitude >= -90.0 &&
-           point.latitude <= 90.0 && point.longitude >= -180.0 && point.longitude <= 180.0;
 }
 
 }  // namespace
@@ -73,7 +67,9 @@ void TrackPlot::DrawTrackPlot(const TrackTable& table) {
     const int n = std::clamp(table.count, 0, kTrackCapacity);
     int projected = 0;
     for (int i = 0; i < n; ++i) {
-        if (!IsPositionOnEarth(table.points[i])) continue;
+        // The reader keeps only such points; a table filled elsewhere may
+        // hold anything, and ProjectToPlane's zone number is an int conversion.
+        if (!IsPositionOnEarth(table.points[i].latitude, table.points[i].longitude)) continue;
         pccbuf_[projected++] = ProjectToPlane(table.points[i]);
     }
     DrawPlanePoints(pccbuf_, projected);

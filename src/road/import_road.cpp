@@ -1,11 +1,10 @@
 #include "import_road.hpp"
 
-#include <cstdio>
 #include <vector>
 
 #include "fixed_text.hpp"
+#include "load_measurement.hpp"
 #include "map_datum.hpp"
-#include "measurement_file.hpp"
 #include "trace.hpp"
 #include "web_page.hpp"
 
@@ -33,30 +32,25 @@ std::vector<PageCall> PointCalls(const TrackTable& table) {
 
 }  // namespace
 
-ImportOutcome RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
-                        ImportDisplays& displays, Measurement& measurement) {
-    const std::string_view FileName = FileNameOf(FilePathName);
-    if (!ClassifyMeasurementName(FileName)) return ImportOutcome::NameRefused;
-    if (!ParseMeasurementStamp(FileName, measurement.stamp)) return ImportOutcome::NameRefused;
-    StartMeasurement(measurement);
-
+ImportResult RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
+                       ImportDisplays& displays, LoadedMeasurement& measurement) {
     CWebPage web;
-    web.AttachDocument(documentDispatch ? documentDispatch() : nullptr);
-    web.RunPageFunction("BDMap_Rst", IsVehicleName(FileName) ? "1" : "0");
-
-    std::FILE* fgps = OpenMeasurementFile(FilePathName);
-    if (fgps == nullptr) {
+    const auto resetMap = [&](const LoadedMeasurement& taken) {
+        web.AttachDocument(documentDispatch ? documentDispatch() : nullptr);
+        web.RunPageFunction("BDMap_Rst", taken.vehicleMap ? "1" : "0");
+    };
+    const LoadState load = LoadMeasurement(FilePathName, measurement, resetMap);
+    if (IsRefusedByName(load.status)) return ImportResult{ImportOutcome::NameRefused, load};
+    if (load.status != LoadStatus::Loaded) {
         OSTREL_TRACE("root@quarra: can't open src file...\r\n");
-        return ImportOutcome::CannotOpen;
+        return ImportResult{ImportOutcome::CannotOpen, load};
     }
     OSTREL_TRACE("root@quarra: open src file ok...\r\n");
-    ReadMeasurementFile(fgps, measurement);
-    std::fclose(fgps);
 
-    web.RunPageFunctions(PointCalls(measurement.table));
+    web.RunPageFunctions(PointCalls(measurement.records.table));
     web.RunPageFunction("BSMap_Stack2PolyLine");
-    displays.DrawTrackPlot(measurement);
-    return ImportOutcome::Read;
+    displays.DrawTrackPlot(measurement.records);
+    return ImportResult{ImportOutcome::Read, load};
 }
 
 }  // namespace ostrel

@@ -1,20 +1,21 @@
 // The import road: one measurement file, chosen by the user, drives the map
 // page, the plot panel and the results area.
 //
-// In order: the name is tested and its stamp read; the records are started;
-// a bridge is bound to the page's current document and the map is reset
-// (mode "1" when the name holds 车载); the file is opened and read; every
-// point goes to the page as BD-09 "%lf" texts, latitude first, in the order
-// of the file's lines; the page draws the polyline; the plot is drawn and the
-// results text shown. Nothing is reported to the user: a refused name ends
-// the road before anything changes, a file that cannot be opened after the
-// map reset, leaving the plot and the results area as they were.
+// In order: the measurement is loaded (LoadMeasurement); once its name is
+// taken and its records started, a bridge is bound to the page's current
+// document and the map is reset (mode "1" when the name holds 车载); the file
+// is opened and read; every point of the table goes to the page as BD-09
+// "%lf" texts, latitude first, in the order of the file's lines; the page
+// draws the polyline; the plot is drawn and the results text shown. Nothing
+// is reported to the user: a refused name ends the road before anything
+// changes, a file that is not loaded ends it after the map reset, leaving the
+// plot and the results area as they were.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "measurement.hpp"
+#include "loaded_measurement.hpp"
 #include "page_document.hpp"
 
 namespace ostrel {
@@ -39,7 +40,13 @@ enum class ImportOutcome {
     Read,         // map, plot and results show the file
 };
 
-ImportOutcome RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
-                        ImportDisplays& displays, Measurement& measurement);
+struct ImportResult {
+    ImportOutcome outcome = ImportOutcome::NameRefused;
+    LoadState load;  // how the loading ended, with its reason where it failed
+};
+
+// Walks the road into `measurement`, which a refused name leaves as it was.
+ImportResult RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
+                       ImportDisplays& displays, LoadedMeasurement& measurement);
 
 }  // namespace ostrel

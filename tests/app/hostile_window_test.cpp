@@ -1,4 +1,4 @@
-// The hostile-file table (tests/hostile/hostile_files.hpp) in the real
+// The hostile-file table (tests/support/hostile_files.hpp) in the real
 // program: each file named on the command line, as a file manager's "Open
 // with" does, on one private display. Whatever the file holds, the program
 // stays up, describes its window, shows well-formed text, draws nothing but
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.hpp"
 #include "hostile_files.hpp"
-#include "run_process.hpp"
 #include "text_checks.hpp"
 #include "window_report.hpp"
 #include "x_session.hpp"
@@ -19,13 +19,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ostrel::hostile::HostileFile;
-using ostrel::hostile::Outcome;
-using ostrel::hostile::SetUp;
+using ostrel::testing::HostileFile;
+using ostrel::testing::Outcome;
+using ostrel::testing::SetUp;
 using ostrel::testing::TemporaryFolder;
-using ostrel_test::ChildProcess;
-using ostrel_test::MapState;
-using ostrel_test::Report;
+using ostrel::testing::ChildProcess;
+using ostrel::testing::MapState;
+using ostrel::testing::Report;
 
 constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
@@ -40,20 +40,20 @@ std::string AsShown(std::string text) {
 // program closed as a user closes it.
 void CheckRow(const HostileFile& row) {
     TemporaryFolder folder;
-    const std::string file = ostrel::hostile::MakeHostileFile(row, folder.path());
+    const std::string file = ostrel::testing::MakeHostileFile(row, folder.path());
     const fs::path reportPath = fs::path(folder.path()) / "report.txt";
     ChildProcess program;
     ASSERT_TRUE(program.Start({OSTREL_PROGRAM, file}, {"OSTREL_TEST_REPORT=" + reportPath.string()}));
     Report report;
     std::string reason;
-    ASSERT_TRUE(ostrel_test::WaitForReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+    ASSERT_TRUE(ostrel::testing::WaitForReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
 
     const std::string results = report.records["results"].at(1);
-    EXPECT_TRUE(ostrel::checks::IsValidUtf8(results)) << results;
+    EXPECT_TRUE(ostrel::testing::IsValidUtf8(results)) << results;
     const std::vector<std::string>& plot = report.records["plot"];
     EXPECT_EQ(plot.at(4), "0") << "pixels in neither the ground's grey nor the track's blue";
     MapState map;
-    ASSERT_TRUE(ostrel_test::ParseMapState(report.records["mapstate"].at(1), &map))
+    ASSERT_TRUE(ostrel::testing::ParseMapState(report.records["mapstate"].at(1), &map))
         << report.records["mapstate"].at(1).substr(0, 300);
     EXPECT_EQ(map.mode, "0");
     EXPECT_EQ(map.ignored, 0) << "the page refused points the program kept";
@@ -64,7 +64,7 @@ void CheckRow(const HostileFile& row) {
         if (!row.results.empty()) {
             EXPECT_EQ(results, AsShown(row.results));
         } else {
-            EXPECT_EQ(results.rfind(AsShown(ostrel::hostile::kStampLine), 0), 0u) << results.substr(0, 300);
+            EXPECT_EQ(results.rfind(AsShown(ostrel::testing::kHostileStampLine), 0), 0u) << results.substr(0, 300);
         }
         EXPECT_GT(std::stol(plot.at(1)), 0) << "no plot frame";
     } else {
@@ -75,16 +75,16 @@ void CheckRow(const HostileFile& row) {
         EXPECT_EQ(plot.at(3), "0");
     }
 
-    ASSERT_TRUE(ostrel_test::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
+    ASSERT_TRUE(ostrel::testing::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
 }
 
 // One process and one display for every row: a row costs a start of the
 // program, not of a display server.
 TEST(HostileWindowTest, EveryRowLeavesTheProgramUpWithWellFormedDisplays) {
-    ostrel_test::XSession display;
+    ostrel::testing::XSession display;
     std::string reason;
     ASSERT_TRUE(display.Start(&reason)) << reason;
-    for (const HostileFile& row : ostrel::hostile::HostileFiles()) {
+    for (const HostileFile& row : ostrel::testing::HostileFiles()) {
         // The window cannot take a file away between the choice and the
         // open; the missing file is the import window tests' case.
         if (row.setUp == SetUp::Vanishes) continue;

@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "file_helpers.hpp"
 #include "run_process.hpp"
+#include "sample_files.hpp"
 #include "text_checks.hpp"
 #include "window_report.hpp"
 #include "x_session.hpp"
@@ -30,15 +32,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using ostrel::testing::TemporaryFolder;
-using ostrel_test::ChildProcess;
-using ostrel_test::kMainTitle;
-using ostrel_test::MapState;
-using ostrel_test::ParseMapState;
-using ostrel_test::Report;
-using ostrel_test::RunCommand;
-using ostrel_test::WaitForActiveWindowNamed;
-using ostrel_test::WaitForReport;
-using ostrel_test::XSession;
+using ostrel::testing::ChildProcess;
+using ostrel::testing::kMainTitle;
+using ostrel::testing::MapState;
+using ostrel::testing::ParseMapState;
+using ostrel::testing::Report;
+using ostrel::testing::RunCommand;
+using ostrel::testing::WaitForActiveWindowNamed;
+using ostrel::testing::WaitForReport;
+using ostrel::testing::XSession;
 
 constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
@@ -46,10 +48,7 @@ constexpr int kPictureWaitMs = 20000;
 constexpr int kImportButton = 1003;
 constexpr int kSaveAsButton = 1004;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadBytes(const fs::path& path) { return ostrel::testing::ReadFileBytes(path.string()); }
 
 // The device writes GBK; converted here with the C library's iconv, apart
 // from the program's own conversion.
@@ -98,7 +97,7 @@ std::vector<std::pair<std::string, std::string>> InspectedMapTexts(const fs::pat
         at = run.out.find("\"" + key + "\":", at);
         if (at == std::string::npos) return std::string();
         at += key.size() + 3;
-        return ostrel::checks::DecodeJsonString(run.out, at).value_or("");
+        return ostrel::testing::DecodeJsonString(run.out, at).value_or("");
     };
     for (size_t at = 0;;) {
         std::pair<std::string, std::string> point;
@@ -290,7 +289,7 @@ protected:
 
     void CloseProgram() {
         std::string reason;
-        ASSERT_TRUE(ostrel_test::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
+        ASSERT_TRUE(ostrel::testing::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
     }
 
     XSession display;
@@ -316,7 +315,7 @@ const Sample kSamples[] = {
     {"车载测量2015年04月10日09时12分30秒.nmea", "1", "2015-04-10 09:12:30"},
 };
 
-const fs::path kAreaSample = fs::path(OSTREL_SAMPLES) / kSamples[0].file;
+const fs::path kAreaSample = fs::path(ostrel::testing::SamplePath(kSamples[0].file));
 
 // The map holds what `ostrel-cli inspect` says the page is told, as numbers:
 // the page keeps "30.003779" as the number it reads.
@@ -336,7 +335,7 @@ class SampleImportTest : public ProgramTest, public ::testing::WithParamInterfac
 
 TEST_P(SampleImportTest, ShowsTheFileOnTheMapInThePlotAndInTheResults) {
     const Sample& sample = GetParam();
-    const fs::path file = fs::path(OSTREL_SAMPLES) / sample.file;
+    const fs::path file = fs::path(ostrel::testing::SamplePath(sample.file));
     ASSERT_NO_FATAL_FAILURE(StartProgram({file.string()}));
 
     EXPECT_EQ(map.mode, sample.mode);
@@ -469,7 +468,7 @@ class UnchangedImportTest : public ProgramTest, public ::testing::WithParamInter
 TEST_P(UnchangedImportTest, LeavesMapPlotAndResultsAsTheyWere) {
     // A measurement's name and content, but not a measurement file's name.
     const std::string refused = folder.Write("面积测量2015年04月09日20时25分00秒.txt",
-                                             ReadBytes(fs::path(OSTREL_SAMPLES) / kSamples[1].file));
+                                             ReadBytes(fs::path(ostrel::testing::SamplePath(kSamples[1].file))));
     ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}));
     const Report before = report;
     ASSERT_FALSE(map.received.empty());

@@ -11,12 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 
+#include "file_helpers.hpp"
 #include "ostreldlg.hpp"
 #include "resource.hpp"
+#include "sample_files.hpp"
 #include "text_encoding.hpp"
 #include "x_session.hpp"
 
@@ -38,7 +39,7 @@ void Pump(int milliseconds) {
 // Pixels of the track's blue inside a window, read from the screen.
 int BluePixelsOn(const wxWindow& window) {
     const fs::path shot = fs::temp_directory_path() / ("ostrel-main-window-" + std::to_string(getpid()) + ".png");
-    if (!ostrel_test::RunCommand({"import", "-window", "root", shot.string()}, nullptr)) return -1;
+    if (!ostrel::testing::RunCommand({"import", "-window", "root", shot.string()}, nullptr)) return -1;
     wxImage image;
     const bool loaded = image.LoadFile(shot.string(), wxBITMAP_TYPE_PNG);
     fs::remove(shot);
@@ -85,7 +86,8 @@ TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(BluePixelsOn(*panel), 0) << "nothing is drawn before the first import";
 
-    Measurement& records = COstrelDlg::Records();
+    auto owned = std::make_unique<Measurement>();
+    Measurement& records = *owned;
     const std::string text = Utf8ToGbk("时间: 2015-04-09 20:25:00\r\n面积: 6000.00 平方米\r\n");
     std::memcpy(records.results.bytes, text.c_str(), text.size() + 1);
     records.table.count = 4;
@@ -93,7 +95,7 @@ TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
     records.table.points[1] = {114.0010, 30.0000, 0};
     records.table.points[2] = {114.0010, 30.0005, 0};
     records.table.points[3] = {114.0000, 30.0005, 0};
-    EXPECT_EQ(window->DrawTrackPlot(), 0);
+    EXPECT_EQ(window->DrawTrackPlot(records), 0);
 
     const auto* results = dynamic_cast<wxStaticText*>(window->FindWindow(IDC_RESULTS));
     ASSERT_NE(results, nullptr);
@@ -111,13 +113,6 @@ TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
     EXPECT_GT(BlueOnceDrawn(*panel, 100), 100) << "not painted again after being uncovered";
 }
 
-std::string FileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The export button's work: the measurement the last import read, in the
 // format of the chosen name's extension; nothing before an import, nothing for
 // an extension that names no format.
@@ -129,12 +124,11 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
     EXPECT_NE(error.find("no measurement"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(folder / "before.geojson"));
 
-    // The samples folder of the source tree this test was built from.
-    const std::string sample =
-        (fs::path(__FILE__).parent_path() / "../../samples/面积测量2015年04月09日20时25分00秒.nmea").string();
-    ASSERT_EQ(window->ImportFile(sample), ImportOutcome::Read);
-    EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt"), ImportOutcome::NameRefused)
+    const std::string sample = testing::SamplePath(testing::kAreaSampleName);
+    ASSERT_EQ(window->ImportFile(sample).outcome, ImportOutcome::Read);
+    EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt").outcome, ImportOutcome::NameRefused)
         << "a refused name leaves the measurement to export as it was";
+    EXPECT_EQ(window->CurrentMeasurement().path, sample);
 
     struct {
         const char* name;
@@ -154,7 +148,7 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
         EXPECT_EQ(window->ExportMeasurement((folder / c.name).string(), error), c.written) << error;
         EXPECT_EQ(fs::exists(folder / c.name), c.written);
         if (c.holds) {
-            EXPECT_NE(FileText(folder / c.name).find(c.holds), std::string::npos);
+            EXPECT_NE(testing::ReadFileBytes((folder / c.name).string()).find(c.holds), std::string::npos);
         }
     }
     std::error_code ignored;

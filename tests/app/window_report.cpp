@@ -9,7 +9,7 @@
 
 #include "x_session.hpp"
 
-namespace ostrel_test {
+namespace ostrel::testing {
 
 namespace fs = std::filesystem;
 
@@ -165,4 +165,4 @@ bool ParseMapState(const std::string& json, MapState* state) {
     return true;
 }
 
-}  // namespace ostrel_test
+}  // namespace ostrel::testing

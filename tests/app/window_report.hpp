@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace ostrel_test {
+namespace ostrel::testing {
 
 class ChildProcess;
 
@@ -69,4 +69,4 @@ struct MapState {
 // malformed.
 bool ParseMapState(const std::string& json, MapState* state);
 
-}  // namespace ostrel_test
+}  // namespace ostrel::testing

@@ -18,37 +18,27 @@
 #include <thread>
 #include <vector>
 
+#include "file_helpers.hpp"
 #include "window_report.hpp"
 #include "x_session.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ostrel_test::ChildProcess;
-using ostrel_test::ReadReport;
-using ostrel_test::Report;
-using ostrel_test::RunCommand;
-using ostrel_test::XSession;
+using ostrel::testing::ChildProcess;
+using ostrel::testing::ReadReport;
+using ostrel::testing::Report;
+using ostrel::testing::RunCommand;
+using ostrel::testing::XSession;
 
 constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
-
-fs::path TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ostrel-window-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string reason;
         ASSERT_TRUE(display.Start(&reason)) << reason;
-        folder = TemporaryFolder();
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     // Starts the program and waits for its description of the window.
@@ -87,7 +77,8 @@ protected:
     }
 
     XSession display;
-    fs::path folder;
+    ostrel::testing::TemporaryFolder temporary;
+    const fs::path folder = temporary.path();
     fs::path reportPath;
     ChildProcess program;
     Report report;

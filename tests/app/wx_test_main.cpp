@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
-    ostrel_test::XSession display;
+    ostrel::testing::XSession display;
     std::string reason;
     if (!display.Start(&reason)) {
         std::fprintf(stderr, "no X display for the tests: %s\n", reason.c_str());

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "file_helpers.hpp"
 #include "run_process.hpp"
+#include "sample_files.hpp"
 
 namespace ostrel {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 using testing::RunProcess;
 using testing::TemporaryFolder;
 
-const std::string kOnePoint = std::string(OSTREL_FIXTURES) + "/one_point/面积测量2015年04月09日20时25分00秒.nmea";
+const std::string kOnePoint = testing::FixturePath("one_point/" + testing::kAreaSampleName);
 
 TEST(CliInspect, PrintsTheMeasurementAsTheMapReceivesIt) {
     // A device-style name in a folder with a space and Chinese characters.

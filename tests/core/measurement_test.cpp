@@ -6,7 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "clock_time.hpp"
+#include "input_file.hpp"
+#include "line_reader.hpp"
+#include "loaded_measurement.hpp"
+#include "measurement_reader.hpp"
+#include "sample_files.hpp"
 #include "text_encoding.hpp"
 
 namespace ostrel {
@@ -14,21 +21,30 @@ namespace {
 
 // Reads `bytes` as a file would be read, into a fresh measurement started for
 // the given stamp.
-std::unique_ptr<Measurement> ReadBytes(const std::string& bytes,
-                                       MeasurementStamp stamp = {2015, 4, 9, 20, 25, 0}) {
-    auto m = std::make_unique<Measurement>();
-    m->stamp = stamp;
-    StartMeasurement(*m);
-    std::FILE* stream = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-    EXPECT_NE(stream, nullptr);
-    if (stream == nullptr) return m;
-    ReadMeasurementFile(stream, *m);
-    std::fclose(stream);
+std::unique_ptr<LoadedMeasurement> ReadBytes(const std::string& bytes,
+                                             MeasurementStamp stamp = {2015, 4, 9, 20, 25, 0}) {
+    auto m = std::make_unique<LoadedMeasurement>();
+    BeginLoad(*m, "面积测量.nmea", SourceFormat::DeviceFile, MeasurementKind::Area, stamp);
+    LineReader lines(bytes);
+    ReadMeasurementFile(lines, *m);
     return m;
 }
 
-std::string Results(const Measurement& m) { return m.results.bytes; }
-std::string ResultsUtf8(const Measurement& m) { return ResultsTextAsUtf8(m.results); }
+// Reads a file from the disk the same way.
+std::unique_ptr<LoadedMeasurement> ReadFile(const std::string& path) {
+    auto m = std::make_unique<LoadedMeasurement>();
+    MeasurementStamp stamp;
+    ParseMeasurementStamp(FileNameOf(path), stamp);
+    BeginLoad(*m, path, SourceFormat::DeviceFile, MeasurementKind::Area, stamp);
+    InputFile file;
+    EXPECT_TRUE(file.Open(path, m->state)) << path;
+    LineReader lines(file.Descriptor(), kLargestInputFile);
+    ReadMeasurementFile(lines, *m);
+    return m;
+}
+
+std::string Results(const LoadedMeasurement& m) { return m.records.results.bytes; }
+std::string ResultsUtf8(const LoadedMeasurement& m) { return ResultsTextAsUtf8(m.records.results); }
 
 const char* const kStampLine = "时间: 2015-04-09 20:25:00\r\n";
 
@@ -100,7 +116,7 @@ TEST(MeasurementStart, WritesTheStampLineAndEmptiesTheTable) {
     std::strcpy(m->results.bytes, "old");
     m->stamp = {2015, 4, 9, 20, 25, 0};
     StartMeasurement(*m);
-    EXPECT_EQ(ResultsUtf8(*m), kStampLine);
+    EXPECT_EQ(ResultsTextAsUtf8(m->results), kStampLine);
     EXPECT_EQ(m->table.count, 0);
     EXPECT_EQ(m->table.points[5].longitude, 0.0);
     EXPECT_EQ(m->table.points[5].timeKey, 0);
@@ -134,12 +150,12 @@ TEST(MeasurementReader, KeepsPointsInLineOrderWithLongitudeFirst) {
         "2015-04-09,20:25:01,30.0,114.0\r\n"
         "2015-04-09,20:25:09,30.2,114.2\r\n"
         "2015-04-09,20:25:05,30.1,114.1\r\n");
-    ASSERT_EQ(m->table.count, 3);
-    EXPECT_EQ(m->table.points[0].longitude, 114.0);
-    EXPECT_EQ(m->table.points[0].latitude, 30.0);
-    EXPECT_EQ(m->table.points[1].latitude, 30.2);
-    EXPECT_EQ(m->table.points[2].latitude, 30.1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m->table.points[i].timeKey, 202500);
+    ASSERT_EQ(m->records.table.count, 3);
+    EXPECT_EQ(m->records.table.points[0].longitude, 114.0);
+    EXPECT_EQ(m->records.table.points[0].latitude, 30.0);
+    EXPECT_EQ(m->records.table.points[1].latitude, 30.2);
+    EXPECT_EQ(m->records.table.points[2].latitude, 30.1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m->records.table.points[i].timeKey, 202500);
     EXPECT_EQ(ResultsUtf8(*m), kStampLine);
 }
 
@@ -147,7 +163,7 @@ TEST(MeasurementReader, TextLinesGoToTheResultsUnchanged) {
     const std::string results = Utf8ToGbk("面积: 1234.5平方米(1.85亩)\r\n");
     auto m = ReadBytes("2015-04-09,20:25:01,30.0,114.0\r\n" + results + "\r\n" +
                        "1999-01-01,x\r\n");
-    EXPECT_EQ(m->table.count, 1);
+    EXPECT_EQ(m->records.table.count, 1);
     EXPECT_EQ(Results(*m), Utf8ToGbk(kStampLine) + results + "\r\n" + "1999-01-01,x\r\n");
 }
 
@@ -169,23 +185,23 @@ TEST(MeasurementReader, SkipsDataLinesThatAreNoPositionOnEarth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         auto m = ReadBytes(std::string(c.line) + "2015-04-09,20:25:02,30.5,114.5\r\n");
-        ASSERT_EQ(m->table.count, 1);
-        EXPECT_EQ(m->table.points[0].latitude, 30.5);
+        ASSERT_EQ(m->records.table.count, 1);
+        EXPECT_EQ(m->records.table.points[0].latitude, 30.5);
         EXPECT_EQ(ResultsUtf8(*m), kStampLine) << "a data-shaped line is never text";
     }
 }
 
 TEST(MeasurementReader, AcceptsTheEdgesOfTheEarth) {
     auto m = ReadBytes("2015-04-09,20:25:01,-90,-180\r\n2015-04-09,20:25:01,90,180\r\n");
-    ASSERT_EQ(m->table.count, 2);
-    EXPECT_EQ(m->table.points[1].longitude, 180.0);
+    ASSERT_EQ(m->records.table.count, 2);
+    EXPECT_EQ(m->records.table.points[1].longitude, 180.0);
 }
 
 TEST(MeasurementReader, ReadsLongLinesInPiecesOf255Bytes) {
     // 255 bytes of text, then a piece that looks like a data line on its own.
     const std::string filler(255, 'x');
     auto m = ReadBytes(filler + "2015-04-09,20:25:01,30.0,114.0\r\n");
-    EXPECT_EQ(m->table.count, 1);
+    EXPECT_EQ(m->records.table.count, 1);
     EXPECT_EQ(Results(*m), Utf8ToGbk(kStampLine) + filler);
 }
 
@@ -196,8 +212,8 @@ TEST(MeasurementReader, StoresNoMoreThanTheTableHoldsAndKeepsReadingText) {
     }
     bytes += Utf8ToGbk("曲线: 1.00m\r\n");
     auto m = ReadBytes(bytes);
-    EXPECT_EQ(m->table.count, kTrackCapacity);
-    EXPECT_DOUBLE_EQ(m->table.points[kTrackCapacity - 1].latitude, 30.0 + (kTrackCapacity - 1) * 1e-5);
+    EXPECT_EQ(m->records.table.count, kTrackCapacity);
+    EXPECT_DOUBLE_EQ(m->records.table.points[kTrackCapacity - 1].latitude, 30.0 + (kTrackCapacity - 1) * 1e-5);
     EXPECT_EQ(ResultsUtf8(*m), std::string(kStampLine) + "曲线: 1.00m\r\n");
 }
 
@@ -221,21 +237,22 @@ TEST(MeasurementReader, CutsTheResultsOnAWholeGbkCharacter) {
     // Exactly at the limit the text fills all 511 bytes.
     auto full = ReadBytes(std::string(511, 'b'));
     EXPECT_EQ(Results(*full).size(), 511u);
-    EXPECT_EQ(full->results.bytes[511], '\0');
+    EXPECT_EQ(full->records.results.bytes[511], '\0');
 }
 
 TEST(MeasurementReader, ASecondImportLeavesNothingOfTheFirst) {
-    auto m = ReadBytes("2015-04-09,20:25:01,30.0,114.0\r\n2015-04-09,20:25:02,30.1,114.1\r\nfirst\r\n");
-    m->stamp = {2016, 1, 2, 3, 4, 5};
-    StartMeasurement(*m);
+    auto m = ReadBytes("2015-04-09,20:25:01,30.0,114.0\r\n2015-04-09,20:25:02,30.1,114.1\r\nfirst\r\n"
+                       "2015-04-09,20:25:03,nan,114.1\r\n");
+    BeginLoad(*m, "车载测量.nmea", SourceFormat::DeviceFile, MeasurementKind::Vehicle, {2016, 1, 2, 3, 4, 5});
     const std::string second = "2016-01-02,03:04:06,31.0,115.0\r\n";
-    std::FILE* stream = fmemopen(const_cast<char*>(second.data()), second.size(), "rb");
-    ReadMeasurementFile(stream, *m);
-    std::fclose(stream);
-    ASSERT_EQ(m->table.count, 1);
-    EXPECT_EQ(m->table.points[0].latitude, 31.0);
-    EXPECT_EQ(m->table.points[0].timeKey, 30405);
-    EXPECT_EQ(m->table.points[1].latitude, 0.0);
+    LineReader lines(second);
+    ReadMeasurementFile(lines, *m);
+    EXPECT_EQ(m->pointTimes.size(), 1u);
+    EXPECT_EQ(m->leftOut.offEarth, 0);
+    ASSERT_EQ(m->records.table.count, 1);
+    EXPECT_EQ(m->records.table.points[0].latitude, 31.0);
+    EXPECT_EQ(m->records.table.points[0].timeKey, 30405);
+    EXPECT_EQ(m->records.table.points[1].latitude, 0.0);
     EXPECT_EQ(ResultsUtf8(*m), "时间: 2016-01-02 03:04:05\r\n");
 }
 
@@ -244,7 +261,8 @@ TEST(MeasurementReader, NulBytesEndALineForTheResults) {
     EXPECT_EQ(ResultsUtf8(*m), std::string(kStampLine) + "abef\r\n");
 }
 
-// Files as the device writes them: GBK text, CRLF or LF line ends.
+// Files as the device writes them: GBK text, CRLF or LF line ends, read from
+// the disk.
 TEST(MeasurementReader, ReadsTheFixtureFiles) {
     struct {
         const char* path;
@@ -257,30 +275,72 @@ TEST(MeasurementReader, ReadsTheFixtureFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::string path = std::string(OSTREL_FIXTURES) + "/" + c.path;
-        auto m = std::make_unique<Measurement>();
-        ASSERT_TRUE(ParseMeasurementStamp(FileNameOf(path), m->stamp));
-        StartMeasurement(*m);
-        std::FILE* stream = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(stream, nullptr);
-        ReadMeasurementFile(stream, *m);
-        std::fclose(stream);
-        EXPECT_EQ(m->table.count, c.count);
+        auto m = ReadFile(testing::FixturePath(c.path));
+        EXPECT_EQ(m->state.status, LoadStatus::Loaded);
+        EXPECT_EQ(m->records.table.count, c.count);
         const std::string results = ResultsUtf8(*m);
         EXPECT_EQ(results.substr(results.size() - std::strlen(c.resultsTail)), c.resultsTail);
     }
 }
 
 TEST(MeasurementReader, SurvivesBinaryGarbage) {
-    const std::string path = std::string(OSTREL_FIXTURES) + "/broken/面积测量2015年01月01日00时00分00秒.nmea";
-    auto m = std::make_unique<Measurement>();
-    StartMeasurement(*m);
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(stream, nullptr);
-    ReadMeasurementFile(stream, *m);
-    std::fclose(stream);
-    EXPECT_LE(m->table.count, kTrackCapacity);
-    EXPECT_LT(std::strlen(m->results.bytes), static_cast<size_t>(kResultsTextSize));
+    auto m = ReadFile(testing::FixturePath("broken/面积测量2015年01月01日00时00分00秒.nmea"));
+    EXPECT_LE(m->records.table.count, kTrackCapacity);
+    EXPECT_LT(std::strlen(m->records.results.bytes), static_cast<size_t>(kResultsTextSize));
+    EXPECT_EQ(m->pointTimes.size(), static_cast<size_t>(m->records.table.count));
+}
+
+// Each point's own time comes from its line in the same pass, Beijing time.
+TEST(PointTimes, EachKeptPointGetsItsOwnLinesTimeSkippingWhatTheReaderSkips) {
+    const std::string longText(300, 'a');  // read in two pieces, both text
+    auto m = ReadBytes(
+        "2015-04-09,20:25:01,30.0,114.0\r\n"
+        "2015-04-09,20:25:02,abc,114.0\r\n"      // unreadable numbers: skipped
+        "2015-04-09,20:25:03,95.0,114.0\r\n"     // not on Earth: skipped
+        "2015-04-09,20:25:04,nan,114.0\r\n"      // not finite: skipped
+        "\xC3\xE6\xBB\xFD: 1\r\n" + longText + "\r\n"
+        "2015-02-30,20:25:05,30.1,114.1\r\n"     // kept, but no such day
+        "2015-04-09,20:25:06,30.0,114.0\r\n"     // the same place as the first point
+        "2015-04-10,00:00:07,30.2,114.2\n");
+    ASSERT_EQ(m->records.table.count, 4);
+    const std::vector<std::optional<LocalDateTime>>& times = m->pointTimes;
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_EQ(FormatIso8601(*times[0], m->utcOffsetMinutes), "2015-04-09T20:25:01+08:00");
+    EXPECT_FALSE(times[1].has_value());
+    EXPECT_EQ(FormatIso8601(*times[2], m->utcOffsetMinutes), "2015-04-09T20:25:06+08:00");
+    EXPECT_EQ(FormatIso8601(*times[3], m->utcOffsetMinutes), "2015-04-10T00:00:07+08:00");
+}
+
+TEST(PointTimes, StopsAtTheTablesCapacityLikeThePoints) {
+    std::string bytes;
+    char line[64];
+    for (int i = 0; i < kTrackCapacity + 5; ++i) {
+        std::snprintf(line, sizeof line, "2015-04-09,%02d:%02d:%02d,30.%07d,114.0\r\n", i / 3600 % 24,
+                      i / 60 % 60, i % 60, i);
+        bytes += line;
+    }
+    auto m = ReadBytes(bytes);
+    ASSERT_EQ(m->pointTimes.size(), static_cast<size_t>(kTrackCapacity));
+    EXPECT_EQ(FormatIso8601(*m->pointTimes.back(), kBeijingUtcOffsetMinutes), "2015-04-09T00:59:59+08:00");
+}
+
+// What the reader leaves out is counted by why; text lines are not counted.
+TEST(MeasurementReader, CountsWhatItLeavesOut) {
+    std::string bytes =
+        "2015-04-09,20:25:01,30.0\r\n"          // a number missing
+        "2015-04-09,xx:25:01,30.0,114.0\r\n"    // the time unreadable
+        "2015-04-09,\r\n"                       // nothing after the date
+        "2015-04-09,20:25:01,nan,114.0\r\n"     // not finite
+        "2015-04-09,20:25:01,30.0,6500\r\n"     // longitude beyond 180
+        "a text line\r\n";
+    for (int i = 0; i < kTrackCapacity + 7; ++i) bytes += "2015-04-09,20:25:01,30.0,114.0\r\n";
+    auto m = ReadBytes(bytes);
+    EXPECT_EQ(m->records.table.count, kTrackCapacity);
+    EXPECT_EQ(m->leftOut.unreadable, 3);
+    EXPECT_EQ(m->leftOut.offEarth, 2);
+    EXPECT_EQ(m->leftOut.beyondTable, 7);
+    EXPECT_EQ(m->leftOut.badChecksums, 0) << "a device file has no checksums";
+    EXPECT_EQ(m->state.status, LoadStatus::Loaded);
 }
 
 }  // namespace

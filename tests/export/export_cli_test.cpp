@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.hpp"
 #include "run_process.hpp"
+#include "sample_files.hpp"
 #include "text_encoding.hpp"
 
 namespace ostrel {
@@ -20,13 +22,12 @@ using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TemporaryFolder;
 
-const std::string kSamples = OSTREL_SAMPLES;
-const std::string kAreaName = "面积测量2015年04月09日20时25分00秒.nmea";
-const std::string kArea = kSamples + "/" + kAreaName;
-const std::string kVehicle = kSamples + "/车载测量2015年04月10日09时12分30秒.nmea";
-const std::string kDistance = kSamples + "/距离测量2015年04月11日16时05分09秒.nmea";
-const std::string kOnePoint = std::string(OSTREL_FIXTURES) + "/one_point/" + kAreaName;
-const std::string kTextOnly = std::string(OSTREL_FIXTURES) + "/text_only/距离测量2015年04月11日16时05分09秒.nmea";
+const std::string kAreaName = testing::kAreaSampleName;
+const std::string kArea = testing::SamplePath(kAreaName);
+const std::string kVehicle = testing::SamplePath(testing::kVehicleSampleName);
+const std::string kDistance = testing::SamplePath(testing::kDistanceSampleName);
+const std::string kOnePoint = testing::FixturePath("one_point/" + kAreaName);
+const std::string kTextOnly = testing::FixturePath("text_only/" + testing::kDistanceSampleName);
 
 ProcessResult Tool(std::vector<std::string> argv) {
     argv.insert(argv.begin(), "/usr/bin/env");  // found on PATH, as a shell would

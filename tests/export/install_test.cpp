@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.hpp"
 #include "run_process.hpp"
+#include "sample_files.hpp"
 #if OSTREL_WITH_X_SESSION
 #include <chrono>
 #include <map>
@@ -98,11 +100,11 @@ std::map<std::string, std::vector<std::string>> ReadReport(const fs::path& path,
 
 TEST_F(InstalledTree, TheInstalledWindowFindsItsPageAndIconsThroughTheBinLink) {
     constexpr int kReportWaitMs = 40000;
-    ostrel_test::XSession display;
+    testing::XSession display;
     std::string reason;
     ASSERT_TRUE(display.Start(&reason)) << reason;
     const fs::path report = fs::path(stage_->path()) / "report.txt";
-    ostrel_test::ChildProcess program;
+    testing::ChildProcess program;
     ASSERT_TRUE(program.Start({Usr("bin/ostrel").string()}, {"OSTREL_TEST_REPORT=" + report.string()}));
     bool done = false;
     std::map<std::string, std::vector<std::string>> records;
@@ -123,7 +125,7 @@ TEST_F(InstalledTree, TheInstalledWindowFindsItsPageAndIconsThroughTheBinLink) {
 
 TEST_F(InstalledTree, TheInstalledCommandLineWorks) {
     const ProcessResult run = RunProcess({Usr("bin/ostrel-cli").string(), "export",
-                                          std::string(OSTREL_SAMPLES) + "/面积测量2015年04月09日20时25分00秒.nmea",
+                                          testing::SamplePath(testing::kAreaSampleName),
                                           "--format", "gpx"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("<trkpt lat=\"30.5199999\" lon=\"114.3100003\">"), std::string::npos);

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.hpp"
 #include "run_process.hpp"
+#include "sample_files.hpp"
 
 namespace ostrel {
 namespace {
@@ -22,11 +24,12 @@ using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TemporaryFolder;
 
-const std::string kSamples = OSTREL_SAMPLES;
-const std::string kFixtures = OSTREL_FIXTURES;
-const std::string kAreaName = "面积测量2015年04月09日20时25分00秒.nmea";
-const std::string kVehicleName = "车载测量2015年04月10日09时12分30秒.nmea";
-const std::string kDistanceName = "距离测量2015年04月11日16时05分09秒.nmea";
+using testing::FixturePath;
+using testing::SamplePath;
+
+const std::string kAreaName = testing::kAreaSampleName;
+const std::string kVehicleName = testing::kVehicleSampleName;
+const std::string kDistanceName = testing::kDistanceSampleName;
 const std::string kLengthWidthName = "长宽测量2015年04月12日07时00分00秒.nmea";
 
 const char kHeader[] =
@@ -41,8 +44,28 @@ ProcessResult Summary(const std::vector<std::string>& arguments) {
 
 using Row = std::map<std::string, std::string>;
 
-// The CSV as rows keyed by the header's names (no field in these tests holds
-// a comma or a quote), in file order.
+// One line's fields (RFC 4180): a quoted field may hold commas and doubled
+// quotes (no field in these tests holds a line end).
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// The CSV as rows keyed by the header's names, in file order.
 std::vector<Row> ReadCsv(const std::string& text, std::string* header = nullptr) {
     EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
     std::vector<std::vector<std::string>> lines;
@@ -51,10 +74,7 @@ std::vector<Row> ReadCsv(const std::string& text, std::string* header = nullptr)
         const size_t end = text.find("\r\n", start);
         EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
         if (end == std::string::npos) break;
-        std::vector<std::string> fields;
-        std::istringstream line(text.substr(start, end - start) + ",");
-        for (std::string field; std::getline(line, field, ',');) fields.push_back(field);
-        lines.push_back(fields);
+        lines.push_back(CsvFields(text.substr(start, end - start)));
         start = end + 2;
     }
     std::vector<Row> rows;
@@ -77,17 +97,17 @@ protected:
     void SetUp() override {
         const std::string& root = folder_.path();
         for (const std::string& name : {kAreaName, kVehicleName, kDistanceName}) {
-            folder_.Copy(kSamples + "/" + name, name);
+            folder_.Copy(SamplePath(name), name);
         }
-        folder_.Copy(kFixtures + "/one_point/" + kAreaName, "sub/" + kAreaName);
-        folder_.Copy(kFixtures + "/lf_only/" + kLengthWidthName, "sub/deeper/" + kLengthWidthName);
+        folder_.Copy(FixturePath("one_point/" + kAreaName), "sub/" + kAreaName);
+        folder_.Copy(FixturePath("lf_only/" + kLengthWidthName), "sub/deeper/" + kLengthWidthName);
         folder_.Write("readme.txt", "not a measurement\n");
-        folder_.Copy(kSamples + "/" + kAreaName, "测量2015年04月09日20时25分00秒.nmea");
-        folder_.Copy(kSamples + "/" + kAreaName, "面积2015年04月09日20时25分00秒.nmea");
+        folder_.Copy(SamplePath(kAreaName), "测量2015年04月09日20时25分00秒.nmea");
+        folder_.Copy(SamplePath(kAreaName), "面积2015年04月09日20时25分00秒.nmea");
         std::filesystem::create_symlink(root + "/gone", root + "/面积测量2016年01月01日00时00分00秒.nmea");
         std::filesystem::create_directory_symlink(root + "/sub", root + "/sub-link");
         if (geteuid() != 0) {  // root reads whatever the mode says
-            chmod(folder_.Copy(kSamples + "/" + kAreaName, "sub/面积测量2016年02月02日00时00分00秒.nmea").c_str(), 0);
+            chmod(folder_.Copy(SamplePath(kAreaName), "sub/面积测量2016年02月02日00时00分00秒.nmea").c_str(), 0);
         }
     }
     std::string At(const std::string& name) const { return folder_.path() + "/" + name; }
@@ -103,18 +123,19 @@ TEST_F(MixedFolder, OneRowPerFileInPathOrderWithSkippedFilesAndTheirReasons) {
     EXPECT_EQ(header, kHeader);
 
     std::vector<std::pair<std::string, std::string>> expected = {
-        {"readme.txt", "not a .nmea name"},
+        {"readme.txt", "not a measurement file's name (it has no \".nmea\")"},
         {"sub-link", "a link to a folder (not followed)"},
         {"sub/deeper/" + kLengthWidthName, ""},
         {"sub/" + kAreaName, ""},
-        {"测量2015年04月09日20时25分00秒.nmea", "no kind word in the name"},
+        {"测量2015年04月09日20时25分00秒.nmea",
+         "not a measurement file's name (it has no kind word: 面积, 车载, 长宽 or 距离)"},
         {kVehicleName, ""},
         {kDistanceName, ""},
-        {"面积2015年04月09日20时25分00秒.nmea", "no 测量 stamp in the name"},
-        {"面积测量2016年01月01日00时00分00秒.nmea", "cannot be opened: No such file or directory"},
+        {"面积2015年04月09日20时25分00秒.nmea", "not a measurement file's name (it has no \"测量\")"},
+        {"面积测量2016年01月01日00时00分00秒.nmea", "cannot open: No such file or directory"},
         {kAreaName, ""},
     };
-    if (geteuid() != 0) expected.push_back({"sub/面积测量2016年02月02日00时00分00秒.nmea", "cannot be opened: Permission denied"});
+    if (geteuid() != 0) expected.push_back({"sub/面积测量2016年02月02日00时00分00秒.nmea", "cannot open: Permission denied"});
     std::sort(expected.begin(), expected.end(),
               [&](const auto& a, const auto& b) { return At(a.first) < At(b.first); });
     ASSERT_EQ(rows.size(), expected.size()) << run.out;
@@ -196,7 +217,7 @@ TEST_F(MixedFolder, JsonHoldsTheSameRows) {
 
 TEST(CliSummary, LongRunsReportProgress) {
     TemporaryFolder folder;
-    const std::string area = kSamples + "/" + kAreaName;
+    const std::string area = SamplePath(kAreaName);
     for (int i = 0; i < 150; ++i) folder.Copy(area, "d" + std::to_string(1000 + i) + "/" + kAreaName);
     const ProcessResult run = Summary({folder.path(), "--format", "json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -211,7 +232,7 @@ TEST(CliSummary, LongRunsReportProgress) {
 
 TEST(CliSummary, MissingPathsAndUsage) {
     TemporaryFolder folder;
-    const std::string area = folder.Copy(kSamples + "/" + kAreaName, kAreaName);
+    const std::string area = folder.Copy(SamplePath(kAreaName), kAreaName);
     const std::string gone = folder.path() + "/gone";
     const ProcessResult missing = Summary({area, gone});
     EXPECT_EQ(missing.exitCode, 3);
@@ -239,6 +260,21 @@ TEST(CliSummary, MissingPathsAndUsage) {
     const ProcessResult unwritable = Summary({area, "-o", folder.path() + "/no/such/summary.csv"});
     EXPECT_EQ(unwritable.exitCode, 3);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+}
+
+// --format and OUT's extension are read as export reads them: in any case.
+TEST(CliSummary, FormatNamesAndExtensionsInAnyCase) {
+    TemporaryFolder folder;
+    const std::string area = folder.Copy(SamplePath(kAreaName), kAreaName);
+    const ProcessResult csv = Summary({area, "--format", "CSV"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(csv.out.rfind("\xEF\xBB\xBF" + std::string(kHeader), 0), 0u) << csv.out.substr(0, 200);
+    const ProcessResult json = Summary({area, "--format=Json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{\"files\":[", 0), 0u) << json.out.substr(0, 200);
+    const std::string out = folder.path() + "/Summary.JSON";
+    ASSERT_EQ(Summary({area, "-o", out}).exitCode, 0);
+    EXPECT_EQ(testing::ReadFileBytes(out).rfind("{\"files\":[", 0), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The hostile-file table (hostile_files.hpp) walked down the import road with
-// a recording page and displays that draw into a real track plot, and through
-// `ostrel-cli inspect` as a user runs it. One test per row.
+// The hostile-file table (tests/support/hostile_files.hpp) walked down the
+// import road with a recording page and displays that draw into a real track
+// plot, and through `ostrel-cli inspect` and `ostrel-cli summary` as a user
+// runs them. One test per row and way.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.hpp"
 #include "hostile_files.hpp"
 #include "import_road.hpp"
 #include "recording_page.hpp"
@@ -20,15 +22,15 @@
 #include "track_plot.hpp"
 
 namespace ostrel {
-namespace hostile {
+namespace testing {
 // Names the row in test output instead of dumping its bytes.
 void PrintTo(const HostileFile& row, std::ostream* out) { *out << row.id; }
-}  // namespace hostile
+}  // namespace testing
 namespace {
 
-using hostile::HostileFile;
-using hostile::Outcome;
-using hostile::SetUp;
+using testing::HostileFile;
+using testing::Outcome;
+using testing::SetUp;
 using testing::TemporaryFolder;
 using testing::TraceCapture;
 
@@ -62,10 +64,10 @@ protected:
 TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
     const HostileFile& row = GetParam();
     TemporaryFolder folder;
-    const std::string path = hostile::MakeHostileFile(row, folder.path());
+    const std::string path = testing::MakeHostileFile(row, folder.path());
     RecordingPageDocument page;
     RecordingDisplays displays;
-    auto measurement = std::make_unique<Measurement>();
+    auto measurement = std::make_unique<LoadedMeasurement>();
     TraceCapture trace;
     // The page is bound after the name is taken and before the file is
     // opened: the moment a vanishing file goes.
@@ -73,11 +75,11 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
         if (row.setUp == SetUp::Vanishes) unlink(path.c_str());
         return &page;
     };
-    const ImportOutcome outcome = RunImport(path, documentSource, displays, *measurement);
+    const ImportOutcome outcome = RunImport(path, documentSource, displays, *measurement).outcome;
 
     const bool read = row.outcome == Outcome::Read;
     EXPECT_EQ(outcome, read ? ImportOutcome::Read : ImportOutcome::CannotOpen);
-    EXPECT_EQ(measurement->table.count, row.points);
+    EXPECT_EQ(measurement->records.table.count, row.points);
     const std::vector<PageCall>& calls = page.Calls();
     ASSERT_EQ(calls.size(), static_cast<size_t>(read ? row.points + 2 : 1));
     EXPECT_EQ(page.Lines().front(), "BDMap_Rst(\"0\")");
@@ -100,14 +102,14 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
 
     // The records: a results text within its 511 bytes that shows as
     // well-formed UTF-8, whatever the file held.
-    const size_t length = strnlen(measurement->results.bytes, kResultsTextSize);
+    const size_t length = strnlen(measurement->records.results.bytes, kResultsTextSize);
     EXPECT_LE(length, static_cast<size_t>(kResultsTextSize - 1));
-    const std::string results = ResultsTextAsUtf8(measurement->results);
-    EXPECT_TRUE(checks::IsValidUtf8(results)) << results;
+    const std::string results = ResultsTextAsUtf8(measurement->records.results);
+    EXPECT_TRUE(testing::IsValidUtf8(results)) << results;
     if (!row.results.empty()) {
         EXPECT_EQ(results, row.results);
     } else {
-        EXPECT_EQ(results.compare(0, hostile::kStampLine.size(), hostile::kStampLine), 0) << results;
+        EXPECT_EQ(results.compare(0, testing::kHostileStampLine.size(), testing::kHostileStampLine), 0) << results;
     }
     if (read) {
         EXPECT_EQ(displays.resultsShown, results);
@@ -117,14 +119,14 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
 TEST_P(HostileFileTest, InspectPrintsWhatTheRowSays) {
     const HostileFile& row = GetParam();
     TemporaryFolder folder;
-    const std::string path = hostile::MakeHostileFile(row, folder.path());
+    const std::string path = testing::MakeHostileFile(row, folder.path());
     if (row.setUp == SetUp::Vanishes) unlink(path.c_str());
     const testing::ProcessResult run = testing::RunProcess({OSTREL_CLI, "inspect", path});
     EXPECT_EQ(run.exitCode, row.cliExit) << run.err;
     const std::string& where = row.cliExit == 0 ? run.out : run.err;
     EXPECT_NE(where.find(row.cliText), std::string::npos) << where.substr(0, 2000);
-    EXPECT_TRUE(checks::IsValidUtf8(run.out));
-    EXPECT_TRUE(checks::IsValidUtf8(run.err));
+    EXPECT_TRUE(testing::IsValidUtf8(run.out));
+    EXPECT_TRUE(testing::IsValidUtf8(run.err));
     if (row.cliExit == 0) {
         EXPECT_EQ(run.err, "");
         // Each line of the results text stands indented in the output.
@@ -135,7 +137,29 @@ TEST_P(HostileFileTest, InspectPrintsWhatTheRowSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HostileFileTest, ::testing::ValuesIn(hostile::HostileFiles()),
+// The summary of the row's folder, as a season's files are summarised: one
+// row for the file, read or skipped with the reason inspect gives. A folder
+// is walked into rather than read, and a vanished file is not listed, so
+// those two rows are the road's and inspect's alone.
+TEST_P(HostileFileTest, SummaryListsWhatTheRowSays) {
+    const HostileFile& row = GetParam();
+    if (row.setUp == SetUp::Folder || row.setUp == SetUp::Vanishes) GTEST_SKIP() << "not a file in a folder";
+    TemporaryFolder folder;
+    const std::string path = testing::MakeHostileFile(row, folder.path());
+    const testing::ProcessResult run = testing::RunProcess({OSTREL_CLI, "summary", folder.path(), "--format", "json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(testing::IsValidUtf8(run.out));
+    if (row.outcome == Outcome::Read) {
+        EXPECT_NE(run.out.find("\"read\":1,\"skipped\":0"), std::string::npos) << run.out.substr(0, 2000);
+        EXPECT_NE(run.out.find("\"points\":" + std::to_string(row.points) + ","), std::string::npos) << run.out;
+    } else {
+        EXPECT_NE(run.out.find("\"read\":0,\"skipped\":1"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"reason\":\"" + std::string(row.cliText) + "\""), std::string::npos) << run.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileFileTest, ::testing::ValuesIn(testing::HostileFiles()),
                          [](const ::testing::TestParamInfo<HostileFile>& info) { return info.param.id; });
 
 }  // namespace

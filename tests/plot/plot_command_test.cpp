@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "frame_pixels.hpp"
+#include "file_helpers.hpp"
 #include "run_process.hpp"
+#include "sample_files.hpp"
 
 namespace ostrel {
 namespace {
@@ -20,8 +22,7 @@ using testing::PixelBox;
 using testing::RunProcess;
 using testing::TemporaryFolder;
 
-const std::string kSamples = OSTREL_SAMPLES;
-const std::string kOnePoint = std::string(OSTREL_FIXTURES) + "/one_point/面积测量2015年04月09日20时25分00秒.nmea";
+const std::string kOnePoint = testing::FixturePath("one_point/" + testing::kAreaSampleName);
 
 // A BMP file as 4-byte pixels; nullptr when it cannot be read.
 SDL_Surface* LoadImage(const std::string& path) {
@@ -38,7 +39,7 @@ TEST(CliPlot, DrawsEachSampleFittedAndCentred) {
                              "距离测量2015年04月11日16时05分09秒.nmea"}) {
         SCOPED_TRACE(name);
         const std::string out = folder.path() + "/plot.bmp";
-        const auto run = RunProcess({OSTREL_CLI, "plot", kSamples + "/" + name, "-o", out});
+        const auto run = RunProcess({OSTREL_CLI, "plot", testing::SamplePath(name), "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "") << "a plot that works says nothing";
         SDL_Surface* image = LoadImage(out);
@@ -73,7 +74,7 @@ TEST(CliPlot, TracesThePanelSizeWhenAsked) {
 
 TEST(CliPlot, TakesTheSizeAndWritesPng) {
     TemporaryFolder folder;
-    const std::string sample = kSamples + "/面积测量2015年04月09日20时25分00秒.nmea";
+    const std::string sample = testing::SamplePath(testing::kAreaSampleName);
     const std::string bmp = folder.path() + "/大图.BMP";
     auto run = RunProcess({OSTREL_CLI, "plot", "--size", "400x300", sample, "-o", bmp});
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "file_helpers.hpp"
 #include "frame_pixels.hpp"
-#include "run_process.hpp"
 #include "track_plot.hpp"
 
 namespace ostrel {

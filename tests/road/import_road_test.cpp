@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.hpp"
 #include "recording_page.hpp"
-#include "run_process.hpp"
 #include "text_encoding.hpp"
 #include "trace_capture.hpp"
 
@@ -38,9 +38,9 @@ struct Import {
 };
 
 Import RunOn(const std::string& path, RecordingPageDocument& page, RecordingDisplays& displays,
-             Measurement& measurement) {
+             LoadedMeasurement& measurement) {
     TraceCapture trace;
-    const ImportOutcome outcome = RunImport(path, [&page] { return &page; }, displays, measurement);
+    const ImportOutcome outcome = RunImport(path, [&page] { return &page; }, displays, measurement).outcome;
     return Import{outcome, page.Lines(), trace.Texts()};
 }
 
@@ -78,14 +78,14 @@ TEST(ImportRoad, WalksFromThePathToTheMapThePlotAndTheResults) {
         const std::string path = folder.Write(c.name, c.bytes);
         RecordingPageDocument page;
         RecordingDisplays displays;
-        auto measurement = std::make_unique<Measurement>();
+        auto measurement = std::make_unique<LoadedMeasurement>();
         const Import run = RunOn(path, page, displays, *measurement);
         EXPECT_EQ(run.outcome, c.outcome);
         EXPECT_EQ(run.pageLines, c.pageLines);
         EXPECT_EQ(displays.draws, c.draws);
         if (c.outcome == ImportOutcome::NameRefused) {
             EXPECT_TRUE(run.trace.empty()) << "a refused name is not traced";
-            EXPECT_EQ(measurement->results.bytes[0], '\0') << "the records stay as they were";
+            EXPECT_EQ(measurement->records.results.bytes[0], '\0') << "the records stay as they were";
         } else {
             EXPECT_EQ(run.trace, std::vector<std::string>{"root@quarra: open src file ok...\r\n"});
         }
@@ -97,7 +97,7 @@ TEST(ImportRoad, ShowsTheStampLineAndTheFilesTextLines) {
     const std::string path = folder.Write("面积测量2015年04月09日20时25分00秒.nmea", kOnePointBytes);
     RecordingPageDocument page;
     RecordingDisplays displays;
-    auto measurement = std::make_unique<Measurement>();
+    auto measurement = std::make_unique<LoadedMeasurement>();
     RunOn(path, page, displays, *measurement);
     EXPECT_EQ(displays.pointsDrawn, 1);
     EXPECT_EQ(displays.resultsShown, "时间: 2015-04-09 20:25:00\r\n面积: 1234.5平方米(1.85亩)\r\n");
@@ -114,7 +114,7 @@ TEST(ImportRoad, AFileThatCannotBeOpenedResetsTheMapAlone) {
          {folder.path() + "/距离测量2016年01月02日03时04分05秒.nmea", folderAsFile}) {
         SCOPED_TRACE(missing);
         RecordingDisplays displays;
-        auto measurement = std::make_unique<Measurement>();
+        auto measurement = std::make_unique<LoadedMeasurement>();
         RecordingPageDocument firstPage;
         RunOn(first, firstPage, displays, *measurement);
         ASSERT_EQ(displays.draws, 1);
@@ -127,8 +127,8 @@ TEST(ImportRoad, AFileThatCannotBeOpenedResetsTheMapAlone) {
         EXPECT_EQ(run.trace, std::vector<std::string>{"root@quarra: can't open src file...\r\n"});
         EXPECT_EQ(displays.draws, 1) << "the plot is not redrawn";
         EXPECT_EQ(displays.pointsDrawn, 1);
-        EXPECT_EQ(measurement->table.count, 0);
-        EXPECT_EQ(ResultsTextAsUtf8(measurement->results), "时间: 2016-01-02 03:04:05\r\n");
+        EXPECT_EQ(measurement->records.table.count, 0);
+        EXPECT_EQ(ResultsTextAsUtf8(measurement->records.results), "时间: 2016-01-02 03:04:05\r\n");
     }
 }
 
@@ -136,7 +136,7 @@ TEST(ImportRoad, TheSameFileTwiceGivesTheSameCalls) {
     TemporaryFolder folder;
     const std::string path = folder.Write("面积测量2015年04月09日20时25分00秒.nmea", kOnePointBytes);
     RecordingDisplays displays;
-    auto measurement = std::make_unique<Measurement>();
+    auto measurement = std::make_unique<LoadedMeasurement>();
     RecordingPageDocument firstPage, secondPage;
     const Import first = RunOn(path, firstPage, displays, *measurement);
     const std::string firstResults = displays.resultsShown;
@@ -154,10 +154,11 @@ TEST(ImportRoad, APageWithoutTheFunctionsStillGetsThePlotAndResults) {
         SCOPED_TRACE(noDocument ? "no document" : "a page without the functions");
         RecordingPageDocument page(std::vector<std::string>{});
         RecordingDisplays displays;
-        auto measurement = std::make_unique<Measurement>();
+        auto measurement = std::make_unique<LoadedMeasurement>();
         TraceCapture trace;
         const ImportOutcome outcome =
-            RunImport(path, [&]() -> PageDocument* { return noDocument ? nullptr : &page; }, displays, *measurement);
+            RunImport(path, [&]() -> PageDocument* { return noDocument ? nullptr : &page; }, displays, *measurement)
+                .outcome;
         EXPECT_EQ(outcome, ImportOutcome::Read);
         EXPECT_EQ(displays.draws, 1);
         EXPECT_TRUE(page.Lines().empty());

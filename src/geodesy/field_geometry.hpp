@@ -2,13 +2,18 @@
 // and the area of the closed outline on the WGS-84 ellipsoid (geodesics, by
 // GeographicLib), and whether the outline crosses itself.
 //
-// Positions are the WGS-84 degrees of the TrackTable, as measured.
+// Positions are WGS-84 degrees, as measured: every point of the measurement
+// (TrackView), in order. GeographicLib solves each geodesic on WGS-84 to
+// within 15 nanometres and sums the area and the perimeter at twice double
+// precision, so the figures are as good as the positions: the device gives
+// them to 1e-7 degrees, about a centimetre.
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include "measurement.hpp"
+#include "track_view.hpp"
 
 namespace ostrel {
 
@@ -28,10 +33,10 @@ struct GeoPosition {
 // clockwise as seen from above (GeoJSON's right-hand rule); the first point
 // stays first. Empty when fewer than three points remain, as no area is
 // enclosed then. Not closed: the ring's closing point is the writer's job.
-std::vector<GeoPosition> FieldOutline(const TrackTable& table);
+std::vector<GeoPosition> FieldOutline(TrackView track);
 
 // Length of the track along its points in order, not closed, metres.
-double GeodesicTrackLength(const TrackTable& table);
+double GeodesicTrackLength(TrackView track);
 
 struct OutlineMeasures {
     double area = 0.0;       // square metres, never negative

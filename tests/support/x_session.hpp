@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel_test {
+namespace ostrel::testing {
 
 class XSession {
 public:
@@ -54,4 +54,4 @@ private:
     pid_t m_pid = -1;
 };
 
-}  // namespace ostrel_test
+}  // namespace ostrel::testing

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::checks {
+namespace ostrel::testing {
 
 // Stops the run with a message: a fuzz target reports a broken invariant as
 // a crash, so that libFuzzer keeps the input.
@@ -21,7 +21,7 @@ namespace ostrel::checks {
 }
 
 #define OSTREL_REQUIRE(condition) \
-    ((condition) ? (void)0 : ::ostrel::checks::Broken(#condition, __FILE__, __LINE__))
+    ((condition) ? (void)0 : ::ostrel::testing::Broken(#condition, __FILE__, __LINE__))
 
 // Decodes one UTF-8 character at `at` (Unicode 15, table 3-7): gives its
 // code point and moves `at` past it, or gives nothing for an ill-formed one.
@@ -184,4 +184,4 @@ inline bool EndsInLoneGbkLeadByte(std::string_view gbk) {
     return lone;
 }
 
-}  // namespace ostrel::checks
+}  // namespace ostrel::testing

@@ -1,7 +1,7 @@
 // How long the import's page calls take in the real web view: 3600 points
 // (the table's capacity) handed one call at a time and all in one batch, and
 // where the batch's time goes. Not a test; run
-//   build/tests/app/page_call_timing [runs]
+//   build-bench/bench/page_call_timing [runs]
 // and read the medians (default 7 runs; the one-call-per-point import is
 // timed on fewer runs, as each takes seconds).
 #include <wx/app.h>
@@ -20,7 +20,7 @@
 #include "explorer.hpp"
 #include "file_url.hpp"
 #include "fixed_text.hpp"
-#include "json_string.hpp"
+#include "json_text.hpp"
 #include "map_datum.hpp"
 #include "measurement.hpp"
 #include "web_page.hpp"
@@ -90,8 +90,8 @@ std::string PageOwnWork(ostrel::WebViewPageDocument* document, const std::vector
     std::string points = "[";
     for (size_t i = 0; i < calls.size(); ++i) {
         if (i) points += ',';
-        points += ostrel::EncodeJsonString(calls[i].arguments[0]) + ',' +
-                  ostrel::EncodeJsonString(calls[i].arguments[1]);
+        points += ostrel::JsonString(calls[i].arguments[0], ostrel::JsonTextMode::Script) + ',' +
+                  ostrel::JsonString(calls[i].arguments[1], ostrel::JsonTextMode::Script);
     }
     points += ']';
     const std::string script =
@@ -143,7 +143,7 @@ void TimeAll(ostrel::CExplorer1& explorer, int runs) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    ostrel_test::XSession display;
+    ostrel::testing::XSession display;
     std::string reason;
     if (!display.Start(&reason)) {
         std::fprintf(stderr, "%s\n", reason.c_str());

@@ -80,14 +80,13 @@ bool IsAreaKind(MeasurementKind kind) {
     return kind == MeasurementKind::Area || kind == MeasurementKind::LengthWidth;
 }
 
-std::vector<GeoPosition> FieldOutline(const TrackTable& table) {
+std::vector<GeoPosition> FieldOutline(TrackView track) {
     std::vector<GeoPosition> outline;
-    outline.reserve(static_cast<size_t>(table.count));
+    outline.reserve(track.size());
     const auto same = [](const GeoPosition& p, const TrackPoint& q) {
         return p.latitude == q.latitude && p.longitude == q.longitude;
     };
-    for (int i = 0; i < table.count; ++i) {
-        const TrackPoint& point = table.points[i];
+    for (const TrackPoint& point : track) {
         if (!outline.empty() && same(outline.back(), point)) continue;
         outline.push_back(GeoPosition{point.latitude, point.longitude});
     }
@@ -100,12 +99,12 @@ std::vector<GeoPosition> FieldOutline(const TrackTable& table) {
     return outline;
 }
 
-double GeodesicTrackLength(const TrackTable& table) {
+double GeodesicTrackLength(TrackView track) {
     PolygonArea line(Geodesic::WGS84(), true);
-    for (int i = 0; i < table.count; ++i) line.AddPoint(table.points[i].latitude, table.points[i].longitude);
+    for (const TrackPoint& point : track) line.AddPoint(point.latitude, point.longitude);
     double length = 0.0, unused = 0.0;
     line.Compute(false, true, length, unused);
-    return table.count < 2 ? 0.0 : length;
+    return track.size() < 2 ? 0.0 : length;
 }
 
 OutlineMeasures GeodesicOutlineMeasures(const std::vector<GeoPosition>& outline) {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-namespace ostrel_test {
+namespace ostrel::testing {
 namespace {
 
 // Starts argv with the given descriptor as standard output (-1: /dev/null),
@@ -144,4 +144,4 @@ bool XSession::Start(std::string* reason) {
     return false;
 }
 
-}  // namespace ostrel_test
+}  // namespace ostrel::testing

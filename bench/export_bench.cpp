@@ -1,6 +1,6 @@
 // Timing of the summary's per-file work: our geodesic figures and the
 // self-crossing test of an outline of up to the table's 3600 points.
-// Built with -DOSTREL_BENCH=ON; run build/tests/export/export_bench.
+// Built with -DOSTREL_BENCH=ON; run build-bench/bench/export_bench.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -74,7 +74,7 @@ BENCHMARK(BM_GeodesicFigures)->Arg(161)->Arg(3600);
 
 void BM_SummarizeSampleFile(benchmark::State& state) {
     const std::string path = std::string(OSTREL_SAMPLES) + "/面积测量2015年04月09日20时25分00秒.nmea";
-    auto scratch = std::make_unique<Measurement>();
+    auto scratch = std::make_unique<LoadedMeasurement>();
     for (auto _ : state) benchmark::DoNotOptimize(SummarizeFile(path, *scratch));
 }
 BENCHMARK(BM_SummarizeSampleFile);

@@ -1,4 +1,4 @@
-#include "json_string.hpp"
+#include "json_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,14 @@ struct EncodingCase {
     const char* why;
 };
 
-void ExpectEncodings(const EncodingCase* begin, const EncodingCase* end) {
+void ExpectEncodings(const EncodingCase* begin, const EncodingCase* end, JsonTextMode mode = JsonTextMode::Script) {
     for (const EncodingCase* c = begin; c != end; ++c) {
         SCOPED_TRACE(c->why);
-        EXPECT_EQ(EncodeJsonString(c->text), c->literal);
+        EXPECT_EQ(JsonString(c->text, mode), c->literal);
     }
 }
 
+// Text handed to the page's script engine.
 TEST(JsonString, EscapesWhatCouldEndTheLiteralOrTheScript) {
     const EncodingCase cases[] = {
         {"", R"("")", "empty"},
@@ -30,7 +31,7 @@ TEST(JsonString, EscapesWhatCouldEndTheLiteralOrTheScript) {
         {R"(a\b)", R"("a\\b")", "a backslash would start an escape"},
         {R"(\")", R"("\\\"")", "backslash then quote: both escaped, in order"},
         {"a\nb\rc\td\be\ff", R"("a\nb\rc\td\be\ff")", "controls with a short escape"},
-        {"\x01\x1f\x7f"s, "\"\\u0001\\u001f\x7f\"", "other controls as \\u00XX; DEL is allowed as it stands"},
+        {"\x01\x1f\x7f"s, R"("\u0001\u001f\u007f")", "other controls, and DEL, as \\u00XX"},
         {"a\0b"s, R"("a\u0000b")", "a NUL inside the text"},
         {"</script><script>alert(1)</script>", R"("\u003c/script>\u003cscript>alert(1)\u003c/script>")",
          "no '</' can close the script element"},
@@ -41,6 +42,28 @@ TEST(JsonString, EscapesWhatCouldEndTheLiteralOrTheScript) {
         {"'`${x}`'", R"("'`${x}`'")", "single quotes and template syntax mean nothing in a double-quoted literal"},
     };
     ExpectEncodings(std::begin(cases), std::end(cases));
+}
+
+// Text for files and programs: '<' and the separators are only a script's
+// concern, and stay as they are.
+TEST(JsonString, DataKeepsWhatOnlyAScriptEngineFears) {
+    const EncodingCase cases[] = {
+        {"面积: 1234.5平方米\r\n", "\"面积: 1234.5平方米\\r\\n\"", "the device's results text"},
+        {"a\"b\\c\td", R"("a\"b\\c\td")", "quote, backslash, tab"},
+        {"\x01\x1f\x7f"s, R"("\u0001\u001f\u007f")", "other controls, and DEL, as \\u00XX"},
+        {"</kml>", R"("</kml>")", "'<' as it stands"},
+        {"a\u2028b\u2029c", "\"a\u2028b\u2029c\"", "the separators as they stand"},
+        {"\xC3\xE6\xBB\xFD", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"", "GBK of 面积: C3 | E6 BB | FD"},
+        {"a\xE6", "\"a\xEF\xBF\xBD\"", "a lone lead byte"},
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"", "an overlong slash"},
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"", "a surrogate"},
+        {"\xF0\x9F\x8C\xBE", "\"\xF0\x9F\x8C\xBE\"", "four bytes, valid"},
+    };
+    ExpectEncodings(std::begin(cases), std::end(cases), JsonTextMode::Data);
+
+    std::string out = "[";
+    AppendJsonString(out, "x", JsonTextMode::Data);
+    EXPECT_EQ(out, "[\"x\"") << "appended after what the text held";
 }
 
 TEST(JsonString, ReplacesInvalidUtf8) {

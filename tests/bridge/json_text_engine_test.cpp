@@ -1,7 +1,7 @@
 // The web view's own script engine reads the encoded literals back: once as
 // JSON, once as a literal in script text, the two ways a page can be handed
 // one. Both must give the original text, whatever it holds.
-#include "json_string.hpp"
+#include "json_text.hpp"
 
 #include <jsc/jsc.h>
 
@@ -67,7 +67,7 @@ TEST_F(ScriptEngine, ReadsTheTextBackExactly) {
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        const std::string literal = EncodeJsonString(text);
+        const std::string literal = JsonString(text, JsonTextMode::Script);
         std::string failure;
         SetLiteral(literal);
         EXPECT_EQ(Evaluate("JSON.parse(literal)", failure), text);
@@ -81,7 +81,7 @@ TEST_F(ScriptEngine, AcceptsInvalidUtf8AsReplacementCharacters) {
     const std::string texts[] = {"a\x80" "b", "\xED\xA0\x80", "\xE6\xB5\"", "\xF0\x9F\x98<", "\xFF"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(testing::PrintToString(text));
-        const std::string literal = EncodeJsonString(text);
+        const std::string literal = JsonString(text, JsonTextMode::Script);
         std::string failure;
         SetLiteral(literal);
         const std::string parsed = Evaluate("JSON.parse(literal)", failure);

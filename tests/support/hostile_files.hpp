@@ -7,20 +7,28 @@
 // Header only, standard C++ and POSIX: a test of any part can include it.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-namespace ostrel::hostile {
+namespace ostrel::testing {
 
 // How the file of a case is made.
 enum class SetUp {
-    Bytes,       // a file holding bytes()
-    Vanishes,    // made with bytes(), then removed after it is chosen and before it is opened
-    Unreadable,  // made with bytes(), then its read permission taken away (root reads it anyway)
-    Folder,      // a folder under the file's name
+    Bytes,          // a file holding bytes()
+    Vanishes,       // made with bytes(), then removed after it is chosen and before it is opened
+    Unreadable,     // made with bytes(), then its read permission taken away (root reads it anyway)
+    Folder,         // a folder under the file's name
+    NamedPipe,      // a FIFO with no writer: an open that waits would wait for ever
+    LinkToDevZero,  // a link to /dev/zero, a device that never ends
+    Socket,         // a socket bound under the name, which open() cannot open
+    Oversized,      // a sparse file one byte over the 64 MiB a measurement may have
 };
 
 enum class Outcome {
@@ -44,10 +52,13 @@ struct HostileFile {
 
 // Every case is stored under this name: an area measurement, so the map is
 // reset with "0".
-inline const std::string kName = "面积测量2015年04月09日20时25分00秒.nmea";
-inline const std::string kStampLine = "时间: 2015-04-09 20:25:00\r\n";
+inline const std::string kHostileFileName = "面积测量2015年04月09日20时25分00秒.nmea";
+inline const std::string kHostileStampLine = "时间: 2015-04-09 20:25:00\r\n";
 
-namespace bytes {
+// The largest file a measurement may come from, 64 MiB.
+inline constexpr off_t kHostileSizeLimit = off_t{64} << 20;
+
+namespace hostile_bytes {
 
 inline std::string Empty() { return ""; }
 
@@ -126,7 +137,7 @@ inline std::string LeadByteAfterACut() { return LongTextLine() + "\xB2"; }
 
 inline std::string OnePoint() { return "2015-04-09,20:25:01,30.0,114.0\r\n"; }
 
-}  // namespace bytes
+}  // namespace hostile_bytes
 
 inline std::string Repeat(const std::string& text, int times) {
     std::string out;
@@ -136,46 +147,76 @@ inline std::string Repeat(const std::string& text, int times) {
 
 inline const std::vector<HostileFile>& HostileFiles() {
     static const std::vector<HostileFile> files = {
-        {"empty", "an empty file", SetUp::Bytes, bytes::Empty, Outcome::Read, 0, kStampLine, 0, "points: 0\n"},
-        {"garbage", "8 KB of binary noise", SetUp::Bytes, bytes::Garbage, Outcome::Read, 0, "", 0, "points: 0\n"},
-        {"megabyte_line", "a 1 MB single line", SetUp::Bytes, bytes::MegabyteLine, Outcome::Read, 1,
-         kStampLine + std::string(484, '1'), 0, "points: 1\n"},
+        {"empty", "an empty file", SetUp::Bytes, hostile_bytes::Empty, Outcome::Read, 0, kHostileStampLine, 0, "points: 0\n"},
+        {"garbage", "8 KB of binary noise", SetUp::Bytes, hostile_bytes::Garbage, Outcome::Read, 0, "", 0, "points: 0\n"},
+        {"megabyte_line", "a 1 MB single line", SetUp::Bytes, hostile_bytes::MegabyteLine, Outcome::Read, 1,
+         kHostileStampLine + std::string(484, '1'), 0, "points: 1\n"},
         {"five_thousand_points", "5,000 data lines: the first 3600 kept, text after them still shown",
-         SetUp::Bytes, bytes::FiveThousandPoints, Outcome::Read, 3600, kStampLine + "曲线: 1.00m\r\n", 0,
+         SetUp::Bytes, hostile_bytes::FiveThousandPoints, Outcome::Read, 3600, kHostileStampLine + "曲线: 1.00m\r\n", 0,
          "points: 3600\n"},
-        {"not_finite", "numbers that are nan, inf or 1e999", SetUp::Bytes, bytes::NotFiniteNumbers, Outcome::Read,
-         1, kStampLine, 0, "points: 1\n"},
-        {"missing_numbers", "data lines with one or both numbers missing", SetUp::Bytes, bytes::MissingNumbers,
-         Outcome::Read, 1, kStampLine, 0, "points: 1\n"},
-        {"nul_bytes", "NUL bytes inside lines", SetUp::Bytes, bytes::NulBytes, Outcome::Read, 1,
-         kStampLine + "面积ok\r\n", 0, "points: 1\n"},
-        {"invalid_gbk", "invalid GBK: one U+FFFD per bad sequence", SetUp::Bytes, bytes::InvalidGbk, Outcome::Read,
-         0, kStampLine + "\uFFFD bad\r\n\uFFFD\uFFFD\r\nend \uFFFD", 0, "points: 0\n"},
-        {"lf_only", "line feeds without carriage returns", SetUp::Bytes, bytes::LfOnly, Outcome::Read, 1,
-         kStampLine + "曲线: 1.00m\n", 0, "points: 1\n"},
+        {"not_finite", "numbers that are nan, inf or 1e999", SetUp::Bytes, hostile_bytes::NotFiniteNumbers, Outcome::Read,
+         1, kHostileStampLine, 0, "points: 1\n"},
+        {"missing_numbers", "data lines with one or both numbers missing", SetUp::Bytes, hostile_bytes::MissingNumbers,
+         Outcome::Read, 1, kHostileStampLine, 0, "points: 1\n"},
+        {"nul_bytes", "NUL bytes inside lines", SetUp::Bytes, hostile_bytes::NulBytes, Outcome::Read, 1,
+         kHostileStampLine + "面积ok\r\n", 0, "points: 1\n"},
+        {"invalid_gbk", "invalid GBK: one U+FFFD per bad sequence", SetUp::Bytes, hostile_bytes::InvalidGbk, Outcome::Read,
+         0, kHostileStampLine + "\uFFFD bad\r\n\uFFFD\uFFFD\r\nend \uFFFD", 0, "points: 0\n"},
+        {"lf_only", "line feeds without carriage returns", SetUp::Bytes, hostile_bytes::LfOnly, Outcome::Read, 1,
+         kHostileStampLine + "曲线: 1.00m\n", 0, "points: 1\n"},
         {"long_text_line", "a text line over 511 bytes, a double-byte character across the limit", SetUp::Bytes,
-         bytes::LongTextLine, Outcome::Read, 0, kStampLine + std::string(301, 'c') + Repeat("面积", 45) + "面", 0,
+         hostile_bytes::LongTextLine, Outcome::Read, 0, kHostileStampLine + std::string(301, 'c') + Repeat("面积", 45) + "面", 0,
          "points: 0\n"},
         {"lead_byte_after_a_cut", "a one-byte line of a lead byte after the text was cut", SetUp::Bytes,
-         bytes::LeadByteAfterACut, Outcome::Read, 0, kStampLine + std::string(301, 'c') + Repeat("面积", 45) + "面",
+         hostile_bytes::LeadByteAfterACut, Outcome::Read, 0, kHostileStampLine + std::string(301, 'c') + Repeat("面积", 45) + "面",
          0, "points: 0\n"},
-        {"vanishes", "the file goes between the choice and the open", SetUp::Vanishes, bytes::OnePoint,
-         Outcome::CannotOpen, 0, kStampLine, 3, "cannot open: No such file or directory"},
-        {"unreadable", "no read permission", SetUp::Unreadable, bytes::OnePoint, Outcome::CannotOpen, 0, kStampLine,
+        {"vanishes", "the file goes between the choice and the open", SetUp::Vanishes, hostile_bytes::OnePoint,
+         Outcome::CannotOpen, 0, kHostileStampLine, 3, "cannot open: No such file or directory"},
+        {"unreadable", "no read permission", SetUp::Unreadable, hostile_bytes::OnePoint, Outcome::CannotOpen, 0, kHostileStampLine,
          3, "cannot open: Permission denied"},
-        {"folder", "a folder chosen as a file", SetUp::Folder, bytes::Empty, Outcome::CannotOpen, 0, kStampLine, 3,
+        {"folder", "a folder chosen as a file", SetUp::Folder, hostile_bytes::Empty, Outcome::CannotOpen, 0, kHostileStampLine, 3,
          "cannot open: Is a directory"},
+        {"named_pipe", "a named pipe that no program writes to", SetUp::NamedPipe, hostile_bytes::Empty, Outcome::CannotOpen,
+         0, kHostileStampLine, 3, "cannot open: not a regular file"},
+        {"link_to_dev_zero", "a link to /dev/zero, which reads without end", SetUp::LinkToDevZero, hostile_bytes::Empty,
+         Outcome::CannotOpen, 0, kHostileStampLine, 3, "cannot open: not a regular file"},
+        {"socket", "a socket", SetUp::Socket, hostile_bytes::Empty, Outcome::CannotOpen, 0, kHostileStampLine, 3,
+         "cannot open: not a regular file"},
+        {"over_64_mib", "a file one byte over 64 MiB (sparse: no disk used)", SetUp::Oversized, hostile_bytes::Empty,
+         Outcome::CannotOpen, 0, kHostileStampLine, 3, "cannot open: larger than 64 MiB"},
     };
     return files;
 }
 
-// Makes the file of a case at `folder`/kName and gives its path. A Vanishes
-// file is made whole: the caller removes it at the moment it must go.
+// Binds a Unix socket at `path` and closes it: the socket file stays.
+inline void MakeSocketFile(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (socketDescriptor < 0) return;
+    bind(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(socketDescriptor);
+}
+
+// Makes the file of a case at `folder`/kHostileFileName and gives its path.
+// A Vanishes file is made whole: the caller removes it at the moment it must
+// go.
 inline std::string MakeHostileFile(const HostileFile& file, const std::string& folder) {
-    const std::string path = folder + "/" + kName;
-    if (file.setUp == SetUp::Folder) {
-        mkdir(path.c_str(), 0755);
-        return path;
+    const std::string path = folder + "/" + kHostileFileName;
+    switch (file.setUp) {
+        case SetUp::Folder: mkdir(path.c_str(), 0755); return path;
+        case SetUp::NamedPipe: mkfifo(path.c_str(), 0644); return path;
+        case SetUp::LinkToDevZero: symlink("/dev/zero", path.c_str()); return path;
+        case SetUp::Socket: MakeSocketFile(path); return path;
+        case SetUp::Oversized:
+            if (std::FILE* out = std::fopen(path.c_str(), "wb")) std::fclose(out);
+            truncate(path.c_str(), kHostileSizeLimit + 1);
+            return path;
+        case SetUp::Bytes:
+        case SetUp::Vanishes:
+        case SetUp::Unreadable: break;
     }
     const std::string content = file.bytes();
     if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
@@ -186,4 +227,4 @@ inline std::string MakeHostileFile(const HostileFile& file, const std::string& f
     return path;
 }
 
-}  // namespace ostrel::hostile
+}  // namespace ostrel::testing

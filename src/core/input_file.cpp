@@ -1,0 +1,47 @@
+#include "input_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ostrel {
+
+InputFile::~InputFile() {
+    if (descriptor_ >= 0) close(descriptor_);
+}
+
+bool InputFile::Open(const std::string& path, LoadState& failure) {
+    // O_NONBLOCK: the open of a named pipe returns at once instead of waiting
+    // for a writer. Reads of a regular file are never held by it.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        const int openError = errno;
+        // A socket cannot be opened at all (ENXIO): say what it is instead.
+        struct stat info {};
+        const bool special = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+        failure = special ? LoadState{LoadStatus::NotRegularFile, 0, {}}
+                          : LoadState{LoadStatus::CannotOpen, openError, {}};
+        return false;
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        failure = LoadState{LoadStatus::CannotOpen, errno, {}};
+    } else if (S_ISDIR(info.st_mode)) {
+        // The C library would open a folder and then read nothing from it.
+        failure = LoadState{LoadStatus::CannotOpen, EISDIR, {}};
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = LoadState{LoadStatus::NotRegularFile, 0, {}};
+    } else if (info.st_size > kLargestInputFile) {
+        failure = LoadState{LoadStatus::TooLarge, 0, {}};
+    } else {
+        if (descriptor_ >= 0) close(descriptor_);
+        descriptor_ = descriptor;
+        return true;
+    }
+    close(descriptor);
+    return false;
+}
+
+}  // namespace ostrel

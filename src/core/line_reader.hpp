@@ -1,0 +1,54 @@
+// The lines of a file or of bytes in memory, in the pieces the C library's
+// fgets gives, read through a buffer of our own so that the bytes read can be
+// counted and held to a limit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace ostrel {
+
+class LineReader {
+public:
+    // Reads the bytes given; they must outlive the reader.
+    explicit LineReader(std::string_view bytes);
+
+    // Reads an open descriptor (not closed by the reader) from where it
+    // stands, no more than `byteLimit` bytes; a file with more is cut off
+    // there and PassedLimit() says so.
+    LineReader(int descriptor, std::int64_t byteLimit);
+
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next piece as fgets(line, size, stream) gives it: the bytes up to
+    // and including the next '\n', or size - 1 bytes when the line is longer
+    // (the rest comes as the next pieces), zero-terminated. A NUL byte inside
+    // is copied like any other. False, with `line` empty, at the end of the
+    // bytes, after a failed read or once the limit is passed. `size` is at
+    // least 2.
+    bool Next(char* line, std::size_t size);
+
+    // Once Next gave false: whether there was more than the limit, and the
+    // errno of a failed read (0 for none).
+    bool PassedLimit() const { return passedLimit_; }
+    int ReadError() const { return readError_; }
+
+private:
+    bool Fill();
+
+    int descriptor_ = -1;          // -1 when reading memory
+    std::int64_t remaining_ = 0;   // bytes the limit still allows from the descriptor
+    std::unique_ptr<char[]> buffer_;
+    const char* data_ = nullptr;   // the bytes not yet given out: [data_ + at_, data_ + end_)
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
+    bool ended_ = false;
+    bool passedLimit_ = false;
+    int readError_ = 0;
+};
+
+}  // namespace ostrel

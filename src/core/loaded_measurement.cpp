@@ -1,0 +1,27 @@
+#include "loaded_measurement.hpp"
+
+namespace ostrel {
+
+TrackView LoadedMeasurement::AllPoints() const {
+    if (logPoints.empty()) return TrackView(records.table);
+    return TrackView(logPoints.data(), logPoints.size());
+}
+
+void BeginLoad(LoadedMeasurement& measurement, const std::string& path, SourceFormat format,
+               MeasurementKind kind, const MeasurementStamp& stamp) {
+    measurement.path = path;
+    measurement.format = format;
+    measurement.kind = kind;
+    measurement.vehicleMap = false;
+    measurement.records.stamp = stamp;
+    StartMeasurement(measurement.records);
+    // clear() keeps the capacity: a window that loads file after file
+    // allocates for its points once.
+    measurement.logPoints.clear();
+    measurement.pointTimes.clear();
+    measurement.utcOffsetMinutes = kBeijingUtcOffsetMinutes;
+    measurement.state = LoadState{};
+    measurement.leftOut = LeftOut{};
+}
+
+}  // namespace ostrel

@@ -1,0 +1,70 @@
+// One measurement as every road of the program takes it: the window, the
+// import road, and each command of ostrel-cli. It says where the measurement
+// came from, what it holds and what was left out of it, and how its loading
+// ended, so that no road works any of that out again from the path.
+//
+// The value is made by the loader (formats/load_measurement.hpp); a value
+// whose loading failed keeps the name's facts (path, kind, stamp) and the
+// records as far as they were started.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clock_time.hpp"
+#include "load_status.hpp"
+#include "measurement.hpp"
+#include "source_format.hpp"
+#include "track_view.hpp"
+
+namespace ostrel {
+
+// What the reading left out, counted so that the user can be told.
+struct LeftOut {
+    int beyondTable = 0;   // data lines read after the table was full
+    int unreadable = 0;    // data lines (or a log's records) whose numbers could not be read
+    int offEarth = 0;      // positions that were no position on Earth (IsPositionOnEarth)
+    int noFix = 0;         // fixes that a log's receiver itself marked as no fix
+    int badChecksums = 0;  // NMEA sentences whose checksum did not match; a device file has none
+};
+
+struct LoadedMeasurement {
+    std::string path;  // as it was given
+    SourceFormat format = SourceFormat::DeviceFile;
+    MeasurementKind kind = MeasurementKind::Area;
+    // The map is reset in vehicle mode: the device's name holds 车载,
+    // whatever kind the name gave.
+    bool vehicleMap = false;
+    // The stamp, the table that the map and the plot show, and the results
+    // text; for a device file exactly what the device's companion read.
+    Measurement records;
+    // A log's every point, where the table holds only a simplified copy of
+    // them; empty when every point is in the table, as for a device file.
+    std::vector<TrackPoint> logPoints;
+    // The clock time of each point of AllPoints(), where the source gives
+    // one (for a device file each data line's own date and time); empty when
+    // the source has no times at all.
+    std::vector<std::optional<LocalDateTime>> pointTimes;
+    // How far ahead of UTC the clock of the stamp and the point times runs.
+    int utcOffsetMinutes = kBeijingUtcOffsetMinutes;
+    LoadState state;
+    LeftOut leftOut;
+
+    bool IsLoaded() const { return state.status == LoadStatus::Loaded; }
+    const MeasurementStamp& Stamp() const { return records.stamp; }
+    std::string_view FileName() const { return FileNameOf(path); }
+
+    // Every point of the measurement, for the figures and the exports:
+    // logPoints where it holds any, else the table's.
+    TrackView AllPoints() const;
+};
+
+// Makes the value ready for a new load: the path and the facts of its name
+// taken, the records started for the stamp (StartMeasurement), no points, no
+// times, nothing left out, nothing loaded yet.
+void BeginLoad(LoadedMeasurement& measurement, const std::string& path, SourceFormat format,
+               MeasurementKind kind, const MeasurementStamp& stamp);
+
+}  // namespace ostrel

@@ -1,0 +1,24 @@
+// The reader of the device's measurement files: their lines into a loaded
+// measurement whose records were started (BeginLoad).
+//
+// One pass over the lines, in the pieces the device's companion read them in
+// (fgets into a 256-byte buffer): a data line that is kept becomes the
+// table's next point and gives that point its own date and time; any other
+// line goes to the results text. Nothing is allocated per line or per point.
+#pragma once
+
+namespace ostrel {
+
+class LineReader;
+struct LoadedMeasurement;
+
+// Reads the lines to their end. Data lines whose two numbers are unreadable
+// are skipped and counted as unreadable; those that are no position on Earth
+// are skipped and counted as off Earth; those beyond the table's capacity are
+// counted too, and text lines are still collected after the table is full.
+// Each point's time is the line's date and time (Beijing time), none where
+// they are no valid clock reading. The state becomes Loaded, or TooLarge or
+// ReadFailed where the reader stopped early.
+void ReadMeasurementFile(LineReader& lines, LoadedMeasurement& measurement);
+
+}  // namespace ostrel

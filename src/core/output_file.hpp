@@ -1,0 +1,62 @@
+// Files written for the user (exports, summaries, window pictures, reports):
+// whole or not at all.
+//
+// The bytes go to a temporary file beside the target, in the same folder so
+// that the rename that puts it in place cannot cross file systems, and the
+// rename happens only once every byte is written and on the disk. A failure
+// (a full disk, a writer that gives up halfway, a crash) never leaves a cut
+// file under the target's name, and a file that was there stays as it was.
+// The new file gets the permissions the old one had, or those any new file
+// would get under the process's umask.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+class OutputFile {
+public:
+    explicit OutputFile(std::string target);
+    // Removes the temporary file when it was not committed.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Makes the temporary file, "<target>.XXXXXX". False, with a one-line
+    // reason in `error` ("TARGET: cannot write: No such file or directory"),
+    // when it cannot be made.
+    bool Open(std::string& error);
+
+    // The temporary file, for a writer that opens a path of its own (an
+    // image or PDF library). It may write the file afresh in place; it must
+    // not remove it.
+    const std::string& TemporaryPath() const { return temporary_; }
+    const std::string& Target() const { return target_; }
+
+    // Appends bytes to the temporary file.
+    bool Write(std::string_view bytes, std::string& error);
+
+    // Flushes the temporary file to the disk and renames it over the target.
+    // After a failure the temporary file is gone and the target untouched.
+    bool Commit(std::string& error);
+
+private:
+    void Fail(int errorNumber, std::string& error);
+    void Discard();
+
+    std::string target_;
+    std::string temporary_;
+    int descriptor_ = -1;
+};
+
+// Writes `text` whole to the file at `path` through an OutputFile, or to
+// standard output when `path` is empty. What stands at `path` and is not a
+// regular file (a terminal, a pipe, a link such as /dev/stdout) cannot be
+// replaced and is written directly. Gives false with a one-line reason in
+// `error` when the text could not be written whole.
+bool WriteOutput(const std::string& path, std::string_view text, std::string& error);
+
+}  // namespace ostrel

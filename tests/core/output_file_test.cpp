@@ -1,0 +1,121 @@
+// Files written for the user: whole or not at all, beside their target.
+#include "output_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "file_helpers.hpp"
+
+namespace ostrel {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TemporaryFolder;
+
+long FilesIn(const std::string& folder) {
+    const std::filesystem::directory_iterator listing(folder);
+    return static_cast<long>(std::distance(begin(listing), end(listing)));
+}
+
+TEST(WriteOutputTest, ReplacesAFileWholeWithTheModeItHad) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/track.kml";
+    std::string error;
+    ASSERT_TRUE(WriteOutput(path, "first", error)) << error;
+    chmod(path.c_str(), 0640);
+    ASSERT_TRUE(WriteOutput(path, "second", error)) << error;
+    EXPECT_EQ(ReadFileBytes(path), "second");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(FilesIn(folder.path()), 1) << "nothing of the temporary file is left beside it";
+}
+
+TEST(WriteOutputTest, FailuresSayWhereAndWhy) {
+    TemporaryFolder folder;
+    std::string error;
+    EXPECT_FALSE(WriteOutput(folder.path() + "/no/such/folder/track.gpx", "x", error));
+    EXPECT_NE(error.find("/no/such/folder/track.gpx: cannot write: No such file or directory"), std::string::npos)
+        << error;
+    // A folder where the file should be: the text is not lost into it.
+    EXPECT_FALSE(WriteOutput(folder.path(), "x", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST(WriteOutputTest, WritesThroughWhatIsNoRegularFile) {
+    // -o /dev/stdout and the like must not be replaced by a file.
+    TemporaryFolder folder;
+    const std::string fifo = folder.path() + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    const pid_t child = fork();
+    if (child == 0) _exit(WriteOutput(fifo, "through the pipe", error) ? 0 : 1);
+    std::FILE* reader = std::fopen(fifo.c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+    char text[64] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, reader);
+    std::fclose(reader);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(std::string(text, got), "through the pipe");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A library that writes to a path of its own (an image or PDF writer) writes
+// the temporary file; the target appears only at the commit.
+TEST(OutputFileTest, AWriterOfItsOwnWritesTheTemporaryFile) {
+    TemporaryFolder folder;
+    const std::string target = folder.Write("picture.bmp", "old picture");
+    OutputFile file(target);
+    std::string error;
+    ASSERT_TRUE(file.Open(error)) << error;
+    EXPECT_EQ(std::filesystem::path(file.TemporaryPath()).parent_path(), std::filesystem::path(folder.path()))
+        << "beside the target, so that the rename stays on its file system";
+    std::FILE* own = std::fopen(file.TemporaryPath().c_str(), "wb");
+    ASSERT_NE(own, nullptr);
+    std::fputs("new picture", own);
+    std::fclose(own);
+    EXPECT_EQ(ReadFileBytes(target), "old picture") << "untouched until the commit";
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadFileBytes(target), "new picture");
+    EXPECT_EQ(FilesIn(folder.path()), 1);
+}
+
+// A writer that gives up, or a rename that fails: no temporary file stays,
+// and the target is as it was.
+TEST(OutputFileTest, WhatIsNotCommittedLeavesNothingBehind) {
+    TemporaryFolder folder;
+    const std::string target = folder.Write("track.gpx", "previous track");
+    {
+        OutputFile file(target);
+        std::string error;
+        ASSERT_TRUE(file.Open(error)) << error;
+        ASSERT_TRUE(file.Write("half a tra", error)) << error;
+    }
+    EXPECT_EQ(ReadFileBytes(target), "previous track");
+    EXPECT_EQ(FilesIn(folder.path()), 1);
+
+    const std::string taken = folder.path() + "/taken";
+    std::filesystem::create_directory(taken);
+    OutputFile file(taken);
+    std::string error;
+    ASSERT_TRUE(file.Open(error)) << error;
+    ASSERT_TRUE(file.Write("text", error)) << error;
+    EXPECT_FALSE(file.Commit(error));
+    EXPECT_NE(error.find("taken: cannot write: Is a directory"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+    EXPECT_EQ(FilesIn(folder.path()), 2) << "the target and the folder, no temporary file";
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,152 @@
+// LoadMeasurement: from a path to the value every road takes.
+#include "load_measurement.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "file_helpers.hpp"
+#include "hostile_files.hpp"
+#include "sample_files.hpp"
+#include "text_encoding.hpp"
+
+namespace ostrel {
+namespace {
+
+using testing::TemporaryFolder;
+
+// Loads with a BeforeRead that notes what the value held when it was called.
+struct Load {
+    LoadState state;
+    int beforeReadCalls = 0;
+    std::string resultsAtBeforeRead;
+};
+
+Load LoadCounting(const std::string& path, LoadedMeasurement& measurement) {
+    Load load;
+    load.state = LoadMeasurement(path, measurement, [&](const LoadedMeasurement& begun) {
+        ++load.beforeReadCalls;
+        load.resultsAtBeforeRead = ResultsTextAsUtf8(begun.records.results);
+    });
+    return load;
+}
+
+TEST(LoadMeasurementTest, ADeviceFileGivesEverythingItsNameAndLinesHold) {
+    TemporaryFolder folder;
+    const std::string path = folder.Write("面积车载测量2015年04月09日20时25分00秒.nmea",
+                                          Utf8ToGbk("2015-04-09,20:25:01,30.0,114.0\r\n"
+                                                    "2015-04-09,20:25:02,30.0,6500\r\n"
+                                                    "面积: 1.0平方米(0.00亩)\r\n"));
+    auto m = std::make_unique<LoadedMeasurement>();
+    const Load load = LoadCounting(path, *m);
+    EXPECT_EQ(load.state.status, LoadStatus::Loaded);
+    EXPECT_EQ(load.beforeReadCalls, 1);
+    EXPECT_EQ(load.resultsAtBeforeRead, "时间: 2015-04-09 20:25:00\r\n") << "the records are started first";
+    EXPECT_TRUE(m->IsLoaded());
+    EXPECT_EQ(m->path, path);
+    EXPECT_EQ(m->format, SourceFormat::DeviceFile);
+    EXPECT_EQ(m->kind, MeasurementKind::Area) << "面积 is tried before 车载";
+    EXPECT_TRUE(m->vehicleMap) << "the name holds 车载";
+    EXPECT_EQ(m->Stamp().year, 2015);
+    EXPECT_EQ(m->Stamp().second, 0);
+    EXPECT_EQ(m->records.table.count, 1);
+    EXPECT_EQ(m->AllPoints().size(), 1u);
+    EXPECT_EQ(&m->AllPoints()[0], &m->records.table.points[0]) << "a device file's every point is its table";
+    ASSERT_EQ(m->pointTimes.size(), 1u);
+    EXPECT_EQ(FormatIso8601(*m->pointTimes[0], m->utcOffsetMinutes), "2015-04-09T20:25:01+08:00");
+    EXPECT_EQ(m->leftOut.offEarth, 1);
+    EXPECT_EQ(ResultsTextAsUtf8(m->records.results), "时间: 2015-04-09 20:25:00\r\n面积: 1.0平方米(0.00亩)\r\n");
+}
+
+// A refused name touches nothing: no file access, no call, the value as the
+// last load left it.
+TEST(LoadMeasurementTest, ARefusedNameLeavesTheValueAsItWas) {
+    auto m = std::make_unique<LoadedMeasurement>();
+    const std::string sample = testing::SamplePath(testing::kAreaSampleName);
+    ASSERT_EQ(LoadMeasurement(sample, *m).status, LoadStatus::Loaded);
+    struct {
+        const char* name;
+        LoadStatus status;
+    } const cases[] = {
+        {"面积测量2015年04月09日20时25分00秒.txt", LoadStatus::NoNmeaInName},
+        {"面积测量2015年04月09日20时25分00秒.NMEA", LoadStatus::NoNmeaInName},
+        {"测量2015年04月09日20时25分00秒.nmea", LoadStatus::NoKindWord},
+        {"面积2015年04月09日20时25分00秒.nmea", LoadStatus::NoStampWord},
+        {"", LoadStatus::NoNmeaInName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The files do not exist: a refusal never looks.
+        const Load load = LoadCounting(std::string("/no/such/folder/") + c.name, *m);
+        EXPECT_EQ(load.state.status, c.status);
+        EXPECT_TRUE(IsRefusedByName(load.state.status));
+        EXPECT_EQ(load.beforeReadCalls, 0);
+        EXPECT_EQ(m->path, sample);
+        EXPECT_TRUE(m->IsLoaded());
+        EXPECT_EQ(m->records.table.count, 161);
+        EXPECT_EQ(m->pointTimes.size(), 161u);
+    }
+}
+
+// Whatever the name stands for, the load ends at once with its reason, after
+// the value was begun (so that the road's map reset came first), and with no
+// point and no time.
+TEST(LoadMeasurementTest, WhatIsNoReadableFileEndsPromptlyWithItsReason) {
+    struct {
+        testing::SetUp setUp;
+        LoadStatus status;
+        int error;
+    } const cases[] = {
+        {testing::SetUp::Vanishes, LoadStatus::CannotOpen, ENOENT},
+        {testing::SetUp::Folder, LoadStatus::CannotOpen, EISDIR},
+        {testing::SetUp::NamedPipe, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::LinkToDevZero, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::Socket, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::Oversized, LoadStatus::TooLarge, 0},
+    };
+    for (const auto& c : cases) {
+        const testing::HostileFile* row = nullptr;
+        for (const testing::HostileFile& candidate : testing::HostileFiles()) {
+            if (candidate.setUp == c.setUp) row = &candidate;
+        }
+        ASSERT_NE(row, nullptr);
+        SCOPED_TRACE(row->id);
+        TemporaryFolder folder;
+        const std::string path = testing::MakeHostileFile(*row, folder.path());
+        if (c.setUp == testing::SetUp::Vanishes) unlink(path.c_str());
+        auto m = std::make_unique<LoadedMeasurement>();
+        const auto started = std::chrono::steady_clock::now();
+        const Load load = LoadCounting(path, *m);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_EQ(load.state.status, c.status);
+        EXPECT_EQ(load.state.error, c.error);
+        EXPECT_EQ(load.beforeReadCalls, 1);
+        EXPECT_EQ(m->state.status, c.status);
+        EXPECT_FALSE(m->IsLoaded());
+        EXPECT_EQ(m->path, path);
+        EXPECT_EQ(m->records.table.count, 0);
+        EXPECT_TRUE(m->pointTimes.empty());
+        EXPECT_EQ(ResultsTextAsUtf8(m->records.results), testing::kHostileStampLine);
+    }
+}
+
+// A file that opens as a regular one and then fails to read: the kernel's
+// own memory file gives EIO at its first byte.
+TEST(LoadMeasurementTest, AFailedReadIsNoLoad) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/面积测量2015年04月09日20时25分00秒.nmea";
+    ASSERT_EQ(symlink("/proc/self/mem", path.c_str()), 0);
+    auto m = std::make_unique<LoadedMeasurement>();
+    const LoadState state = LoadMeasurement(path, *m);
+    EXPECT_EQ(state.status, LoadStatus::ReadFailed);
+    EXPECT_EQ(state.error, EIO);
+    EXPECT_EQ(DescribeLoadFailure(state), "cannot read: Input/output error");
+}
+
+}  // namespace
+}  // namespace ostrel
