@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "earth_position.hpp"
 #include "gdal_session.hpp"
 
 namespace ostrel {
@@ -31,10 +32,6 @@ bool SamePositions(Fixes::const_iterator begin, const Fixes& fixes) {
 
 }  // namespace
 
-bool IsOnEarth(double latitude, double longitude) {
-    return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90.0 &&
-           std::fabs(longitude) <= 180.0;
-}
 
 void CurvePositions::Take(const OGRSimpleCurve& curve, int count, OGRCoordinateTransformation* conversion) {
     longitudes_.resize(static_cast<std::size_t>(count));
@@ -55,7 +52,7 @@ void CurvePositions::Take(const OGRSimpleCurve& curve, int count, OGRCoordinateT
 
 void TrackCollector::Add(Fixes& fixes, int& unreadable, double longitude, double latitude,
                          std::optional<UtcTime> time) {
-    if (!IsOnEarth(latitude, longitude)) {
+    if (!IsPositionOnEarth(latitude, longitude)) {
         ++unreadable;
         return;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nmea_log.hpp"
+#include "file_helpers.hpp"
 #include "run_process.hpp"
 
 namespace ostrel {

@@ -19,6 +19,7 @@
 
 #include "ogr_log.hpp"
 #include "read_log.hpp"
+#include "file_helpers.hpp"
 #include "run_process.hpp"
 
 namespace ostrel {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file_helpers.hpp"
 #include "ogr_log.hpp"
 #include "read_log.hpp"
 #include "run_process.hpp"

@@ -15,7 +15,7 @@
 
 #include "field_geometry.hpp"
 #include "measurement_figures.hpp"
-#include "measurement_file.hpp"
+#include "load_measurement.hpp"
 #include "text_encoding.hpp"
 
 namespace ostrel::testing {
@@ -28,11 +28,11 @@ std::vector<std::string> SamplePaths() {
 }
 
 ReportMeasurement ReportOfDeviceFile(const std::string& path) {
-    auto measurement = std::make_unique<Measurement>();
-    const MeasurementFileResult read = ReadMeasurementAtPath(path, *measurement);
-    if (read.status != MeasurementFileStatus::Read) throw std::runtime_error("cannot read " + path);
-    const MeasurementKind kind = *read.kind;
-    const MeasurementFigures figures = ComputeMeasurementFigures(*measurement, kind);
+    auto loaded = std::make_unique<LoadedMeasurement>();
+    if (LoadMeasurement(path, *loaded).status != LoadStatus::Loaded) throw std::runtime_error("cannot read " + path);
+    const Measurement* measurement = &loaded->records;
+    const MeasurementKind kind = loaded->kind;
+    const MeasurementFigures figures = ComputeMeasurementFigures(*loaded);
 
     ReportMeasurement report;
     report.fileName = std::string(FileNameOf(path));

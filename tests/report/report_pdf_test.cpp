@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "batch_summary.hpp"
+#include "file_helpers.hpp"
 #include "page_layout.hpp"
 #include "report_figures.hpp"
 #include "report_fixtures.hpp"
@@ -69,7 +70,7 @@ std::map<std::string, std::string> PdfInfo(const std::string& pdf) {
 // The summary's own figures for a file, by column name, as `ostrel-cli
 // summary --format csv` writes them.
 std::map<std::string, std::string> SummaryFigures(const std::string& path) {
-    auto scratch = std::make_unique<Measurement>();
+    auto scratch = std::make_unique<LoadedMeasurement>();
     SummaryWriter writer(SummaryFormat::Csv);
     writer.Add(SummarizeFile(path, *scratch));
     std::istringstream lines(writer.Finish().substr(3));  // past the byte-order mark
