@@ -4,6 +4,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,12 @@ public:
     // Starts loading the URL; does not wait.
     void GoToAddress(const std::string& url);
 
+    // Receives what the page posts with
+    // window.webkit.messageHandlers.ostrel.postMessage(text): plain text,
+    // to be read as data. Set before the page loads.
+    using PageMessageHandler = std::function<void(const std::string& message)>;
+    void SetPageMessageHandler(PageMessageHandler handler);
+
     // The document shown now, or null when there is no web view. Owned by
     // this object; it answers IsHtmlDocument() only once a page has loaded.
     PageDocument* DocumentDispatch();
@@ -53,6 +60,8 @@ public:
 private:
     enum class LoadState { Idle, Loading, Loaded, Failed };
 
+    bool ReadyToLoad() const;
+    void LoadWhenReady();
     void OnNavigating(wxWebViewEvent& event);
     void OnLoaded(wxWebViewEvent& event);
     void OnError(wxWebViewEvent& event);
@@ -60,9 +69,18 @@ private:
 
     wxWebView* m_view = nullptr;  // owned by the parent window
     std::unique_ptr<WebViewPageDocument> m_document;
+    // What the web view's signals call; shared with them, since the view may
+    // outlive this object.
+    struct Hooks {
+        PageMessageHandler onPageMessage;
+        std::function<void()> onMapped;
+    };
+    std::shared_ptr<Hooks> m_hooks = std::make_shared<Hooks>();
     wxRect m_templateRect;
     std::string m_address;
     LoadState m_state = LoadState::Idle;
+    bool m_blankPending = false;  // the view's first, blank load has not ended
+    bool m_loadIssued = false;    // the address was handed to the engine
 };
 
 }  // namespace ostrel

@@ -11,5 +11,5 @@ wxIMPLEMENT_APP_NO_MAIN(ostrel::COstrelApp);
 int main(int argc, char** argv) {
     ostrel::LoadFontAliases(ostrel::ExecutableFolder() + "res/fonts/ostrel-fonts.conf");
     wxEntry(argc, argv);
-    return ostrel::COstrelApp::WindowRan() ? 0 : 1;
+    return ostrel::COstrelApp::ExitStatus();
 }

@@ -8,14 +8,14 @@ namespace ostrel {
 namespace {
 
 constexpr PageFile kPageFiles[] = {
-    {"BMap.html", "text/html; charset=utf-8", false},
-    {"ostrel-map.css", "text/css; charset=utf-8", false},
-    {"ostrel-datum.js", "text/javascript; charset=utf-8", false},
-    {"ostrel-track.js", "text/javascript; charset=utf-8", false},
-    {"ostrel-map.js", "text/javascript; charset=utf-8", false},
-    {"map-sources.js", "text/javascript; charset=utf-8", true},
-    {"leaflet.js", "text/javascript; charset=utf-8", false},
-    {"leaflet.css", "text/css; charset=utf-8", false},
+    {"BMap.html", "text/html", false},
+    {"ostrel-map.css", "text/css", false},
+    {"ostrel-datum.js", "text/javascript", false},
+    {"ostrel-track.js", "text/javascript", false},
+    {"ostrel-map.js", "text/javascript", false},
+    {"map-sources.js", "text/javascript", true},
+    {"leaflet.js", "text/javascript", false},
+    {"leaflet.css", "text/css", false},
     {"images/layers.png", "image/png", false},
     {"images/layers-2x.png", "image/png", false},
     {"images/marker-icon.png", "image/png", false},
@@ -86,6 +86,24 @@ SchemeAddress ParseSchemeAddress(std::string_view uri) {
     }
     if (uri.rfind(kTilesPrefix, 0) == 0) return ParseTile(uri.substr(kTilesPrefix.size()));
     return NoAddress("not an address of the page or its tiles");
+}
+
+std::string PagePolicyOf(std::string_view html) {
+    constexpr std::string_view kMarker = "http-equiv=\"Content-Security-Policy\"";
+    constexpr std::string_view kContent = "content=\"";
+    const size_t meta = html.find(kMarker);
+    const size_t end = meta == std::string_view::npos ? meta : html.find('>', meta);
+    const size_t content = end == std::string_view::npos ? end : html.find(kContent, meta);
+    if (content == std::string_view::npos || content > end) return "default-src 'none'";
+    const size_t start = content + kContent.size();
+    const size_t close = html.find('"', start);
+    if (close == std::string_view::npos || close > end) return "default-src 'none'";
+    std::string policy(html.substr(start, close - start));
+    // A header value holds no line break.
+    for (char& c : policy) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return policy;
 }
 
 }  // namespace ostrel

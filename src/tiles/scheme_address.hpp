@@ -23,7 +23,9 @@ inline constexpr std::string_view kMapPageAddress = "ostrel://app/BMap.html";
 // One file the page may ask for.
 struct PageFile {
     std::string_view name;      // as in the page's folder: "leaflet.js", "images/layers.png"
-    std::string_view mimeType;  // the Content-Type it is served with
+    std::string_view mimeType;  // the Content-Type it is served with: a bare type, since
+                                // WebKit's nosniff check compares it whole (the page
+                                // declares its character set itself)
     bool generated;             // made by the program, not read from the folder
 };
 
@@ -41,5 +43,11 @@ struct SchemeAddress {
 };
 
 SchemeAddress ParseSchemeAddress(std::string_view uri);
+
+// The Content-Security-Policy the page declares in its
+// <meta http-equiv="Content-Security-Policy" content="..."> element, so that
+// the same policy can go out as a response header from one home; "default-src
+// 'none'" when the page declares none.
+std::string PagePolicyOf(std::string_view html);
 
 }  // namespace ostrel
