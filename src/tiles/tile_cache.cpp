@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 #include <filesystem>
 #include <system_error>
 
@@ -208,22 +210,39 @@ void TileCache::Refresh(const TileKey& key, std::int64_t freshUntil, std::int64_
 }
 
 // The running count may be off when another program shares the file: the
-// file's own total decides.
+// file's own total decides. The oldest tiles go, one by one in order of
+// use, until the excess is gone.
 void TileCache::EvictIfOverCap() {
+    SqliteStatement total(m_db, "SELECT total(bytes) FROM tiles");
+    if (total.Step() != SQLITE_ROW) {
+        Failed(total.Code());
+        return;
+    }
+    m_storedBytes = static_cast<std::uint64_t>(total.Real(0));
     const std::uint64_t target = m_capBytes / 10 * 9;
-    for (;;) {
-        SqliteStatement total(m_db, "SELECT total(bytes) FROM tiles");
-        if (total.Step() != SQLITE_ROW) {
-            Failed(total.Code());
+    if (m_storedBytes <= target) return;
+    const std::uint64_t excess = m_storedBytes - target;
+    std::uint64_t removed = 0;
+    std::vector<TileKey> oldest;
+    {
+        SqliteStatement select(m_db, "SELECT z, x, y, bytes FROM tiles ORDER BY used");
+        while (removed < excess && select.Step() == SQLITE_ROW) {
+            oldest.push_back({static_cast<int>(select.Integer(0)), select.Integer(1), select.Integer(2)});
+            removed += static_cast<std::uint64_t>(select.Integer(3));
+        }
+        if (Failed(select.Code())) return;
+    }
+    Exec(m_db, "BEGIN IMMEDIATE");
+    for (const TileKey& key : oldest) {
+        SqliteStatement remove(m_db, "DELETE FROM tiles WHERE z = ?1 AND x = ?2 AND y = ?3");
+        remove.Bind(1, key.z).Bind(2, key.x).Bind(3, key.y);
+        if (Failed(remove.Step())) {
+            if (m_db) Exec(m_db, "ROLLBACK");
             return;
         }
-        m_storedBytes = static_cast<std::uint64_t>(total.Real(0));
-        if (m_storedBytes <= target) return;
-        SqliteStatement evict(m_db,
-                              "DELETE FROM tiles WHERE (z, x, y) IN"
-                              " (SELECT z, x, y FROM tiles ORDER BY used LIMIT 64)");
-        if (Failed(evict.Step()) || sqlite3_changes(m_db) == 0) return;
     }
+    if (Failed(Exec(m_db, "COMMIT"))) return;
+    m_storedBytes -= std::min(m_storedBytes, removed);
 }
 
 std::uint64_t TileCache::StoredBytes() {

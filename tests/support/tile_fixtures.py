@@ -3,7 +3,7 @@
 
   tile_fixtures.py colour Z X Y
       prints the tile's colour as "R G B"
-  tile_fixtures.py serve PORT_FILE LOG_FILE [--status CODE] [--max-age SECONDS]
+  tile_fixtures.py serve PORT_FILE LOG_FILE [--status CODE] [--max-age SECONDS] [--delay MS]
       an HTTP tile server on 127.0.0.1 (a free port, written to PORT_FILE):
         /tiles/{z}/{x}/{y}.png  the tile's colour, with Cache-Control max-age
                                 (default 3600) and an ETag; If-None-Match
@@ -11,9 +11,11 @@
         /html/...               an HTML page with status 200
         /big/...                a PNG signature followed by 3 MB
         /empty/...              status 200 and no body
-      --status CODE answers every request with that status instead. Each
-      request is logged as "STATUS PATH CONDITIONAL" (1 when it carried
-      If-None-Match). Runs until killed.
+      --status CODE answers every request with that status instead; --delay
+      holds each answer back. Each request is logged as "STATUS PATH
+      CONDITIONAL CONNECTIONS USER-AGENT": CONDITIONAL is 1 when it carried
+      If-None-Match, CONNECTIONS the connections open at that moment, this
+      one included. Runs until killed.
   tile_fixtures.py mbtiles PATH ZMIN ZMAX SOUTH WEST NORTH EAST [--not-images]
   tile_fixtures.py folder PATH ZMIN ZMAX SOUTH WEST NORTH EAST
       the tiles covering the box at each zoom, as an MBTiles file (rows
@@ -25,6 +27,8 @@ import os
 import sqlite3
 import struct
 import sys
+import threading
+import time
 import zlib
 
 
@@ -55,16 +59,35 @@ def tile_range(z, south, west, north, east):
             yield x, y
 
 
-def serve(port_file, log_file, status, max_age):
+def serve(port_file, log_file, status, max_age, delay):
     log = open(log_file, "a", buffering=1)
+    lock = threading.Lock()
+    busy = [0]
 
     class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
         def log_message(self, *args):
             pass
 
+        # Connections open now, kept-alive idle ones included.
+        def setup(self):
+            super().setup()
+            with lock:
+                busy[0] += 1
+
+        def finish(self):
+            with lock:
+                busy[0] -= 1
+            super().finish()
+
         def answer(self, code, body=b"", headers=()):
+            if delay:
+                time.sleep(delay / 1000.0)
             conditional = 1 if self.headers.get("If-None-Match") else 0
-            log.write("%d %s %d\n" % (code, self.path, conditional))
+            with lock:
+                log.write("%d %s %d %d %s\n" % (code, self.path, conditional, busy[0],
+                                                self.headers.get("User-Agent", "").replace(" ", "_")))
             self.send_response(code)
             for name, value in headers:
                 self.send_header(name, value)
@@ -83,6 +106,8 @@ def serve(port_file, log_file, status, max_age):
             if parts[0] == "empty":
                 return self.answer(200, b"", [("Content-Type", "image/png")])
             try:
+                if parts[0] != "tiles":
+                    raise ValueError(parts[0])
                 z, x, y = int(parts[1]), int(parts[2]), int(parts[3].split(".")[0])
             except (IndexError, ValueError):
                 return self.answer(404, b"no such tile", [("Content-Type", "text/plain")])
@@ -92,7 +117,13 @@ def serve(port_file, log_file, status, max_age):
                 return self.answer(304, b"", caching)
             return self.answer(200, png(colour(z, x, y)), [("Content-Type", "image/png")] + caching)
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    class Server(http.server.ThreadingHTTPServer):
+        daemon_threads = True
+
+        def handle_error(self, request, client_address):
+            pass  # a client that hung up (as on a body too large for a tile)
+
+    server = Server(("127.0.0.1", 0), Handler)
     with open(port_file + ".part", "w") as out:
         out.write("%d\n" % server.server_address[1])
     os.rename(port_file + ".part", port_file)
@@ -130,7 +161,8 @@ def main(argv):
     elif command == "serve":
         status = int(argv[argv.index("--status") + 1]) if "--status" in argv else 0
         max_age = int(argv[argv.index("--max-age") + 1]) if "--max-age" in argv else 3600
-        serve(argv[2], argv[3], status, max_age)
+        delay = int(argv[argv.index("--delay") + 1]) if "--delay" in argv else 0
+        serve(argv[2], argv[3], status, max_age, delay)
     elif command in ("mbtiles", "folder"):
         box = tuple(float(v) for v in argv[5:9])
         write_tiles(command, argv[2], int(argv[3]), int(argv[4]), box, "--not-images" in argv)
