@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace ostrel_test {
@@ -104,9 +105,23 @@ bool ChildProcess::WaitForExit(int timeoutMs, int* status) {
 XSession::~XSession() {
     Stop(m_windowManager);
     Stop(m_server);
+    if (!m_home.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_home, ignored);
+    }
 }
 
 bool XSession::Start(std::string* reason) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-session-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        *reason = "no temporary folder";
+        return false;
+    }
+    m_home = pattern;
+    setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (m_home + "/cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", (m_home + "/data").c_str(), 1);
+
     // Xvfb picks a free display itself and writes its number when it is
     // ready to take connections.
     int ready[2];

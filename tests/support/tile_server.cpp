@@ -13,8 +13,8 @@
 
 namespace ostrel::testing {
 
-std::string TileFixturesScript() {
-    return OSTREL_TEST_SUPPORT_DIR "/tile_fixtures.py";
+std::vector<std::string> TileFixturesCommand() {
+    return {OSTREL_PYTHON, OSTREL_TEST_SUPPORT_DIR "/tile_fixtures.py"};
 }
 
 TileServer::TileServer(const std::string& folder, const std::vector<std::string>& options) {
@@ -22,7 +22,8 @@ TileServer::TileServer(const std::string& folder, const std::vector<std::string>
     const std::string stem = folder + "/tile-server-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     const std::string portFile = stem + ".port";
     m_log = stem + ".log";
-    std::vector<std::string> argv = {"python3", TileFixturesScript(), "serve", portFile, m_log};
+    std::vector<std::string> argv = TileFixturesCommand();
+    argv.insert(argv.end(), {"serve", portFile, m_log});
     argv.insert(argv.end(), options.begin(), options.end());
     std::vector<char*> args;
     for (std::string& arg : argv) args.push_back(arg.data());

@@ -10,8 +10,9 @@
 
 namespace ostrel::testing {
 
-// tests/support/tile_fixtures.py, for the tests that make tiles with it.
-std::string TileFixturesScript();
+// The command that runs tests/support/tile_fixtures.py (the Python
+// interpreter, then the script), for the tests that make tiles with it.
+std::vector<std::string> TileFixturesCommand();
 
 class TileServer {
 public:

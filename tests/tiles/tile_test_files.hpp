@@ -34,6 +34,7 @@ inline void WriteMBTiles(const std::string& path, const std::vector<TileKey>& ti
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(db,
                  "CREATE TABLE metadata (name TEXT, value TEXT);"
                  "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB);",
@@ -57,6 +58,7 @@ inline void WriteMBTiles(const std::string& path, const std::vector<TileKey>& ti
         sqlite3_step(insert);
         sqlite3_finalize(insert);
     }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 
