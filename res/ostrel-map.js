@@ -123,11 +123,13 @@
     var layers = [];  // [source, layer]
 
     function tileLayer(source) {
+      // Below its own levels a source shows nothing (scaling its tiles down
+      // would take thousands of them for one view); above them its deepest
+      // tiles are drawn larger.
       var layer = L.tileLayer('ostrel://tiles/' + source.id + '/{z}/{x}/{y}', {
         attribution: attributionHtml(source),
-        minZoom: 0,
+        minZoom: source.minZoom,
         maxZoom: MAX_ZOOM,
-        minNativeZoom: source.minZoom,
         maxNativeZoom: source.maxZoom
       });
       layer.on('tileerror', function () { showNote('no-base-map', true); });
@@ -266,12 +268,15 @@
   // "drawn": BSMap_Stack2PolyLine ran since the last reset (also for an empty
   // track), "datum": "WGS84"|"GCJ02", "ignored": points refused as not
   // numbers, "source": the id of the base map shown or null, "zoom": the
-  // map's zoom or null, "sources": the ids offered}.
+  // map's zoom or null, "sources": the ids offered, "notice": the notice
+  // shown, or ""}.
   global.OstrelMapState = function () {
     var state = JSON.parse(track.stateJson());
+    var notice = element('map-notice');
     state.source = current ? current.id : null;
     state.zoom = view.zoom();
     state.sources = sources.map(function (s) { return s.id; });
+    state.notice = notice && !notice.hidden ? String(notice.textContent) : '';
     return JSON.stringify(state);
   };
 })(this);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace ostrel_test {
@@ -121,6 +122,11 @@ bool XSession::Start(std::string* reason) {
     setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (m_home + "/cache").c_str(), 1);
     setenv("XDG_DATA_HOME", (m_home + "/data").c_str(), 1);
+    // The street map the program shows by default is replaced by one on this
+    // machine that answers nothing: no test reaches the internet.
+    std::filesystem::create_directories(m_home + "/config/ostrel/maps");
+    std::ofstream(m_home + "/config/ostrel/maps/osm.json")
+        << R"({"name": "OpenStreetMap", "url": "http://127.0.0.1:9/{z}/{x}/{y}.png", "max_zoom": 19})";
 
     // Xvfb picks a free display itself and writes its number when it is
     // ready to take connections.

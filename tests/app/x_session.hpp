@@ -21,7 +21,9 @@ public:
     // process and its children. False, with a reason, when either fails.
     // The programs of the session also get folders of their own for
     // settings, caches and data (XDG_CONFIG_HOME, XDG_CACHE_HOME,
-    // XDG_DATA_HOME under Home()), never the user's, removed at the end.
+    // XDG_DATA_HOME under Home()), never the user's, removed at the end;
+    // there the street map the program shows by default is one on
+    // 127.0.0.1 that answers nothing, so no test reaches the internet.
     bool Start(std::string* reason);
 
     const std::string& Display() const { return m_display; }

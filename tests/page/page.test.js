@@ -60,7 +60,7 @@ test('a reset clears the previous track from the page and the state', () => {
   page.BDMap_Rst('0');
   assert.deepStrictEqual(plain(leaflet.drawn()), []);
   assert.deepStrictEqual(state(), { mode: '0', received: [], points: [], drawn: false, datum: 'WGS84', ignored: 0,
-                                    source: 'osm', zoom: 4, sources: ['osm'] });
+                                    source: 'osm', zoom: 4, sources: ['osm'], notice: '' });
 
   sendTrack(page, '0', FIELD.slice(0, 1));
   assert.strictEqual(state().received.length, 1, 'points of the earlier track are gone');
@@ -184,9 +184,12 @@ test('every source is offered, the chosen one is shown, its tiles come from the 
   assert.deepStrictEqual(leaflet.switcher.bases.map((b) => b.name), ['Streets', 'National']);
   const shown = leaflet.shownTiles();
   assert.strictEqual(shown.url, 'ostrel://tiles/national/{z}/{x}/{y}');
-  // The map zooms past the source's own levels; the tiles are scaled.
-  assert.strictEqual(shown.options.minNativeZoom, 3);
+  // The map zooms past the source's deepest level, its tiles drawn larger;
+  // below its first level it shows nothing (never thousands of tiles).
+  assert.strictEqual(shown.options.minZoom, 3);
+  assert.strictEqual(shown.options.minNativeZoom, undefined);
   assert.strictEqual(shown.options.maxNativeZoom, 18);
+  assert.strictEqual(shown.options.maxZoom, 20);
   assert.strictEqual(leaflet.map.layers.filter((l) => l.kind === 'tileLayer').length, 1, 'one base map at a time');
   assert.strictEqual(state().source, 'national');
   assert.deepStrictEqual(state().sources, ['streets', 'national']);
@@ -269,6 +272,7 @@ test('the "no base map" note and the notices', () => {
   const { page, leaflet, elements } = loadPage({ sources: { ...TWO_SOURCES, notices: ['a.json: not JSON', 'b.json: no "url"'] } });
   assert.strictEqual(elements['map-notice'].hidden, false);
   assert.strictEqual(elements['map-notice'].textContent, 'a.json: not JSON\nb.json: no "url"');
+  assert.strictEqual(JSON.parse(page.OstrelMapState()).notice, 'a.json: not JSON\nb.json: no "url"');
 
   assert.strictEqual(elements['no-base-map'].hidden, true);
   leaflet.fire('tileerror');
