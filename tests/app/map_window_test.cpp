@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -316,3 +317,42 @@ TEST_F(MapWindowTest, ACommandLineNotUnderstoodGetsItsReasonAndNoWindow) {
 }
 
 }  // namespace
+
+// The user picks another base map in the layer switcher with the mouse: the
+// choice is kept in the settings file (with the rest of the file) and the
+// next start shows it.
+TEST_F(MapWindowTest, TheChoiceInTheLayerSwitcherIsRememberedAcrossRuns) {
+    TileServer server(folder.path());
+    ASSERT_TRUE(server.Running());
+    WriteSource("first", server.Origin() + "/tiles/{z}/{x}/{y}.png");
+    WriteSource("second", server.Origin() + "/tiles/{z}/{x}/{y}.png");
+    WriteText(config / "settings.json", "{\"map\": \"first\", \"keys\": {\"mine\": \"kept\"}}");
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    ASSERT_EQ(map.source, "first");
+    const std::vector<std::string> offered = map.sources;
+
+    // The switcher stands in the map's top right corner and opens under the
+    // pointer; its entries are lines of text, one below the other.
+    const int x = report.Number("window", 1), y = report.Number("window", 2);
+    const std::vector<std::string>* control = report.Control(1001);
+    ASSERT_NE(control, nullptr);
+    const int right = x + std::stoi((*control)[4]) + std::stoi((*control)[6]);
+    const int top = y + std::stoi((*control)[5]);
+    ostrel_test::RunCommand({"xdotool", "mousemove", std::to_string(right - 30), std::to_string(top + 30)}, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const size_t second = std::find(offered.begin(), offered.end(), "second") - offered.begin();
+    ASSERT_LT(second, offered.size());
+    // Lines of 18 pixels below the box's 6-pixel padding.
+    const int line = top + 10 + 6 + 9 + 18 * static_cast<int>(second);
+    ostrel_test::RunCommand({"xdotool", "mousemove", std::to_string(right - 40), std::to_string(line), "click", "1"},
+                            nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(Close());
+
+    const std::string settings = FileText(config / "settings.json");
+    EXPECT_NE(settings.find("\"map\": \"second\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"kept\""), std::string::npos) << settings;
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    EXPECT_EQ(map.source, "second");
+    ASSERT_NO_FATAL_FAILURE(Close());
+}
