@@ -166,7 +166,10 @@ void CExplorer1::OnLoaded(wxWebViewEvent& event) {
     if (event.GetURL() == wxWebViewDefaultURLStr && m_address != wxWebViewDefaultURLStr) return;
     // A failed load still ends with the engine's error page: that is a
     // document too (its calls fail by name), but not the map page.
-    if (m_state == LoadState::Loading) m_state = LoadState::Loaded;
+    if (m_state == LoadState::Loading) {
+        m_state = LoadState::Loaded;
+        m_loadedAt = std::chrono::steady_clock::now();
+    }
     m_document->SetLoaded(true);
 }
 

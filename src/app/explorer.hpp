@@ -4,6 +4,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,8 @@ public:
     bool WaitUntilLoaded(int timeoutMs);
 
     bool IsLoaded() const { return m_state == LoadState::Loaded; }
+    // When the page finished loading (steady clock); meaningful once loaded.
+    std::chrono::steady_clock::time_point LoadedAt() const { return m_loadedAt; }
     const std::string& Address() const { return m_address; }
     wxWebView* View() const { return m_view; }
     WebViewPageDocument* Document() { return m_document.get(); }
@@ -81,6 +84,7 @@ private:
     LoadState m_state = LoadState::Idle;
     bool m_blankPending = false;  // the view's first, blank load has not ended
     bool m_loadIssued = false;    // the address was handed to the engine
+    std::chrono::steady_clock::time_point m_loadedAt;
 };
 
 }  // namespace ostrel

@@ -103,6 +103,8 @@ std::string PagePolicyOf(std::string_view html) {
     for (char& c : policy) {
         if (c == '\r' || c == '\n') c = ' ';
     }
+    // An empty policy would be no policy at all.
+    if (policy.find_first_not_of(" \t") == std::string::npos) return "default-src 'none'";
     return policy;
 }
 

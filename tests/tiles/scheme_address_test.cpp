@@ -87,6 +87,9 @@ TEST(SchemeAddress, ThePolicyHeaderIsThePagesOwn) {
         {"<html><head></head></html>", "default-src 'none'"},
         {"<meta http-equiv=\"Content-Security-Policy\" content=\"unfinished", "default-src 'none'"},
         {"<meta http-equiv=\"Content-Security-Policy\"><p content=\"elsewhere\">", "default-src 'none'"},
+        // an empty policy would allow everything
+        {"<meta http-equiv=\"Content-Security-Policy\" content=\"\">", "default-src 'none'"},
+        {"<meta http-equiv=\"Content-Security-Policy\" content=\" \n \">", "default-src 'none'"},
     };
     for (const Case& c : cases) EXPECT_EQ(PagePolicyOf(c.html), c.policy) << c.html;
 }
