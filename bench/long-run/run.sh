@@ -34,7 +34,6 @@ if [ "${1:-}" = --in-session ]; then
   printf '{"name": "Local tiles", "url": "http://127.0.0.1:%s/tiles/{z}/{x}/{y}.png", "max_zoom": 19}\n' \
     "$(cat "$work/port")" > "$XDG_CONFIG_HOME/ostrel/maps/local.json"
   printf '{"map": "local"}\n' > "$XDG_CONFIG_HOME/ostrel/settings.json"
-  title="高精度北斗GPS测亩仪PC客户端"
 
   median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
   shown=()
@@ -44,7 +43,9 @@ if [ "${1:-}" = --in-session ]; then
     start=$(date +%s%N)
     OSTREL_TEST_REPORT="$report" "$build/src/app/ostrel" 2>/dev/null &
     program=$!
-    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+    # The window's own process on the screen (xdotool's --name does not
+    # match this Chinese title).
+    until xdotool search --onlyvisible --pid "$program" >/dev/null 2>&1; do
       kill -0 "$program" 2>/dev/null || { echo "ostrel ended before its window showed" >&2; exit 1; }
       sleep 0.005
     done
