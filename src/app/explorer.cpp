@@ -39,6 +39,25 @@ void OnMapped(GtkWidget*, gpointer data) {
     if (hooks.onMapped) hooks.onMapped();
 }
 
+// The parent window has drawn itself: the view is made once the drawing is
+// done, from the main loop, not inside it.
+template <typename Hooks>
+gboolean OnParentDrawn(GtkWidget*, cairo_t*, gpointer data) {
+    const std::shared_ptr<Hooks>& hooks = *static_cast<std::shared_ptr<Hooks>*>(data);
+    if (hooks->onParentDrawn && !hooks->viewScheduled) {
+        hooks->viewScheduled = true;
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE,
+            [](gpointer shared) -> gboolean {
+                const std::shared_ptr<Hooks>& later = *static_cast<std::shared_ptr<Hooks>*>(shared);
+                if (later->onParentDrawn) later->onParentDrawn();
+                return G_SOURCE_REMOVE;
+            },
+            new std::shared_ptr<Hooks>(hooks), [](gpointer shared) { delete static_cast<std::shared_ptr<Hooks>*>(shared); });
+    }
+    return FALSE;
+}
+
 // Connects a signal to a handler that gets its own reference to the hooks,
 // dropped when the signal's object goes.
 template <typename Hooks>
@@ -57,11 +76,35 @@ CExplorer1::~CExplorer1() {
 
 bool CExplorer1::Create(wxWindow* parent, int id, const wxRect& templateRect) {
     m_templateRect = templateRect;
+    m_size = templateRect.GetSize();
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return false;
+    m_parent = parent;
+    m_id = id;
+    m_previousSibling = parent->GetChildren().empty() ? nullptr : parent->GetChildren().back();
+    // Making a web view starts the engine, which takes longer than showing
+    // the whole window: the window is shown first, with the map's place
+    // empty, and the view is made once the window has drawn itself.
+    m_hooks->onParentDrawn = [this] { MakeView(); };
+    ConnectHooks(parent->GetHandle(), "draw", G_CALLBACK(OnParentDrawn<Hooks>), m_hooks);
+    return true;
+}
+
+void CExplorer1::MakeView() {
+    m_hooks->onParentDrawn = nullptr;
+    if (m_view) return;
     ConfigureWebContext();
-    m_view = wxWebView::New(parent, id, wxString(), templateRect.GetPosition(),
-                            templateRect.GetSize(), wxWebViewBackendDefault, wxBORDER_NONE);
-    if (!m_view) return false;
+    m_view = wxWebView::New(m_parent, m_id, wxString(), m_templateRect.GetPosition(), m_size,
+                            wxWebViewBackendDefault, wxBORDER_NONE);
+    if (!m_view) {
+        if (m_state == LoadState::Loading) m_state = LoadState::Failed;
+        return;
+    }
+    // Its place in the tab order is the template's, as if made with the rest.
+    if (m_previousSibling) {
+        m_view->MoveAfterInTabOrder(m_previousSibling);
+    } else if (m_parent->GetChildren().front() != m_view) {
+        m_view->MoveBeforeInTabOrder(m_parent->GetChildren().front());
+    }
     auto* webView = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
     ConfigureWebSettings(webView);
     // WebKit's own message handler, not wx's: wx's puts a script of its own
@@ -82,14 +125,14 @@ bool CExplorer1::Create(wxWindow* parent, int id, const wxRect& templateRect) {
     m_view->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& e) { OnLoaded(e); });
     m_view->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& e) { OnError(e); });
     m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, [this](wxWebViewEvent& e) { OnNewWindow(e); });
-    return true;
+    LoadWhenReady();
 }
 
 void CExplorer1::GoToAddress(const std::string& url) {
-    if (!m_view) return;
+    if (!m_parent) return;
     m_address = url;
     m_state = LoadState::Loading;
-    m_document->SetLoaded(false);
+    if (m_document) m_document->SetLoaded(false);
     m_loadIssued = false;
     LoadWhenReady();
 }
@@ -99,6 +142,7 @@ void CExplorer1::GoToAddress(const std::string& url) {
 // before it (and WebKit drawing without compositing has been seen to never
 // start a load asked of a hidden view).
 bool CExplorer1::ReadyToLoad() const {
+    if (!m_view) return false;
     auto* webView = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
     return !m_blankPending && gtk_widget_get_mapped(GTK_WIDGET(webView));
 }
@@ -118,15 +162,13 @@ PageDocument* CExplorer1::DocumentDispatch() {
 }
 
 void CExplorer1::ApplyWidth(int width) {
-    if (!m_view) return;
-    const wxSize size = m_view->GetSize();
-    m_view->SetSize(m_templateRect.x, m_templateRect.y, std::clamp(width, 0, m_templateRect.width), size.y);
+    m_size.x = std::clamp(width, 0, m_templateRect.width);
+    if (m_view) m_view->SetSize(m_templateRect.x, m_templateRect.y, m_size.x, m_size.y);
 }
 
 void CExplorer1::ApplyHeight(int height) {
-    if (!m_view) return;
-    const wxSize size = m_view->GetSize();
-    m_view->SetSize(m_templateRect.x, m_templateRect.y, size.x, std::clamp(height, 0, m_templateRect.height));
+    m_size.y = std::clamp(height, 0, m_templateRect.height);
+    if (m_view) m_view->SetSize(m_templateRect.x, m_templateRect.y, m_size.x, m_size.y);
 }
 
 bool CExplorer1::WaitUntilLoaded(int timeoutMs) {

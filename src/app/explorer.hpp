@@ -26,8 +26,12 @@ public:
     CExplorer1& operator=(const CExplorer1&) = delete;
 
     // Makes the web view as child `id` of the parent, filling its template
-    // rectangle (pixels, parent's client coordinates). False when no web
-    // engine is available; every operation is then a no-op.
+    // rectangle (pixels, parent's client coordinates), in the tab order after
+    // the parent's children made so far. The view itself is made once the
+    // parent has first drawn itself on screen, so that the window shows at
+    // once; until then View() is null, and an address asked for waits.
+    // False when no web engine is available; every operation is then a
+    // no-op.
     bool Create(wxWindow* parent, int id, const wxRect& templateRect);
 
     // Starts loading the URL; does not wait.
@@ -39,8 +43,8 @@ public:
     using PageMessageHandler = std::function<void(const std::string& message)>;
     void SetPageMessageHandler(PageMessageHandler handler);
 
-    // The document shown now, or null when there is no web view. Owned by
-    // this object; it answers IsHtmlDocument() only once a page has loaded.
+    // The document shown now, or null when there is no web view (yet). Owned
+    // by this object; it answers IsHtmlDocument() only once a page has loaded.
     PageDocument* DocumentDispatch();
 
     // Width and height in pixels. The control never grows past its template
@@ -63,6 +67,7 @@ public:
 private:
     enum class LoadState { Idle, Loading, Loaded, Failed };
 
+    void MakeView();
     bool ReadyToLoad() const;
     void LoadWhenReady();
     void OnNavigating(wxWebViewEvent& event);
@@ -70,13 +75,19 @@ private:
     void OnError(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
 
-    wxWebView* m_view = nullptr;  // owned by the parent window
+    wxWindow* m_parent = nullptr;
+    int m_id = 0;
+    wxWindow* m_previousSibling = nullptr;  // the view's place in the tab order
+    wxSize m_size;                          // asked for before the view was made
+    wxWebView* m_view = nullptr;            // owned by the parent window
     std::unique_ptr<WebViewPageDocument> m_document;
     // What the web view's signals call; shared with them, since the view may
     // outlive this object.
     struct Hooks {
         PageMessageHandler onPageMessage;
         std::function<void()> onMapped;
+        std::function<void()> onParentDrawn;
+        bool viewScheduled = false;
     };
     std::shared_ptr<Hooks> m_hooks = std::make_shared<Hooks>();
     wxRect m_templateRect;
