@@ -84,6 +84,7 @@ bool CExplorer1::Create(wxWindow* parent, int id, const wxRect& templateRect) {
     // Making a web view starts the engine, which takes longer than showing
     // the whole window: the window is shown first, with the map's place
     // empty, and the view is made once the window has drawn itself.
+    m_document = std::make_unique<WebViewPageDocument>(nullptr);
     m_hooks->onParentDrawn = [this] { MakeView(); };
     ConnectHooks(parent->GetHandle(), "draw", G_CALLBACK(OnParentDrawn<Hooks>), m_hooks);
     return true;
@@ -117,7 +118,7 @@ void CExplorer1::MakeView() {
     // The engine's own menu offers Reload and Back, which would wipe the
     // drawn track; the page needs no menu of its own.
     m_view->EnableContextMenu(false);
-    m_document = std::make_unique<WebViewPageDocument>(m_view);
+    m_document->SetView(m_view);
     // The view starts by loading a blank page; a load asked for before that
     // one has ended would be lost to it.
     m_blankPending = webkit_web_view_is_loading(webView);

@@ -43,8 +43,8 @@ public:
     using PageMessageHandler = std::function<void(const std::string& message)>;
     void SetPageMessageHandler(PageMessageHandler handler);
 
-    // The document shown now, or null when there is no web view (yet). Owned
-    // by this object; it answers IsHtmlDocument() only once a page has loaded.
+    // The document shown now, or null when there is no web engine. Owned by
+    // this object; it answers IsHtmlDocument() only once a page has loaded.
     PageDocument* DocumentDispatch();
 
     // Width and height in pixels. The control never grows past its template

@@ -129,9 +129,10 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
     EXPECT_NE(error.find("no measurement"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(folder / "before.geojson"));
 
-    // The samples folder of the source tree this test was built from.
-    const std::string sample =
-        (fs::path(__FILE__).parent_path() / "../../samples/面积测量2015年04月09日20时25分00秒.nmea").string();
+    // The samples folder of the source tree this test was built from (not
+    // found from __FILE__, which is relative to the build folder, not to the
+    // folder the test runs in).
+    const std::string sample = (fs::path(OSTREL_SAMPLES) / "面积测量2015年04月09日20时25分00秒.nmea").string();
     ASSERT_EQ(window->ImportFile(sample), ImportOutcome::Read);
     EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt"), ImportOutcome::NameRefused)
         << "a refused name leaves the measurement to export as it was";
