@@ -10,13 +10,18 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The text of a library exception without its "[json.exception....] " tag.
+// The parser's reason in short: where, and what it met ("line 1, column
+// 10: syntax error while parsing value - invalid literal"), without the
+// library's tag and its echo of the text read.
 std::string ParserMessage(const std::exception& error) {
     std::string text = error.what();
     if (!text.empty() && text.front() == '[') {
         const size_t close = text.find("] ");
         if (close != std::string::npos) text.erase(0, close + 2);
     }
+    if (text.rfind("parse error at ", 0) == 0) text.erase(0, 15);
+    const size_t echo = text.find("; last read:");
+    if (echo != std::string::npos) text.erase(echo);
     return text;
 }
 
