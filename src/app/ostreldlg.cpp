@@ -16,12 +16,14 @@
 
 #include "about_dlg.hpp"
 #include "app_icon.hpp"
+#include "base_map_page.hpp"
+#include "base_maps.hpp"
 #include "dialog_units.hpp"
-#include "file_url.hpp"
 #include "output_file.hpp"
 #include "plot_panel.hpp"
 #include "resource.hpp"
 #include "track_export.hpp"
+#include "scheme_address.hpp"
 #include "window_snapshot.hpp"
 
 namespace ostrel {
@@ -70,7 +72,8 @@ private:
     COstrelDlg& m_window;
 };
 
-// A file dropped onto the window is imported as if chosen in the dialog.
+// A file dropped onto the window is imported as if chosen in the dialog;
+// an MBTiles file or a tile folder is added to the base maps and shown.
 class MeasurementDropTarget : public wxFileDropTarget {
 public:
     explicit MeasurementDropTarget(COstrelDlg& window) : m_window(window) {}
@@ -78,7 +81,11 @@ public:
         if (names.empty()) return false;
         // After the drop has been answered: the import may take a moment.
         const std::string path = names[0].utf8_string();
-        m_window.CallAfter([this, path] { m_window.ImportFile(path); });
+        if (BaseMaps::LooksLikeMap(path)) {
+            m_window.CallAfter([this, path] { AddBaseMapToPage(m_window.Explorer(), path, kPageLoadWaitMs); });
+        } else {
+            m_window.CallAfter([this, path] { m_window.ImportFile(path); });
+        }
         return true;
     }
 
@@ -209,7 +216,10 @@ void COstrelDlg::ShowStartTime() {
 void COstrelDlg::LoadMapPage() {
     m_explorer.ApplyWidth(640);
     m_explorer.ApplyHeight(480);
-    m_explorer.GoToAddress(FileUrlOf(ExecutableFolder() + "res/BMap.html"));
+    // The page beside the program, through the program's own scheme, which
+    // also answers its tiles.
+    ConnectBaseMaps(m_explorer);
+    m_explorer.GoToAddress(std::string(kMapPageAddress));
 }
 
 int COstrelDlg::BindPlotPanel() {

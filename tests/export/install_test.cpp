@@ -116,8 +116,12 @@ TEST_F(InstalledTree, TheInstalledWindowFindsItsPageAndIconsThroughTheBinLink) {
         if (fs::exists(report)) records = ReadReport(report, &done);
     }
     ASSERT_EQ(records.count("page"), 1u);
-    EXPECT_EQ(records["page"].at(1), "file://" + Usr("lib/ostrel/res/BMap.html").string());
+    // The page beside the installed program, through the program's scheme,
+    // with the map sources installed beside it.
+    EXPECT_EQ(records["page"].at(1), "ostrel://app/BMap.html");
     EXPECT_EQ(records["page"].at(2), "1") << "the page did not load";
+    ASSERT_EQ(records.count("mapstate"), 1u);
+    EXPECT_NE(records["mapstate"].at(1).find("\"esri-world-imagery\""), std::string::npos) << records["mapstate"].at(1);
     ASSERT_EQ(records.count("icons"), 1u);
     EXPECT_GE(std::stoi(records["icons"].at(1)), 1) << "no icons found beside the program";
 }
