@@ -21,6 +21,7 @@
 #include "fixed_text.hpp"
 #include "map_datum.hpp"
 #include "page_sources.hpp"
+#include "file_helpers.hpp"
 #include "run_process.hpp"
 #include "scheme_address.hpp"
 #include "tile_server.hpp"

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "map_datum.hpp"
+#include "file_helpers.hpp"
 #include "run_process.hpp"
 #include "tile_server.hpp"
 #include "window_report.hpp"
@@ -29,9 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using ostrel::testing::TemporaryFolder;
 using ostrel::testing::TileServer;
-using ostrel_test::ChildProcess;
-using ostrel_test::MapState;
-using ostrel_test::Report;
+using ostrel::testing::ChildProcess;
+using ostrel::testing::MapState;
+using ostrel::testing::Report;
 
 constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
@@ -96,14 +97,14 @@ protected:
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         ASSERT_TRUE(program.Start(argv, {"OSTREL_TEST_REPORT=" + reportPath, "OSTREL_TEST_STDERR=" + errorPath}));
         std::string reason;
-        ASSERT_TRUE(ostrel_test::WaitForReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
-        ASSERT_TRUE(ostrel_test::ParseMapState(report.records["mapstate"].at(1), &map))
+        ASSERT_TRUE(ostrel::testing::WaitForReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+        ASSERT_TRUE(ostrel::testing::ParseMapState(report.records["mapstate"].at(1), &map))
             << report.records["mapstate"].at(1);
     }
 
     void Close() {
         std::string reason;
-        ASSERT_TRUE(ostrel_test::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
+        ASSERT_TRUE(ostrel::testing::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
     }
 
     // Pixels of each colour in the map's rectangle on screen.
@@ -116,7 +117,7 @@ protected:
         const std::string shot = folder.path() + "/map.rgb";
         const std::string crop =
             std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(left) + "+" + std::to_string(top);
-        if (!ostrel_test::RunCommand({"import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:" + shot}, nullptr)) {
+        if (!ostrel::testing::RunCommand({"import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:" + shot}, nullptr)) {
             return {};
         }
         const std::string bytes = FileText(shot);
@@ -143,7 +144,7 @@ protected:
         return seen;
     }
 
-    ostrel_test::XSession display;
+    ostrel::testing::XSession display;
     TemporaryFolder folder;
     fs::path config, cache;
     std::string reportPath, errorPath;
@@ -338,13 +339,13 @@ TEST_F(MapWindowTest, TheChoiceInTheLayerSwitcherIsRememberedAcrossRuns) {
     ASSERT_NE(control, nullptr);
     const int right = x + std::stoi((*control)[4]) + std::stoi((*control)[6]);
     const int top = y + std::stoi((*control)[5]);
-    ostrel_test::RunCommand({"xdotool", "mousemove", std::to_string(right - 30), std::to_string(top + 30)}, nullptr);
+    ostrel::testing::RunCommand({"xdotool", "mousemove", std::to_string(right - 30), std::to_string(top + 30)}, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const size_t second = std::find(offered.begin(), offered.end(), "second") - offered.begin();
     ASSERT_LT(second, offered.size());
     // Lines of 18 pixels below the box's 6-pixel padding.
     const int line = top + 10 + 6 + 9 + 18 * static_cast<int>(second);
-    ostrel_test::RunCommand({"xdotool", "mousemove", std::to_string(right - 40), std::to_string(line), "click", "1"},
+    ostrel::testing::RunCommand({"xdotool", "mousemove", std::to_string(right - 40), std::to_string(line), "click", "1"},
                             nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_NO_FATAL_FAILURE(Close());
@@ -374,11 +375,11 @@ TEST_F(MapWindowTest, AnMBTilesFileDroppedOnTheWindowIsShown) {
         std::string window;
         for (int i = 0; i < 100 && window.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ostrel_test::RunCommand({"xdotool", "search", "--onlyvisible", "--name", "drag source"}, &window);
+            ostrel::testing::RunCommand({"xdotool", "search", "--onlyvisible", "--name", "drag source"}, &window);
         }
         ASSERT_FALSE(window.empty()) << "the drag source did not show";
         std::string geometry;
-        ostrel_test::RunCommand({"xdotool", "getwindowgeometry", "--shell", window.substr(0, window.find('\n'))}, &geometry);
+        ostrel::testing::RunCommand({"xdotool", "getwindowgeometry", "--shell", window.substr(0, window.find('\n'))}, &geometry);
         int sx = 0, sy = 0;
         std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &sx);
         std::sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &sy);
@@ -387,14 +388,14 @@ TEST_F(MapWindowTest, AnMBTilesFileDroppedOnTheWindowIsShown) {
         ASSERT_NE(control, nullptr);
         const int tx = report.Number("window", 1) + std::stoi((*control)[4]) + std::stoi((*control)[6]) / 2;
         const int ty = report.Number("window", 2) + std::stoi((*control)[5]) + std::stoi((*control)[7]) / 2;
-        ostrel_test::RunCommand({"xdotool", "mousemove", std::to_string(sx + 40), std::to_string(sy + 30), "mousedown", "1"},
+        ostrel::testing::RunCommand({"xdotool", "mousemove", std::to_string(sx + 40), std::to_string(sy + 30), "mousedown", "1"},
                                 nullptr);
         for (int step = 1; step <= 20; ++step) {
             const int x = sx + 40 + (tx - sx - 40) * step / 20, y = sy + 30 + (ty - sy - 30) * step / 20;
-            ostrel_test::RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, nullptr);
+            ostrel::testing::RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, nullptr);
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
-        ostrel_test::RunCommand({"xdotool", "mouseup", "1"}, nullptr);
+        ostrel::testing::RunCommand({"xdotool", "mouseup", "1"}, nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }  // the drag source ends
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "file_helpers.hpp"
 #include "mbtiles_file.hpp"
 #include "run_process.hpp"
 #include "tile_folder.hpp"

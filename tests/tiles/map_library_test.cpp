@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_helpers.hpp"
 #include "map_library.hpp"
 #include "page_sources.hpp"
 #include "run_process.hpp"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "file_helpers.hpp"
 #include "run_process.hpp"
 #include "tile_cache.hpp"
 #include "tile_test_files.hpp"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "file_helpers.hpp"
 #include "run_process.hpp"
 #include "tile_server.hpp"
 #include "tile_store.hpp"
