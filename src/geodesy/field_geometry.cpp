@@ -107,6 +107,15 @@ double GeodesicTrackLength(TrackView track) {
     return track.size() < 2 ? 0.0 : length;
 }
 
+double GeodesicStraightDistance(TrackView track) {
+    if (track.size() < 2) return 0.0;
+    const TrackPoint& first = track[0];
+    const TrackPoint& last = track[track.size() - 1];
+    double distance = 0.0;
+    Geodesic::WGS84().Inverse(first.latitude, first.longitude, last.latitude, last.longitude, distance);
+    return distance;
+}
+
 OutlineMeasures GeodesicOutlineMeasures(const std::vector<GeoPosition>& outline) {
     if (outline.empty()) return {};
     OutlineMeasures measures;

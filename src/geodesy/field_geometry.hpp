@@ -38,6 +38,10 @@ std::vector<GeoPosition> FieldOutline(TrackView track);
 // Length of the track along its points in order, not closed, metres.
 double GeodesicTrackLength(TrackView track);
 
+// Length of the geodesic from the track's first point to its last, metres
+// (the straight distance); zero for fewer than two points.
+double GeodesicStraightDistance(TrackView track);
+
 struct OutlineMeasures {
     double area = 0.0;       // square metres, never negative
     double perimeter = 0.0;  // metres, closing edge included

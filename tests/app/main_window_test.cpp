@@ -126,7 +126,7 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
 
     const std::string sample = testing::SamplePath(testing::kAreaSampleName);
     ASSERT_EQ(window->ImportFile(sample).outcome, ImportOutcome::Read);
-    EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt").outcome, ImportOutcome::NameRefused)
+    EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt").outcome, ImportOutcome::Refused)
         << "a refused name leaves the measurement to export as it was";
     EXPECT_EQ(window->CurrentMeasurement().path, sample);
 
