@@ -5,15 +5,19 @@
 #include <cerrno>
 
 namespace ostrel {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+}  // namespace
 
 LimitedStream::LimitedStream(int descriptor, std::int64_t byteLimit)
     : descriptor_(descriptor), remaining_(byteLimit) {
     cookie_io_functions_t functions{};
     functions.read = &LimitedStream::Read;
     stream_ = fopencookie(this, "r", functions);
-    // The reader reads in large pieces of its own: a buffer here would only
-    // copy them once more.
-    if (stream_ != nullptr) std::setvbuf(stream_, nullptr, _IONBF, 0);
+    // Large reads: the C library reads an unbuffered stream a byte at a time.
+    if (stream_ != nullptr) std::setvbuf(stream_, nullptr, _IOFBF, kBufferSize);
 }
 
 LimitedStream::~LimitedStream() {

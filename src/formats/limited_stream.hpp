@@ -13,8 +13,8 @@ namespace ostrel {
 
 class LimitedStream {
 public:
-    // Reads `descriptor` (not closed by the stream) from where it stands,
-    // unbuffered, no more than `byteLimit` bytes.
+    // Reads `descriptor` (not closed by the stream) from where it stands, no
+    // more than `byteLimit` bytes.
     LimitedStream(int descriptor, std::int64_t byteLimit);
     ~LimitedStream();
     LimitedStream(const LimitedStream&) = delete;

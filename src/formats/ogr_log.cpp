@@ -315,7 +315,12 @@ void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
             GDALDataset::Open(gdalPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                               drivers, nullptr, nullptr));
         if (dataset == nullptr) {
-            track.error = failure();
+            // GDAL's GPX driver does not take up a GPX document cut off early
+            // unless it opens with an XML declaration, and then says only
+            // that it knows no such format: expat says where the cut is.
+            std::string xmlError;
+            if (format == SourceFormat::Gpx) xmlError = ScanKmlTracks(fd).error;
+            track.error = xmlError.empty() ? failure() : "XML parsing error: " + xmlError;
             return;
         }
         if (format == SourceFormat::Gpx) {
