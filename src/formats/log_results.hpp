@@ -2,19 +2,20 @@
 // the layout the device writes its results in, under a line that says who
 // computed them from what, so that they are never taken for a device's.
 //
-//   时间: 2024-03-01 08:00:00 (UTC+08:00)
-//   Ostrel 据 GPX 文件的 1234 个点计算, 非仪器结果:
-//   面积: 6001.45平方米(9.00亩)          area kinds only
-//   周长: 320.13m                        area kinds only
-//   曲线: 320.13m                        length along the track
-//   直线: 0.52m                          first point to last
-//   略去: 校验和错误 3 条, 无定位 5 个     what was left out, when anything was
-//   图上显示 3600/86400 个点, 最大偏移 0.84m   when the map and plot show fewer
+//   时间: 2024-03-01 08:00:05+08:00
+//   Ostrel由1234个GPX点算得:
+//   面积: 6001.45平方米(9.00亩)       an area
+//   周长: 320.13m                     an area
+//   曲线: 320.13m                     length along the track
+//   直线: 90.52m                      a distance: first point to last
+//   图示3600/86400点, 最大偏移0.84m    when the map and plot show fewer points
+//   略去: 校验和错误 3, 无定位 5       what was left out, when anything was
 //
-// A log without a usable point says so in place of the figures. Numbers are
-// written with a decimal point whatever the locale. Every text fits the
-// results text whole (checked by the tests for the largest figures a 64 MiB
-// file can give).
+// The results area shows six lines of about 32 columns, so the lines are
+// short and the figures come first. A log without a usable point says so in
+// place of the figures. Numbers are written with a decimal point whatever
+// the locale. Every text fits the results text whole (checked by the tests
+// for the largest figures a 64 MiB file can give).
 #pragma once
 
 #include <cstddef>

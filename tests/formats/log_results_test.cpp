@@ -40,22 +40,21 @@ TEST(WriteLogResults, GivesTheFiguresInTheDevicesLayoutUnderWhoComputedThem) {
         LogResultsFacts facts;
         const char* text;
     } cases[] = {
-        {"an area: area, perimeter, length, straight distance", AreaFacts(),
-         "时间: 2024-03-01 08:00:05 (UTC+08:00)\r\n"
-         "Ostrel 据 GPX 文件的 1234 个点计算, 非仪器结果:\r\n"
+        {"an area: area, perimeter, length", AreaFacts(),
+         "时间: 2024-03-01 08:00:05+08:00\r\n"
+         "Ostrel由1234个GPX点算得:\r\n"
          "面积: 6001.45平方米(9.00亩)\r\n"
          "周长: 320.13m\r\n"  // two decimals, as the device writes them, rounded
-         "曲线: 319.00m\r\n"
-         "直线: 0.52m\r\n"},
-        {"a distance: no area", [] {
+         "曲线: 319.00m\r\n"},
+        {"a distance: length and straight distance, no area", [] {
              LogResultsFacts f = AreaFacts();
              f.kind = MeasurementKind::Distance;
              f.format = SourceFormat::Nmea0183;
              f.utcOffsetMinutes = -(3 * 60 + 30);
              return f;
          }(),
-         "时间: 2024-03-01 08:00:05 (UTC-03:30)\r\n"
-         "Ostrel 据 NMEA 0183 文件的 1234 个点计算, 非仪器结果:\r\n"
+         "时间: 2024-03-01 08:00:05-03:30\r\n"
+         "Ostrel由1234个NMEA 0183点算得:\r\n"
          "曲线: 319.00m\r\n"
          "直线: 0.52m\r\n"},
         {"left out and simplified; times without dates", [] {
@@ -72,11 +71,11 @@ TEST(WriteLogResults, GivesTheFiguresInTheDevicesLayoutUnderWhoComputedThem) {
              return f;
          }(),
          "时间: 记录中无日期\r\n"
-         "Ostrel 据 NMEA 0183 文件的 86400 个点计算, 非仪器结果:\r\n"
+         "Ostrel由86400个NMEA 0183点算得:\r\n"
          "曲线: 319.00m\r\n"
          "直线: 0.52m\r\n"
-         "略去: 校验和错误 3 条, 无定位 5 个, 无法读取 2 个\r\n"
-         "图上显示 3600/86400 个点, 最大偏移 0.84m\r\n"},
+         "图示3600/86400点, 最大偏移0.84m\r\n"
+         "略去: 校验和错误 3, 无定位 5, 无法读取 2\r\n"},
         {"no point at all, nothing left out", [] {
              LogResultsFacts f;
              f.format = SourceFormat::Kml;
@@ -92,7 +91,7 @@ TEST(WriteLogResults, GivesTheFiguresInTheDevicesLayoutUnderWhoComputedThem) {
          }(),
          "时间: 记录中无时间\r\n"
          "NMEA 0183 文件中没有可用的定位点\r\n"
-         "略去: 无定位 12 个\r\n"},
+         "略去: 无定位 12\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -101,11 +100,10 @@ TEST(WriteLogResults, GivesTheFiguresInTheDevicesLayoutUnderWhoComputedThem) {
 }
 
 // The largest figures a 64 MiB log can give, every count at its largest:
-// the whole text still fits, its last line whole.
+// the whole text still fits, its last line whole, for either kind.
 TEST(WriteLogResults, TheLongestTextFitsWhole) {
     LogResultsFacts f;
     f.format = SourceFormat::Nmea0183;  // the longest name
-    f.kind = MeasurementKind::Area;
     f.clock = LogClock::Dated;
     f.stamp = LocalDateTime{9999, 12, 31, 23, 59, 59};
     f.utcOffsetMinutes = -(14 * 60);
@@ -117,14 +115,25 @@ TEST(WriteLogResults, TheLongestTextFitsWhole) {
     f.straightDistance = 2.0004e7;
     f.largestOffset = 2.0004e7;
     f.leftOut = LeftOut{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX};
-    ResultsText results;
-    WriteLogResults(f, results);
-    const std::size_t length = std::strlen(results.bytes);
-    EXPECT_LT(length, static_cast<std::size_t>(kResultsTextSize - 1)) << "cut at the limit";
-    const std::string text = ResultsTextAsUtf8(results);
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-    EXPECT_NE(text.find("图上显示 3600/99999999 个点, 最大偏移 20004000.00m\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("面积: 510000000000000.00平方米(765000000000.00亩)\r\n"), std::string::npos) << text;
+    struct {
+        MeasurementKind kind;
+        const char* line;  // the kind's longest
+    } const cases[] = {
+        {MeasurementKind::Area, "面积: 510000000000000.00平方米(765000000000.00亩)\r\n"},
+        {MeasurementKind::Distance, "直线: 20004000.00m\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(MeasurementKindName(c.kind));
+        f.kind = c.kind;
+        ResultsText results;
+        WriteLogResults(f, results);
+        EXPECT_LT(std::strlen(results.bytes), static_cast<std::size_t>(kResultsTextSize - 1)) << "cut at the limit";
+        const std::string text = ResultsTextAsUtf8(results);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_NE(text.find("图示3600/99999999点, 最大偏移20004000.00m\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("超出点表 2147483647\r\n"), std::string::npos) << "the last line, whole";
+    }
 }
 
 }  // namespace

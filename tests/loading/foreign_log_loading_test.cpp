@@ -174,7 +174,7 @@ TEST(ForeignLogLoading, AFieldAsAPolygonIsAnAreaWithTheFiguresOfOstrel) {
     EXPECT_EQ(m->kind, MeasurementKind::Area);
     EXPECT_EQ(m->records.table.count, 4) << "the ring's closing point is left out";
     const std::string results = ResultsTextAsUtf8(m->records.results);
-    EXPECT_NE(results.find("Ostrel 据 GeoJSON 文件的 4 个点计算, 非仪器结果:\r\n面积: "), std::string::npos) << results;
+    EXPECT_NE(results.find("Ostrel由4个GeoJSON点算得:\r\n面积: "), std::string::npos) << results;
     EXPECT_NE(results.find("周长: "), std::string::npos);
 }
 
@@ -200,15 +200,15 @@ TEST(ForeignLogLoading, TimesAreOnTheDesktopsClockOfTheFirstDatedFix) {
         int offset;
         std::vector<std::string> times;
     } const cases[] = {
-        {"CST-8", path, "时间: 2024-04-10 07:59:59 (UTC+08:00)", 480,
+        {"CST-8", path, "时间: 2024-04-10 07:59:59+08:00", 480,
          {"-", "2024-04-10T07:59:59+08:00", "2024-04-10T08:00:00+08:00"}},
-        {"UTC0", path, "时间: 2024-04-09 23:59:59 (UTC+00:00)", 0, {"-", "2024-04-09T23:59:59Z", "2024-04-10T00:00:00Z"}},
-        {"EST5EDT,M3.2.0,M11.1.0", path, "时间: 2024-04-09 19:59:59 (UTC-04:00)", -240,
+        {"UTC0", path, "时间: 2024-04-09 23:59:59+00:00", 0, {"-", "2024-04-09T23:59:59Z", "2024-04-10T00:00:00Z"}},
+        {"EST5EDT,M3.2.0,M11.1.0", path, "时间: 2024-04-09 19:59:59-04:00", -240,
          {"-", "2024-04-09T19:59:59-04:00", "2024-04-09T20:00:00-04:00"}},
-        {"<+0530>-5:30", path, "时间: 2024-04-10 05:29:59 (UTC+05:30)", 330,
+        {"<+0530>-5:30", path, "时间: 2024-04-10 05:29:59+05:30", 330,
          {"-", "2024-04-10T05:29:59+05:30", "2024-04-10T05:30:00+05:30"}},
         // The clock of the first fix throughout: 02:00 EST is 03:00 EDT.
-        {"EST5EDT,M3.2.0,M11.1.0", summer, "时间: 2024-03-10 01:59:59 (UTC-05:00)", -300,
+        {"EST5EDT,M3.2.0,M11.1.0", summer, "时间: 2024-03-10 01:59:59-05:00", -300,
          {"2024-03-10T01:59:59-05:00", "2024-03-10T02:00:00-05:00"}},
     };
     auto m = std::make_unique<LoadedMeasurement>();
@@ -261,7 +261,7 @@ TEST(ForeignLogLoading, ALogWithoutAUsableFixIsAMeasurementWithoutPoints) {
     EXPECT_EQ(m->leftOut.noFix, 2);
     EXPECT_EQ(m->leftOut.badChecksums, 1);
     EXPECT_EQ(ResultsTextAsUtf8(m->records.results),
-              "时间: 记录中无时间\r\nNMEA 0183 文件中没有可用的定位点\r\n略去: 校验和错误 1 条, 无定位 2 个\r\n");
+              "时间: 记录中无时间\r\nNMEA 0183 文件中没有可用的定位点\r\n略去: 校验和错误 1, 无定位 2\r\n");
 }
 
 // 10,000 fixes walking east, each up to 3.7 m off the line by the
@@ -301,12 +301,12 @@ TEST(ForeignLogLoading, ALongLogIsSimplifiedForTheMapAndThePlotAndCountsWhole) {
     EXPECT_EQ(table.points[0].longitude, m->logPoints.front().longitude);
     EXPECT_EQ(table.points[table.count - 1].longitude, m->logPoints.back().longitude);
     const std::string results = ResultsTextAsUtf8(m->records.results);
-    EXPECT_NE(results.find("Ostrel 据 NMEA 0183 文件的 10000 个点计算"), std::string::npos) << results;
+    EXPECT_NE(results.find("Ostrel由10000个NMEA 0183点算得:\r\n"), std::string::npos) << results;
     // The noise is at most 0.0015 minutes, 2.8 m: what is left out lies
     // within that of the drawing.
-    const std::size_t drawn = results.find("图上显示 3600/10000 个点, 最大偏移 ");
+    const std::size_t drawn = results.find("图示3600/10000点, 最大偏移");
     ASSERT_NE(drawn, std::string::npos) << results;
-    const double offset = std::strtod(results.c_str() + drawn + std::string("图上显示 3600/10000 个点, 最大偏移 ").size(), nullptr);
+    const double offset = std::strtod(results.c_str() + drawn + std::string("图示3600/10000点, 最大偏移").size(), nullptr);
     EXPECT_GT(offset, 0.0);
     EXPECT_LT(offset, 2.8);
 
