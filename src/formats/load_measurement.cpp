@@ -102,7 +102,10 @@ LoadState LoadForeignLog(const std::string& path, LoadStatus nameRefusal, Loaded
     const std::optional<SourceFormat> format = RecognizeLog(head);
     if (!format) return LoadState{nameRefusal, 0, {}};
 
-    LogTrack track;
+    // The fixes as read, before they become the value's points: kept from
+    // one load to the next (as the value keeps its points), so that a
+    // program that loads log after log takes memory for them once.
+    thread_local LogTrack track;
     if (!ReadLog(file.Descriptor(), *format, track, failure)) return failure;
     TakeLogTrack(path, *format, track, measurement);
     if (beforeRead) beforeRead(measurement);

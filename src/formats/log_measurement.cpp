@@ -83,7 +83,8 @@ double FillTable(LoadedMeasurement& measurement) {
 }  // namespace
 
 MeasurementKind LogMeasurementKind(bool closedOutline, TrackView points) {
-    return KindOf(closedOutline, points.size(), GeodesicTrackLength(points), GeodesicStraightDistance(points));
+    const TrackFigures figures = GeodesicTrackFigures(points);
+    return KindOf(closedOutline, points.size(), figures.trackLength, figures.straightDistance);
 }
 
 void TakeLogTrack(const std::string& path, SourceFormat format, const LogTrack& track,
@@ -124,15 +125,13 @@ void TakeLogTrack(const std::string& path, SourceFormat format, const LogTrack& 
     }
 
     const TrackView all(points.data(), points.size());
+    const TrackFigures& figures = measurement.figures.emplace(GeodesicTrackFigures(all));
     facts.points = all.size();
-    facts.trackLength = GeodesicTrackLength(all);
-    facts.straightDistance = GeodesicStraightDistance(all);
-    facts.kind = KindOf(track.closedOutline, all.size(), facts.trackLength, facts.straightDistance);
-    if (facts.kind == MeasurementKind::Area) {
-        const OutlineMeasures measures = GeodesicOutlineMeasures(FieldOutline(all));
-        facts.area = measures.area;
-        facts.perimeter = measures.perimeter;
-    }
+    facts.trackLength = figures.trackLength;
+    facts.straightDistance = figures.straightDistance;
+    facts.area = figures.area;
+    facts.perimeter = figures.perimeter;
+    facts.kind = KindOf(track.closedOutline, all.size(), figures.trackLength, figures.straightDistance);
     measurement.kind = facts.kind;
 
     facts.leftOut.badChecksums = track.skipped.badChecksums;

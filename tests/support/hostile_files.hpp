@@ -265,7 +265,7 @@ inline const std::vector<HostileFile>& HostileFiles() {
          Outcome::Read, 2, "", 0, "points: 2\n", "receiver", -1,
          "时间: 记录中无日期\r\nOstrel由2个NMEA 0183点算得:\r\n"},
         {"log_truncated_gpx", "a GPX file cut off in a track point", SetUp::Bytes, hostile_bytes::TruncatedGpx,
-         Outcome::Refused, 0, "", 3, "cannot read the log: GPX: XML parsing of GPX file failed : unclosed token at line 5",
+         Outcome::Refused, 0, "", 3, "cannot read the log: GPX: XML parsing error: unclosed token at line 5, column 0",
          "walk.gpx"},
         {"log_truncated_geojson", "a GeoJSON file cut off in its coordinates", SetUp::Bytes, hostile_bytes::TruncatedGeoJson,
          Outcome::Refused, 0, "", 3, "cannot read the log: GeoJSON: JSON parsing error: the text ends too early (at line 2",
