@@ -197,6 +197,15 @@ bool FileContains(int fd, std::string_view word) {
 int CollectGpxLayer(GDALDataset& dataset, const char* layerName, TrackCollector& collector) {
     OGRLayer* layer = dataset.GetLayerByName(layerName);
     if (layer == nullptr) return 0;
+    // Only the position and the time are read: every other field a point
+    // has (some twenty of them) is left out of the features GDAL makes.
+    const OGRFeatureDefn& definition = *layer->GetLayerDefn();
+    CPLStringList ignored;
+    for (int i = 0; i < definition.GetFieldCount(); ++i) {
+        const char* name = definition.GetFieldDefn(i)->GetNameRef();
+        if (std::string_view(name) != "time") ignored.AddString(name);
+    }
+    layer->SetIgnoredFields(const_cast<const char**>(ignored.List()));
     const int timeField = layer->GetLayerDefn()->GetFieldIndex("time");
     int taken = 0;
     for (const auto& feature : *layer) {
