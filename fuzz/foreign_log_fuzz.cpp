@@ -23,6 +23,7 @@
 
 #include "earth_position.hpp"
 #include "import_road.hpp"
+#include "input_folder.hpp"
 #include "quiet_trace.hpp"
 #include "recording_page.hpp"
 #include "text_checks.hpp"
@@ -52,17 +53,6 @@ public:
     void DrawTrackPlot(const Measurement&) override { ++draws; }
     int draws = 0;
 };
-
-char folderPath[] = "/tmp/ostrel-log-fuzz-XXXXXX";
-
-const std::string& Folder() {
-    static const std::string folder = [] {
-        OSTREL_REQUIRE(mkdtemp(folderPath) != nullptr);
-        std::atexit([] { rmdir(folderPath); });
-        return std::string(folderPath);
-    }();
-    return folder;
-}
 
 bool SamePlace(const TrackPoint& a, const TrackPoint& b) {
     return a.latitude == b.latitude && a.longitude == b.longitude;
@@ -109,11 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Steer& steer = kSteers[input.ConsumeIntegral<std::uint8_t>() % std::size(kSteers)];
     const std::string bytes = steer.start + input.ConsumeRemainingBytesAsString();
 
-    const std::string path = Folder() + "/" + steer.name;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    OSTREL_REQUIRE(file != nullptr);
-    OSTREL_REQUIRE(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    std::fclose(file);
+    const std::string path = fuzzing::WriteInput(steer.name, bytes);
 
     // One value for every run, as the window keeps one.
     static LoadedMeasurement* m = new LoadedMeasurement;

@@ -1,6 +1,6 @@
 // Logs written by independent programs, not by our code (gpsbabel and
 // ogr2ogr, from one walk round a field), through `ostrel-cli inspect`,
-// `export` and `summary` as a user runs them: each is read as the walk it
+// `export`, `summary` and `plot` as a user runs them: each is read as the walk it
 // holds, and its area, perimeter and length agree with GeographicLib's own
 // Planimeter on the same points to 1e-6.
 #include <gtest/gtest.h>
@@ -134,6 +134,12 @@ void CheckWriter(const LogWriter& w, const TemporaryFolder& folder) {
     EXPECT_NE(summary.out.find("\"status\":\"read\",\"kind\":\"Area\""), std::string::npos) << summary.out;
     EXPECT_EQ(NumberAfter(summary.out, "points"), 281.0);
     EXPECT_NE(summary.out.find("\"device_area_m2\":null"), std::string::npos) << "our figures are no device's";
+
+    // The plot of what the map is given.
+    const std::string plot = folder.path() + "/" + w.output + ".png";
+    const ProcessResult plotted = Cli({"plot", file, "-o", plot});
+    EXPECT_EQ(plotted.exitCode, 0) << plotted.err;
+    EXPECT_EQ(ostrel::testing::ReadFileBytes(plot).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << "no PNG written";
 
     // The times, where the log has them, in ISO 8601 with the desktop's offset.
     const ProcessResult gpx = Cli({"export", file, "--format", "gpx"});

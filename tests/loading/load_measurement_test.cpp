@@ -114,24 +114,30 @@ const testing::HostileFile* HostileRow(testing::SetUp setUp, bool deviceName) {
     return nullptr;
 }
 
-// Whatever the name stands for, the load ends at once with its reason, after
-// the value was begun (so that the road's map reset came first), and with no
-// point and no time.
+// Whatever the name stands for, the load ends at once with its reason and
+// with no point and no time. Under a device file's name that is after the
+// value was begun (so that the road's map reset came first); under a log's
+// name before anything is begun, as nothing shows a measurement.
 TEST(LoadMeasurementTest, WhatIsNoReadableFileEndsPromptlyWithItsReason) {
     struct {
         testing::SetUp setUp;
+        bool deviceName;
         LoadStatus status;
         int error;
     } const cases[] = {
-        {testing::SetUp::Vanishes, LoadStatus::CannotOpen, ENOENT},
-        {testing::SetUp::Folder, LoadStatus::CannotOpen, EISDIR},
-        {testing::SetUp::NamedPipe, LoadStatus::NotRegularFile, 0},
-        {testing::SetUp::LinkToDevZero, LoadStatus::NotRegularFile, 0},
-        {testing::SetUp::Socket, LoadStatus::NotRegularFile, 0},
-        {testing::SetUp::Oversized, LoadStatus::TooLarge, 0},
+        {testing::SetUp::Vanishes, true, LoadStatus::CannotOpen, ENOENT},
+        {testing::SetUp::Folder, true, LoadStatus::CannotOpen, EISDIR},
+        {testing::SetUp::NamedPipe, true, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::LinkToDevZero, true, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::Socket, true, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::Oversized, true, LoadStatus::TooLarge, 0},
+        {testing::SetUp::Folder, false, LoadStatus::CannotOpen, EISDIR},
+        {testing::SetUp::NamedPipe, false, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::LinkToDevZero, false, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::Oversized, false, LoadStatus::TooLarge, 0},
     };
     for (const auto& c : cases) {
-        const testing::HostileFile* row = HostileRow(c.setUp, true);
+        const testing::HostileFile* row = HostileRow(c.setUp, c.deviceName);
         ASSERT_NE(row, nullptr);
         SCOPED_TRACE(row->id);
         TemporaryFolder folder;
@@ -143,44 +149,13 @@ TEST(LoadMeasurementTest, WhatIsNoReadableFileEndsPromptlyWithItsReason) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
         EXPECT_EQ(load.state.status, c.status);
         EXPECT_EQ(load.state.error, c.error);
-        EXPECT_EQ(load.beforeReadCalls, 1);
-        EXPECT_EQ(m->state.status, c.status);
+        EXPECT_EQ(load.beforeReadCalls, c.deviceName ? 1 : 0);
+        EXPECT_EQ(m->state.status, c.deviceName ? c.status : LoadStatus::NothingLoaded);
         EXPECT_FALSE(m->IsLoaded());
-        EXPECT_EQ(m->path, path);
+        EXPECT_EQ(m->path, c.deviceName ? path : "");
         EXPECT_EQ(m->records.table.count, 0);
         EXPECT_TRUE(m->pointTimes.empty());
-        EXPECT_EQ(ResultsTextAsUtf8(m->records.results), testing::kHostileStampLine);
-    }
-}
-
-// Under a name of no device file the same files end as promptly, but
-// before anything is begun: nothing shows that they hold a measurement.
-TEST(LoadMeasurementTest, WhatIsNoReadableFileUnderALogsNameChangesNothing) {
-    struct {
-        testing::SetUp setUp;
-        LoadStatus status;
-        int error;
-    } const cases[] = {
-        {testing::SetUp::Folder, LoadStatus::CannotOpen, EISDIR},
-        {testing::SetUp::NamedPipe, LoadStatus::NotRegularFile, 0},
-        {testing::SetUp::LinkToDevZero, LoadStatus::NotRegularFile, 0},
-        {testing::SetUp::Oversized, LoadStatus::TooLarge, 0},
-    };
-    for (const auto& c : cases) {
-        const testing::HostileFile* row = HostileRow(c.setUp, false);
-        ASSERT_NE(row, nullptr);
-        SCOPED_TRACE(row->id);
-        TemporaryFolder folder;
-        const std::string path = testing::MakeHostileFile(*row, folder.path());
-        auto m = std::make_unique<LoadedMeasurement>();
-        const auto started = std::chrono::steady_clock::now();
-        const Load load = LoadCounting(path, *m);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-        EXPECT_EQ(load.state.status, c.status);
-        EXPECT_EQ(load.state.error, c.error);
-        EXPECT_EQ(load.beforeReadCalls, 0);
-        EXPECT_EQ(m->state.status, LoadStatus::NothingLoaded);
-        EXPECT_TRUE(m->path.empty());
+        EXPECT_EQ(ResultsTextAsUtf8(m->records.results), c.deviceName ? testing::kHostileStampLine : "");
     }
 }
 
