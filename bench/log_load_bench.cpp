@@ -8,7 +8,8 @@
 // The median is the figure to quote. "Reused" keeps one value for every
 // load, as the window does from its second import on; "Fresh" takes a new
 // value each time, as its first import does, memory from the system
-// included.
+// included. The Walk100k benchmarks time the parts of the GPX's load one by
+// one (--benchmark_filter=Walk).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,11 +18,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "field_geometry.hpp"
 #include "load_measurement.hpp"
 #include "measurement_figures.hpp"
 #include "nmea_day_log.hpp"
 #include "ogr_log_tracks.hpp"
+#include "plane_projection.hpp"
+#include "track_simplification.hpp"
 
 namespace {
 
@@ -76,6 +81,46 @@ BENCHMARK(BM_DayNmeaReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayNmeaFresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gpx100kReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gpx100kFresh)->Unit(benchmark::kMillisecond);
+
+// The parts of the GPX's load after GDAL's reading (ogr_log_bench times
+// that), each on the same 100,000 points: the geodesic figures, the
+// simplification for the map, and the figures' self-crossing test.
+const std::vector<ostrel::TrackPoint>& WalkPoints() {
+    static const std::vector<ostrel::TrackPoint> points = [] {
+        std::vector<ostrel::TrackPoint> walk(100000);
+        for (int i = 0; i < static_cast<int>(walk.size()); ++i) {
+            int hour, minute, second;
+            ostrel::bench::FixAt(i, walk[i].latitude, walk[i].longitude, hour, minute, second);
+        }
+        return walk;
+    }();
+    return points;
+}
+
+void BM_Walk100kGeodesicFigures(benchmark::State& state) {
+    const ostrel::TrackView walk(WalkPoints().data(), WalkPoints().size());
+    for (auto _ : state) benchmark::DoNotOptimize(ostrel::GeodesicTrackFigures(walk).area);
+}
+BENCHMARK(BM_Walk100kGeodesicFigures)->Unit(benchmark::kMillisecond);
+
+void BM_Walk100kSimplifyToCount(benchmark::State& state) {
+    std::vector<ostrel::PlanePoint> plane;
+    for (const ostrel::TrackPoint& point : WalkPoints()) {
+        const ostrel::GaussKruegerCoordinates c = ostrel::ProjectToGaussKrueger(point, ostrel::ThreeDegreeZone(114.31));
+        plane.push_back(ostrel::PlanePoint{c.northing, c.easting});
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ostrel::SimplifyToCount(plane, ostrel::kTrackCapacity, ostrel::TrackShape::Ring));
+    }
+}
+BENCHMARK(BM_Walk100kSimplifyToCount)->Unit(benchmark::kMillisecond);
+
+void BM_Walk100kSelfCrossing(benchmark::State& state) {
+    const std::vector<ostrel::GeoPosition> outline =
+        ostrel::FieldOutline(ostrel::TrackView(WalkPoints().data(), WalkPoints().size()));
+    for (auto _ : state) benchmark::DoNotOptimize(ostrel::IsOutlineSelfIntersecting(outline));
+}
+BENCHMARK(BM_Walk100kSelfCrossing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
