@@ -72,20 +72,27 @@ TEST(ReportFigures, WarningsSayWhatAndHowMany) {
     ReportMeasurement m = WithPoints(3600, true);
     EXPECT_TRUE(WarningLines(m).empty());
     m.warnings.foreignLog = "GPX";
-    m.warnings.pointsBeyondCapacity = 1400;
-    m.warnings.pointsUnreadable = 3;
-    m.warnings.simplifiedFrom = 120000;
-    m.warnings.simplificationOffset = 0.734;
+    m.warnings.leftOut.beyondTable = 1400;
+    m.warnings.leftOut.unreadable = 3;
+    m.warnings.leftOut.noFix = 12;
+    m.warnings.leftOut.badChecksums = 5;
     m.warnings.outlineCrossesItself = true;
     const std::vector<std::string> lines = WarningLines(m);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find("GPX"), std::string::npos);
     EXPECT_NE(lines[1].find("1400"), std::string::npos);
-    EXPECT_NE(lines[2].find("3 行"), std::string::npos);
-    EXPECT_NE(lines[3].find("120000"), std::string::npos);
-    EXPECT_NE(lines[3].find("3600"), std::string::npos);
-    EXPECT_NE(lines[3].find("0.73 m"), std::string::npos);
-    EXPECT_NE(lines[4].find("自相交"), std::string::npos);
+    // Each reason with its own count, and no reason that counted nothing.
+    EXPECT_NE(lines[2].find("3 行无法读取"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("12 个定位"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("5 句"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[2].find("不在地球上"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("自相交"), std::string::npos);
+
+    // A position off the Earth alone is still said, with its count.
+    ReportMeasurement offEarth = WithPoints(10, false);
+    offEarth.warnings.leftOut.offEarth = 1;
+    ASSERT_EQ(WarningLines(offEarth).size(), 1u);
+    EXPECT_NE(WarningLines(offEarth)[0].find("1 个位置不在地球上"), std::string::npos);
 }
 
 TEST(ReportFigures, CornerRowsAndLabels) {

@@ -1,6 +1,5 @@
 #include "report_fixtures.hpp"
 
-#include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -13,9 +12,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "field_geometry.hpp"
-#include "measurement_figures.hpp"
 #include "load_measurement.hpp"
+#include "report_of_measurement.hpp"
 #include "text_encoding.hpp"
 
 namespace ostrel::testing {
@@ -27,39 +25,10 @@ std::vector<std::string> SamplePaths() {
     return paths;
 }
 
-ReportMeasurement ReportOfDeviceFile(const std::string& path) {
+ReportMeasurement ReportOfFile(const std::string& path) {
     auto loaded = std::make_unique<LoadedMeasurement>();
     if (LoadMeasurement(path, *loaded).status != LoadStatus::Loaded) throw std::runtime_error("cannot read " + path);
-    const Measurement* measurement = &loaded->records;
-    const MeasurementKind kind = loaded->kind;
-    const MeasurementFigures figures = ComputeMeasurementFigures(*loaded);
-
-    ReportMeasurement report;
-    report.fileName = std::string(FileNameOf(path));
-    report.kindWord = MeasurementKindWord(kind);
-    const MeasurementStamp& s = measurement->stamp;
-    char time[64];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", s.year, s.month, s.day, s.hour, s.minute,
-                  s.second);
-    report.timeText = time;
-    report.isAreaKind = IsAreaKind(kind);
-    report.device = {figures.device.areaSquareMetres, figures.device.areaMu, figures.device.trackLength,
-                     figures.device.straightDistance};
-    report.ours.areaSquareMetres = figures.area;
-    report.ours.perimeter = figures.perimeter;
-    report.ours.trackLength = figures.trackLength;
-    report.ours.areaDifference = figures.areaDifference;
-    report.warnings.outlineCrossesItself = figures.selfIntersecting.value_or(false);
-    const TrackTable& table = measurement->table;
-    report.points.assign(table.points, table.points + table.count);
-    if (table.count >= 2) {
-        double distance = 0.0;
-        GeographicLib::Geodesic::WGS84().Inverse(table.points[0].latitude, table.points[0].longitude,
-                                                 table.points[table.count - 1].latitude,
-                                                 table.points[table.count - 1].longitude, distance);
-        report.ours.straightDistance = distance;
-    }
-    return report;
+    return ReportOfMeasurement(*loaded);
 }
 
 TrackPoint FromGaussKrueger(int zone, double northing, double easting) {

@@ -18,9 +18,9 @@ namespace ostrel::testing {
 // The samples shipped with the program.
 std::vector<std::string> SamplePaths();
 
-// The report record of a device file, filled as a caller fills it: the
-// device's results, our geodesic figures, the warnings, every point.
-ReportMeasurement ReportOfDeviceFile(const std::string& path);
+// The report record of a file the loader reads, as every caller makes it
+// (ReportOfMeasurement); throws when the file is not loaded.
+ReportMeasurement ReportOfFile(const std::string& path);
 
 // A position in the plane of Gauss-Krueger zone `zone` (standard form, the
 // easting with its zone prefix) back to WGS-84, by exact transverse Mercator.

@@ -150,7 +150,7 @@ TEST_F(ReportPdfTest, FiguresOnThePageAreTheSummarys) {
     std::vector<std::string> paths = testing::SamplePaths();
     for (const std::string& path : FieldsOfOurOwn(folder_.path())) paths.push_back(path);
     std::vector<ReportMeasurement> measurements;
-    for (const std::string& path : paths) measurements.push_back(testing::ReportOfDeviceFile(path));
+    for (const std::string& path : paths) measurements.push_back(testing::ReportOfFile(path));
     const std::string pdf = Write(measurements);
     const std::vector<int> firstPages = FirstPages(measurements, ReportOptions{});
     ASSERT_EQ(firstPages.size(), paths.size());
@@ -181,7 +181,7 @@ TEST_F(ReportPdfTest, FiguresOnThePageAreTheSummarys) {
 
 TEST_F(ReportPdfTest, FontsAreEmbeddedAsSubsetsWithTheChineseFace) {
     std::vector<ReportMeasurement> measurements;
-    for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfDeviceFile(path));
+    for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfFile(path));
     const ProcessResult run = Tool({"pdffonts", Write(measurements)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::istringstream lines(run.out);
@@ -208,7 +208,7 @@ TEST_F(ReportPdfTest, FontsAreEmbeddedAsSubsetsWithTheChineseFace) {
 
 TEST_F(ReportPdfTest, PaperSizeAndNumberedPages) {
     std::vector<ReportMeasurement> measurements;
-    for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfDeviceFile(path));
+    for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfFile(path));
     struct Case {
         ReportPaper paper;
         const char* size;  // as pdfinfo gives it
@@ -275,7 +275,7 @@ TEST_F(ReportPdfTest, MeasurementsWithoutAShapeOrWithALine) {
 // A name copied from a card in another encoding (GBK bytes, not UTF-8) is
 // printed with replacement marks, and the file is still written whole.
 TEST_F(ReportPdfTest, NameThatIsNotUtf8StillGivesAReport) {
-    ReportMeasurement m = testing::ReportOfDeviceFile(testing::SamplePaths()[2]);
+    ReportMeasurement m = testing::ReportOfFile(testing::SamplePaths()[2]);
     m.fileName = "\xC3\xE6\xBB\xFD-field.nmea";  // 面积 in GBK
     const std::string pdf = Write({m});
     EXPECT_EQ(PdfInfo(pdf).at("Pages"), "1");
@@ -332,7 +332,7 @@ TEST_F(ReportPdfTest, PagesHoldWhatIsPlannedForThem) {
             ReportMeasurement m;
             m.points = testing::WalkedInZone38(zigzag, false, 5.0, 0.0, 0.0, 1);
             m.warnings.outlineCrossesItself = true;
-            m.warnings.pointsUnreadable = 2;
+            m.warnings.leftOut.unreadable = 2;
             const std::vector<ReportMeasurement> measurements = {m};
             ReportOptions options;
             options.paper = paper;
@@ -361,7 +361,7 @@ class ReportWriteFailureTest : public ReportPdfTest {
 protected:
     std::vector<ReportMeasurement> Samples() {
         std::vector<ReportMeasurement> measurements;
-        for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfDeviceFile(path));
+        for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfFile(path));
         return measurements;
     }
     std::set<std::string> FolderContents(const std::string& path) {
@@ -472,7 +472,7 @@ std::map<std::string, int> PdfImages(const std::string& pdf) {
 }
 
 TEST_F(ReportPdfTest, BaseTilesFromTheStoreUnderTheTrack) {
-    const ReportMeasurement field = testing::ReportOfDeviceFile(testing::SamplePaths()[2]);
+    const ReportMeasurement field = testing::ReportOfFile(testing::SamplePaths()[2]);
     ASSERT_TRUE(field.isAreaKind);
     const std::string tile = testing::SolidImage("jpeg", 256, 256, 0x88AA66);
 
