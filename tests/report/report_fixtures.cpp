@@ -87,6 +87,32 @@ std::string WriteDeviceFile(const std::string& folder, const std::string& kindWo
     return path;
 }
 
+std::vector<std::string> FieldsOfOurOwn(const std::string& folder) {
+    const std::vector<PlaneCorner> lShape = {{3378070.0, 38529900.0}, {3378070.0, 38529940.0},
+                                             {3378030.0, 38529940.0}, {3378030.0, 38529990.0},
+                                             {3378000.0, 38529990.0}, {3378000.0, 38529900.0}};
+    // 400 m by 12 m, lying at 30 degrees to the grid.
+    std::vector<PlaneCorner> strip;
+    const double c = std::cos(M_PI / 6.0), s = std::sin(M_PI / 6.0);
+    for (const auto& [along, across] : std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {400, 12}, {0, 12}}) {
+        strip.push_back({3378000.0 + along * s + across * c, 38530000.0 + along * c - across * s});
+    }
+    // A walk that crosses itself: a bow tie.
+    const std::vector<PlaneCorner> bowTie = {{3378000.0, 38530000.0}, {3378050.0, 38530080.0},
+                                             {3378050.0, 38530000.0}, {3378000.0, 38530080.0}};
+    return {
+        WriteDeviceFile(folder, "面积", "2024年05月01日08时00分00秒",
+                        WalkedInZone38(lShape, true, 1.0, 0.2, 0.05, 1),
+                        {"面积: 4812.37平方米(7.22亩)", "曲线: 321.10m"}),
+        WriteDeviceFile(folder, "面积", "2024年05月02日08时00分00秒",
+                        WalkedInZone38(strip, true, 1.0, 0.2, 0.05, 2),
+                        {"面积: 4790.00平方米(7.19亩)", "曲线: 824.55m"}),
+        WriteDeviceFile(folder, "面积", "2024年05月03日08时00分00秒",
+                        WalkedInZone38(bowTie, true, 1.0, 0.1, 0.05, 3),
+                        {"面积: 2000.00平方米(3.00亩)", "曲线: 289.00m"}),
+    };
+}
+
 std::string SolidImage(const std::string& format, int width, int height, unsigned rgb) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
     gdk_pixbuf_fill(pixbuf, (rgb << 8) | 0xFF);

@@ -42,6 +42,12 @@ std::vector<TrackPoint> WalkedInZone38(const std::vector<PlaneCorner>& corners, 
 std::string WriteDeviceFile(const std::string& folder, const std::string& kindWord, const std::string& stampText,
                             const std::vector<TrackPoint>& points, const std::vector<std::string>& resultLines);
 
+// Three fields of our own making in zone 38, written into `folder` as the
+// device writes its files, with result lines of the device's: an L-shape, a
+// long thin strip lying at 30 degrees to the grid, and a walk that crosses
+// itself (a bow tie). Their paths, in that order.
+std::vector<std::string> FieldsOfOurOwn(const std::string& folder);
+
 // A base map that answers from a set of tiles in memory and counts the asks.
 class TilesInMemory : public ReportBaseMap {
 public:
