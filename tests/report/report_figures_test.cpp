@@ -1,4 +1,5 @@
 #include "report_figures.hpp"
+#include "report_paper.hpp"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,29 @@ TEST(ReportFigures, CornerRowsAndLabels) {
     EXPECT_EQ(ScaleBarText(2000.0), "2 km");
     EXPECT_EQ(LatitudeText(-33.95, 2), "33.95°S");
     EXPECT_EQ(LongitudeText(114.3105, 4), "114.3105°E");
+}
+
+// Paper by the name a user types, and by the size a print dialog hands out
+// (either way up; a sheet of no known size has none, and is scaled to fit).
+TEST(ReportPaper, ByNameAndBySize) {
+    EXPECT_EQ(ParseReportPaper("letter"), ReportPaper::Letter);
+    EXPECT_EQ(ParseReportPaper("a3"), ReportPaper::A3);
+    EXPECT_EQ(ParseReportPaper("B5"), std::nullopt);
+    EXPECT_EQ(ParseReportPaper("A4 "), std::nullopt);
+    struct Case {
+        double width, height;
+        std::optional<ReportPaper> paper;
+    } const cases[] = {
+        {595.276, 841.89, ReportPaper::A4},
+        {841.89, 595.276, ReportPaper::A4},  // landscape
+        {842.0, 1191.0, ReportPaper::A3},    // rounded to the point, as drivers give it
+        {612.0, 792.0, ReportPaper::Letter},
+        {612.0, 1008.0, std::nullopt},       // legal
+        {419.53, 595.28, std::nullopt},      // A5
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportPaperOfSize(c.width, c.height), c.paper) << c.width << " x " << c.height;
+    }
 }
 
 }  // namespace
