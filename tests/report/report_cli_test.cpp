@@ -126,21 +126,28 @@ TEST_F(ReportCliTest, PagesHoldTheSummarysFiguresInTheSummarysOrder) {
     }
     testing::FieldsOfOurOwn(fields);
     const std::string notes = folder_.Write("fields/notes.txt", "the east field is my neighbour's");
-    const std::string pdf = folder_.path() + "/report.pdf";
+    // Written into the folder it reports: a second run does not take the
+    // first one's report for a file to skip.
+    const std::string pdf = fields + "/report.pdf";
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        const ProcessResult run = Cli("report", {fields, "-o", pdf, "--map", "none"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Lines(run.err), std::vector<std::string>{"ostrel-cli: " + notes + ": skipped: not a measurement "
+                                                           "file's name (it has no \".nmea\")"});
+        EXPECT_TRUE(run.out.empty());
+    }
 
-    const ProcessResult run = Cli("report", {fields, "-o", pdf, "--map", "none"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Lines(run.err), std::vector<std::string>{"ostrel-cli: " + notes + ": skipped: not a measurement "
-                                                       "file's name (it has no \".nmea\")"});
-    EXPECT_TRUE(run.out.empty());
-
+    // Out of the folder, for the summary to list the same files.
+    const std::string report = folder_.path() + "/report.pdf";
+    fs::rename(pdf, report);
     const std::vector<std::map<std::string, std::string>> rows = SummaryRows({fields});
     std::vector<const std::map<std::string, std::string>*> read;
     for (const auto& row : rows) {
         if (row.at("status") == "read") read.push_back(&row);
     }
     ASSERT_EQ(read.size(), 6u);
-    const std::vector<int> firstPages = FirstPages(pdf);
+    const std::vector<int> firstPages = FirstPages(report);
     ASSERT_EQ(firstPages.size(), read.size());
 
     const char* const kFigureColumns[] = {"device_area_m2", "device_area_mu", "device_length_m",   "device_straight_m",
@@ -149,7 +156,7 @@ TEST_F(ReportCliTest, PagesHoldTheSummarysFiguresInTheSummarysOrder) {
     for (std::size_t i = 0; i < read.size(); ++i) {
         const std::map<std::string, std::string>& row = *read[i];
         SCOPED_TRACE(row.at("file"));
-        const std::string text = PageText(pdf, firstPages[i]);
+        const std::string text = PageText(report, firstPages[i]);
         EXPECT_NE(text.find(fs::path(row.at("file")).filename().string()), std::string::npos) << "out of order";
         const std::set<std::string> words = Words(text);
         int compared = 0;
