@@ -133,8 +133,8 @@ TEST_F(ReportCliTest, PagesHoldTheSummarysFiguresInTheSummarysOrder) {
         SCOPED_TRACE(time);
         const ProcessResult run = Cli("report", {fields, "-o", pdf, "--map", "none"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(Lines(run.err), std::vector<std::string>{"ostrel-cli: " + notes + ": skipped: not a measurement "
-                                                           "file's name (it has no \".nmea\")"});
+        EXPECT_EQ(Lines(run.err), std::vector<std::string>{"ostrel-cli: " + notes + ": skipped: neither a measurement file's name (it has no \".nmea\") "
+                                                           "nor a log Ostrel reads (NMEA 0183, GPX, KML or GeoJSON)"});
         EXPECT_TRUE(run.out.empty());
     }
 
