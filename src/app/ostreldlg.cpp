@@ -21,6 +21,7 @@
 #include "dialog_units.hpp"
 #include "output_file.hpp"
 #include "plot_panel.hpp"
+#include "report_printing.hpp"
 #include "resource.hpp"
 #include "track_export.hpp"
 #include "scheme_address.hpp"
@@ -116,8 +117,10 @@ bool COstrelDlg::Create() {
     // window's own menu (right click) and on F1.
     Bind(wxEVT_CONTEXT_MENU, &COstrelDlg::OnContextMenu, this);
     Bind(wxEVT_MENU, &COstrelDlg::OnMenuCommand, this, IDM_SHOW_ABOUT);
-    wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT);
-    SetAcceleratorTable(wxAcceleratorTable(1, &help));
+    // The field report of the current measurement, from the menu and Ctrl+P.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintMeasurementReport(this, *m_measurement); }, IDM_PRINT_REPORT);
+    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT}, {wxACCEL_CTRL, 'P', IDM_PRINT_REPORT}};
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
     // Escape and the close box end the run like the exit button.
     SetEscapeId(IDOK);
     SetDropTarget(new MeasurementDropTarget(*this));
@@ -321,6 +324,7 @@ void COstrelDlg::OnExit(wxCommandEvent&) {
 void COstrelDlg::OnContextMenu(wxContextMenuEvent&) {
     wxMenu menu;
     menu.Append(IDM_SHOW_ABOUT, wxString::FromUTF8(kAboutItemText));
+    menu.Append(IDM_PRINT_REPORT, wxString::FromUTF8(kReportItemText));
     PopupMenu(&menu);
 }
 
