@@ -5,6 +5,8 @@
 #include <queue>
 #include <utility>
 
+#include "farthest_point_search.hpp"
+
 namespace ostrel {
 namespace {
 
@@ -12,47 +14,9 @@ namespace {
 // a point that near the line lies on it.
 constexpr double kOnTheLine = 1e-9;  // metres
 
-// A strict order of positions, used wherever two candidates are equally far:
-// it depends on where the points are, never on where they stand in the walk.
-bool Before(const PlanePoint& a, const PlanePoint& b) {
-    if (a.northing != b.northing) return a.northing < b.northing;
-    return a.easting < b.easting;
-}
-
 bool SamePlace(const PlanePoint& a, const PlanePoint& b) {
     return a.northing == b.northing && a.easting == b.easting;
 }
-
-// Squared distances from points to the segment ab. The segment is always
-// measured from the same one of its ends, so that a walk in the other
-// direction gives the very same value. What depends on the segment alone is
-// worked out once, for the many points measured against it.
-class SegmentDistance {
-public:
-    SegmentDistance(PlanePoint a, PlanePoint b) {
-        if (Before(b, a)) std::swap(a, b);
-        a_ = a;
-        dn_ = b.northing - a.northing;
-        de_ = b.easting - a.easting;
-        length2_ = dn_ * dn_ + de_ * de_;
-    }
-
-    double Squared(const PlanePoint& p) const {
-        const double pn = p.northing - a_.northing;
-        const double pe = p.easting - a_.easting;
-        double t = 0.0;
-        if (length2_ > 0.0) t = std::clamp((pn * dn_ + pe * de_) / length2_, 0.0, 1.0);
-        const double qn = pn - t * dn_;
-        const double qe = pe - t * de_;
-        return qn * qn + qe * qe;
-    }
-
-private:
-    PlanePoint a_;
-    double dn_ = 0.0;
-    double de_ = 0.0;
-    double length2_ = 0.0;
-};
 
 double SquaredDistanceToSegment(const PlanePoint& p, const PlanePoint& a, const PlanePoint& b) {
     return SegmentDistance(a, b).Squared(p);
@@ -63,14 +27,16 @@ double SquaredDistanceToSegment(const PlanePoint& p, const PlanePoint& a, const 
 // back to it, so position `size() - 1` is the first cut point again.
 class Walk {
 public:
+    static constexpr std::size_t kOpen = static_cast<std::size_t>(-1);
+
     Walk(const std::vector<PlanePoint>& points, std::size_t length, std::size_t start)
-        : points_(points), length_(length), start_(start) {}
+        : length_(length), start_(start), search_(Unrolled(points, length, start)) {}
     // Positions 0..size()-1.
-    std::size_t size() const { return cyclic() ? length_ + 1 : length_; }
+    std::size_t size() const { return search_.size(); }
     std::size_t Index(std::size_t position) const {
         return cyclic() ? (start_ + position) % length_ : position;
     }
-    const PlanePoint& At(std::size_t position) const { return points_[Index(position)]; }
+    const PlanePoint& At(std::size_t position) const { return search_[position]; }
 
     // The segment between two positions and the point between them farthest
     // from it.
@@ -81,26 +47,27 @@ public:
     };
     Span Measure(std::size_t first, std::size_t last) const {
         Span span{first, last, first, 0.0};
-        const SegmentDistance segment(At(first), At(last));
-        for (std::size_t k = first + 1; k < last; ++k) {
-            const double d = segment.Squared(At(k));
-            if (k == first + 1 || d > span.squaredOffset ||
-                (d == span.squaredOffset && Before(At(k), At(span.farthest)))) {
-                span.farthest = k;
-                span.squaredOffset = d;
-            }
-        }
+        if (last - first < 2) return span;
+        const FarthestPointSearch::Farthest farthest = search_.Find(first, last);
+        span.farthest = farthest.position;
+        span.squaredOffset = farthest.squaredOffset;
         return span;
     }
-
-    static constexpr std::size_t kOpen = static_cast<std::size_t>(-1);
 
 private:
     bool cyclic() const { return start_ != kOpen; }
 
-    const std::vector<PlanePoint>& points_;
+    static std::vector<PlanePoint> Unrolled(const std::vector<PlanePoint>& points, std::size_t length,
+                                            std::size_t start) {
+        if (start == kOpen) return std::vector<PlanePoint>(points.begin(), points.begin() + length);
+        std::vector<PlanePoint> walk(points.begin() + start, points.begin() + length);
+        walk.insert(walk.end(), points.begin(), points.begin() + start + 1);
+        return walk;
+    }
+
     std::size_t length_;
     std::size_t start_;
+    FarthestPointSearch search_;
 };
 
 // How a problem is set up: the walk, the spans to simplify, and the points
@@ -121,7 +88,7 @@ std::size_t Farthest(const std::vector<PlanePoint>& points, std::size_t length, 
         const double dn = points[i].northing - fromNorthing;
         const double de = points[i].easting - fromEasting;
         const double d = dn * dn + de * de;
-        if (d > bestDistance || (d == bestDistance && Before(points[i], points[best]))) {
+        if (d > bestDistance || (d == bestDistance && PlaceBefore(points[i], points[best]))) {
             best = i;
             bestDistance = d;
         }
@@ -231,7 +198,7 @@ void DropPointsThatAreNoCorners(const Line& line, std::vector<char>& keep, doubl
         }
         std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
             if (a.prominence != b.prominence) return a.prominence < b.prominence;
-            return Before(line.points[a.index], line.points[b.index]);
+            return PlaceBefore(line.points[a.index], line.points[b.index]);
         });
         for (const Candidate& c : candidates) {
             if (keptCount <= fewest) break;
@@ -300,7 +267,7 @@ Simplification SimplifyToCount(const std::vector<PlanePoint>& points, std::size_
     // equal offsets go by the farthest points' places, never by the walk.
     const auto later = [&](const Walk::Span& x, const Walk::Span& y) {
         if (x.squaredOffset != y.squaredOffset) return x.squaredOffset < y.squaredOffset;
-        return Before(walk.At(y.farthest), walk.At(x.farthest));
+        return PlaceBefore(walk.At(y.farthest), walk.At(x.farthest));
     };
     std::priority_queue<Walk::Span, std::vector<Walk::Span>, decltype(later)> queue(later);
     std::vector<char> keep(points.size(), 0);
