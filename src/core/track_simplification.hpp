@@ -11,9 +11,13 @@
 // Distances are to the segment, not to the infinite line through it: a track
 // that walks back past where it started is not folded onto one line. The work
 // is iterative (no recursion, however long the track) and takes time of order
-// n log n for ordinary tracks; a track built so that every split is as
-// lopsided as possible takes order n^2. Nothing here allocates per point
-// beyond the answer and a work list.
+// n log n for ordinary tracks: the farthest point of a span is found through
+// a tree of bounding boxes (farthest_point_search.hpp), so that even the
+// lopsided splits of a field driven in parallel passes look at few points. A
+// track built so that every split is as lopsided as possible, with every
+// point nearly as far as the farthest, still takes order n^2. Nothing here
+// allocates per point beyond the answer, a copy of the points in the order
+// of the walk with their boxes, and a work list.
 #pragma once
 
 #include <cstddef>
