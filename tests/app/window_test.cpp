@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "file_helpers.hpp"
+#include "run_process.hpp"
 #include "window_report.hpp"
 #include "x_session.hpp"
 
@@ -302,6 +303,27 @@ TEST_F(MainWindowTest, LoadsItsMapPageFromAFolderWithAwkwardCharacters) {
     EXPECT_EQ(report.fonts["楷体"].at(2), "AR PL UKai CN") << "font aliases beside the program";
     RunCommand({"xdotool", "key", "Escape"}, nullptr);
     ExpectEndsPromptly();
+}
+
+// --help and --version answer on standard output and end, without a window
+// and without a display to show one on.
+TEST(CommandLineTest, HelpAndVersionAnswerWithoutADisplay) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (const char* question : {"--help", "-h", "--version"}) {
+        SCOPED_TRACE(question);
+        const ostrel::testing::ProcessResult run = ostrel::testing::RunProcess({OSTREL_PROGRAM, question});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        if (std::string(question) == "--version") {
+            EXPECT_EQ(run.out, "ostrel " OSTREL_VERSION "\n");
+        } else {
+            EXPECT_EQ(run.out.rfind("usage: ostrel [--map PATH|NAME] [FILE]\n", 0), 0u) << run.out;
+            for (const char* named : {"--map PATH|NAME", "--help", "--version", "OSTREL_TRACE=1", "GPX"}) {
+                EXPECT_NE(run.out.find(named), std::string::npos) << named;
+            }
+        }
+    }
 }
 
 }  // namespace
