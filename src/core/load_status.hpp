@@ -39,4 +39,14 @@ bool IsRefusedByName(LoadStatus status);
 // a file loaded. The window words the same statuses in Chinese.
 std::string DescribeLoadFailure(const LoadState& state);
 
+// The same reasons in Chinese, for the window's notice: "无法打开：文件不存在"
+// or "不是测量文件的名称（文件名中没有“测量”）"; a reader's detail follows a
+// full-width colon, as it stands. Empty for a file loaded.
+std::string DescribeLoadFailureInChinese(const LoadState& state);
+
+// What an errno means, in Chinese ("文件不存在", "没有权限"), for the reasons
+// above and for the window's notices of files it could not write; the C
+// library's English text in brackets for a number without a wording here.
+std::string DescribeErrorInChinese(int errorNumber);
+
 }  // namespace ostrel
