@@ -88,7 +88,7 @@ std::string DescribeLoadFailureInChinese(const LoadState& state) {
 
 std::string DescribeErrorInChinese(int errorNumber) {
     switch (errorNumber) {
-        case ENOENT: return "文件不存在";
+        case ENOENT: return "没有这个文件或文件夹";
         case EACCES:
         case EPERM: return "没有权限";
         case EISDIR: return "这是一个文件夹";

@@ -25,7 +25,7 @@ TEST(LoadStatusTest, EachFailureHasItsOwnLine) {
          "不是测量文件的名称（文件名中没有测量类别：面积、车载、长宽或距离）", true},
         {{LoadStatus::NoStampWord, 0, {}}, "not a measurement file's name (it has no \"测量\")",
          "不是测量文件的名称（文件名中没有“测量”）", true},
-        {{LoadStatus::CannotOpen, ENOENT, {}}, "cannot open: No such file or directory", "无法打开：文件不存在", false},
+        {{LoadStatus::CannotOpen, ENOENT, {}}, "cannot open: No such file or directory", "无法打开：没有这个文件或文件夹", false},
         {{LoadStatus::CannotOpen, EACCES, {}}, "cannot open: Permission denied", "无法打开：没有权限", false},
         {{LoadStatus::CannotOpen, EISDIR, {}}, "cannot open: Is a directory", "无法打开：这是一个文件夹", false},
         {{LoadStatus::NotRegularFile, 0, {}}, "cannot open: not a regular file", "无法打开：不是普通文件", false},
