@@ -38,19 +38,12 @@ BaseMaps::BaseMaps(const MapFolders& folders) : m_folders(folders) {
 }
 
 std::string BaseMaps::Chosen() const {
-    for (const std::string& wanted : {m_startChoice, m_settings.map}) {
-        if (wanted.empty()) continue;
-        if (const std::optional<MapSource> source = m_store->Source(wanted); source && source->IsUsable()) {
-            return wanted;
+    if (!m_startChoice.empty()) {
+        if (const std::optional<MapSource> source = m_store->Source(m_startChoice); source && source->IsUsable()) {
+            return m_startChoice;
         }
     }
-    std::string first;
-    for (const MapSource& source : m_store->Sources()) {
-        if (!source.IsUsable()) continue;
-        if (source.kind == MapKind::Street) return source.id;
-        if (first.empty()) first = source.id;
-    }
-    return first;
+    return DefaultMapSource(*m_store, m_settings.map);
 }
 
 bool BaseMaps::ChooseAtStart(const std::string& pathOrName, std::string* error) {

@@ -155,7 +155,7 @@ void CExplorer1::MakeView() {
     // A file dropped on the map is the window's drop: with the view no drop
     // site of its own, the toolkit hands the drag to the window around it.
     // The engine would otherwise take it, draw its drag image and keep it.
-    // gtk_drag_dest_unset(GTK_WIDGET(webView));
+    gtk_drag_dest_unset(GTK_WIDGET(webView));
     m_hooks->onTab = [this](bool forward) {
         m_view->Navigate(forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward);
     };

@@ -18,7 +18,7 @@ class wxWindow;
 
 namespace ostrel {
 
-enum class NoticeTopic { Import, Picture, Export };
+enum class NoticeTopic { Import, Picture, Export, Report };
 
 class NoticeLine {
 public:

@@ -22,6 +22,7 @@
 #include "dialog_units.hpp"
 #include "output_file.hpp"
 #include "plot_panel.hpp"
+#include "report_printing.hpp"
 #include "resource.hpp"
 #include "results_area.hpp"
 #include "track_export.hpp"
@@ -165,8 +166,11 @@ bool COstrelDlg::Create() {
         ProcessWindowEvent(request);
     });
     Bind(wxEVT_MENU, &COstrelDlg::OnMenuCommand, this, IDM_SHOW_ABOUT);
-    wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT);
-    SetAcceleratorTable(wxAcceleratorTable(1, &help));
+    // The field report of the current measurement, from the menu and Ctrl+P.
+    // What keeps it from being printed is said in the notice line.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintReport(); }, IDM_PRINT_REPORT);
+    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT}, {wxACCEL_CTRL, 'P', IDM_PRINT_REPORT}};
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
     // Escape and the close box end the run like the exit button.
     SetEscapeId(IDOK);
     SetDropTarget(new MeasurementDropTarget(*this));
@@ -378,6 +382,16 @@ void COstrelDlg::OnSaveAs(wxCommandEvent&) {
     SaveWindowPicture(path);
 }
 
+void COstrelDlg::PrintReport() {
+    const ReportPrinting printing = PrintMeasurementReport(this, *m_measurement);
+    const std::string notice = ReportNotice(printing, *m_measurement);
+    if (!notice.empty()) {
+        m_notice.Show(NoticeTopic::Report, notice);
+    } else if (printing.result == ReportPrinting::Result::Printed) {
+        m_notice.ClearAbout(NoticeTopic::Report);
+    }
+}
+
 PictureSave COstrelDlg::SaveWindowPicture(const wxString& path) {
     PauseWhilePainting(kSnapshotPauseMs);
     const PictureSave save = SaveByExtension(CaptureWindow(*this), path);
@@ -432,6 +446,7 @@ void COstrelDlg::OnExit(wxCommandEvent&) {
 void COstrelDlg::OnContextMenu(wxContextMenuEvent&) {
     wxMenu menu;
     menu.Append(IDM_SHOW_ABOUT, wxString::FromUTF8(kAboutItemText));
+    menu.Append(IDM_PRINT_REPORT, wxString::FromUTF8(kReportItemText));
     PopupMenu(&menu);
 }
 

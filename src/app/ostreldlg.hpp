@@ -78,6 +78,11 @@ public:
     // why, in Chinese.
     bool ExportMeasurement(const std::string& path, std::string& error);
 
+    // "报告..." and Ctrl+P: the print dialog for the current measurement's
+    // field report (report_printing.hpp); with nothing to report, or a print
+    // that failed, the notice line says so.
+    void PrintReport();
+
     // Opens the About box for IDM_SHOW_ABOUT; every other command is left to
     // the platform. Reached from the window's menu (right click, F1) here,
     // and from the system menu where the platform has one to extend.

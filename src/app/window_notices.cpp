@@ -32,17 +32,25 @@ std::string UpperCase(std::string_view text) {
     return upper;
 }
 
+// Why there is no measurement to work on: none imported yet, or the last
+// import failed. `work` names what was asked (导出, 报告).
+std::string NothingLoaded(const LoadedMeasurement& measurement, const std::string& work) {
+    if (measurement.state.status == LoadStatus::NothingLoaded) return "请先导入一个测量文件。";
+    return QuotedName(measurement.path) + "未能读入，没有可" + work + "的测量。";
+}
+
 }  // namespace
 
 std::string ImportNotice(const std::string& path, const ImportResult& result, const LoadedMeasurement& measurement,
                          const std::string& shownName) {
     if (result.outcome == ImportOutcome::Read) {
-        // A log whose receiver never had a fix loads as a measurement without
-        // points: its results say why, the map and the plot are empty.
-        if (measurement.format != SourceFormat::DeviceFile && measurement.AllPoints().empty()) {
-            return QuotedName(path) + "中没有可用的定位点，地图和图形上没有轨迹。";
+        // A file read whole may still hold no point to draw: its results say
+        // what it held, the map and the plot stay empty.
+        if (!measurement.AllPoints().empty()) return "";
+        if (measurement.format != SourceFormat::DeviceFile) {
+            return QuotedName(path) + "是没有定位的记录：接收机没有得到可用的定位点，地图和图形上没有轨迹。";
         }
-        return "";
+        return QuotedName(path) + "中没有可用的定位点，地图和图形上没有轨迹。";
     }
     const std::string reason = QuotedName(path) + DescribeLoadFailureInChinese(result.load) + "。";
     if (result.outcome == ImportOutcome::CannotOpen) {
@@ -82,10 +90,22 @@ std::string ExportNotice(const std::string& path, ExportFailure failure, int err
         case ExportFailure::NoExportFormat:
             return "未能导出：" + QuotedName(path) + "的扩展名不是导出格式（.geojson、.kml、.gpx 或 .csv）。";
         case ExportFailure::NothingToExport:
-            if (measurement.state.status == LoadStatus::NothingLoaded) return "未能导出：请先导入一个测量文件。";
-            return "未能导出：" + QuotedName(measurement.path) + "未能读入，没有可导出的测量。";
+            return "未能导出：" + NothingLoaded(measurement, "导出");
         case ExportFailure::CannotWrite:
             return "未能导出到" + QuotedName(path) + "：" + DescribeErrorInChinese(errorNumber) + "。";
+    }
+    return "";
+}
+
+std::string ReportNotice(const ReportPrinting& printing, const LoadedMeasurement& measurement) {
+    switch (printing.result) {
+        case ReportPrinting::Result::Printed:
+        case ReportPrinting::Result::Cancelled: return "";
+        case ReportPrinting::Result::NothingToReport:
+            if (measurement.state.status == LoadStatus::NothingLoaded) return "还没有可报告的测量：请先导入一个测量文件。";
+            return "未能报告：" + NothingLoaded(measurement, "报告");
+        case ReportPrinting::Result::Failed:
+            return "未能打印报告" + (printing.error.empty() ? std::string("。") : "：" + printing.error + "。");
     }
     return "";
 }

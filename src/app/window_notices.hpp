@@ -8,6 +8,7 @@
 
 #include "import_road.hpp"
 #include "loaded_measurement.hpp"
+#include "report_printing.hpp"
 #include "window_snapshot.hpp"
 
 namespace ostrel {
@@ -19,7 +20,8 @@ namespace ostrel {
 // shows: a refused path leaves the map, the plot and the results as they
 // were; a file that cannot be opened leaves the map reset and the plot and
 // the results as they were. A file read whole has nothing to say, unless it
-// is a log without a single usable fix, whose track is then empty.
+// is without a single usable point (a log whose receiver never had a fix, a
+// device file of no data line), whose track is then empty.
 std::string ImportNotice(const std::string& path, const ImportResult& result, const LoadedMeasurement& measurement,
                          const std::string& shownName);
 
@@ -38,5 +40,9 @@ enum class ExportFailure {
 };
 std::string ExportNotice(const std::string& path, ExportFailure failure, int errorNumber,
                          const LoadedMeasurement& measurement);
+
+// Why the field report was not printed; empty for a report printed or a
+// print dialog the user closed.
+std::string ReportNotice(const ReportPrinting& printing, const LoadedMeasurement& measurement);
 
 }  // namespace ostrel

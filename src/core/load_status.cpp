@@ -20,19 +20,25 @@ std::string KindWordList() {
     return words;
 }
 
+// A refusal: why the name is no device file's, and that the content is no log either.
+std::string Refusal(const std::string& nameProblem) {
+    return "neither a measurement file's name (it has " + nameProblem +
+           ") nor a log Ostrel reads (NMEA 0183, GPX, KML or GeoJSON)";
+}
+
 std::string Reason(const LoadState& state) {
     switch (state.status) {
         case LoadStatus::NothingLoaded: return "no measurement has been loaded";
         case LoadStatus::Loaded: return "";
-        case LoadStatus::NoNmeaInName: return "not a measurement file's name (it has no \".nmea\")";
-        case LoadStatus::NoKindWord:
-            return "not a measurement file's name (it has no kind word: " + KindWordList() + ")";
-        case LoadStatus::NoStampWord: return "not a measurement file's name (it has no \"测量\")";
+        case LoadStatus::NoNmeaInName: return Refusal("no \".nmea\"");
+        case LoadStatus::NoKindWord: return Refusal("no kind word: " + KindWordList());
+        case LoadStatus::NoStampWord: return Refusal("no \"测量\"");
         case LoadStatus::CannotOpen: return std::string("cannot open: ") + std::strerror(state.error);
         case LoadStatus::NotRegularFile: return "cannot open: not a regular file";
         case LoadStatus::TooLarge:
             return "cannot open: larger than " + std::to_string(kLargestInputFile >> 20) + " MiB";
         case LoadStatus::ReadFailed: return std::string("cannot read: ") + std::strerror(state.error);
+        case LoadStatus::MalformedLog: return "cannot read the log";
     }
     return "";
 }
@@ -62,18 +68,24 @@ std::string KindWordListInChinese() {
     return words;
 }
 
+// A refusal, in Chinese: why the name is no device file's, and that the
+// content is no log either.
+std::string RefusalInChinese(const std::string& nameProblem) {
+    return "既不是测量文件的名称（文件名中没有" + nameProblem + "），也不是 Ostrel 能读的记录（NMEA 0183、GPX、KML 或 GeoJSON）";
+}
+
 std::string ReasonInChinese(const LoadState& state) {
     switch (state.status) {
         case LoadStatus::NothingLoaded: return "还没有读入测量";
         case LoadStatus::Loaded: return "";
-        case LoadStatus::NoNmeaInName: return "不是测量文件的名称（文件名中没有“.nmea”）";
-        case LoadStatus::NoKindWord:
-            return "不是测量文件的名称（文件名中没有测量类别：" + KindWordListInChinese() + "）";
-        case LoadStatus::NoStampWord: return "不是测量文件的名称（文件名中没有“测量”）";
+        case LoadStatus::NoNmeaInName: return RefusalInChinese("“.nmea”");
+        case LoadStatus::NoKindWord: return RefusalInChinese("测量类别：" + KindWordListInChinese());
+        case LoadStatus::NoStampWord: return RefusalInChinese("“测量”");
         case LoadStatus::CannotOpen: return "无法打开：" + DescribeErrorInChinese(state.error);
         case LoadStatus::NotRegularFile: return "无法打开：不是普通文件";
         case LoadStatus::TooLarge: return "无法打开：文件大于 " + std::to_string(kLargestInputFile >> 20) + " MiB";
         case LoadStatus::ReadFailed: return "无法读取：" + DescribeErrorInChinese(state.error);
+        case LoadStatus::MalformedLog: return "是无法读取的记录";
     }
     return "无法读入";
 }

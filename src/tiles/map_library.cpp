@@ -120,4 +120,19 @@ std::string FindSourceNamed(const TileStore& store, const std::string& name) {
     return {};
 }
 
+std::string DefaultMapSource(const TileStore& store, const std::string& remembered) {
+    if (!remembered.empty()) {
+        if (const std::optional<MapSource> source = store.Source(remembered); source && source->IsUsable()) {
+            return remembered;
+        }
+    }
+    std::string first;
+    for (const MapSource& source : store.Sources()) {
+        if (!source.IsUsable()) continue;
+        if (source.kind == MapKind::Street) return source.id;
+        if (first.empty()) first = source.id;
+    }
+    return first;
+}
+
 }  // namespace ostrel

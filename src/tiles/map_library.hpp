@@ -44,4 +44,9 @@ void LoadMapSources(TileStore& store, const MapFolders& folders, const MapSettin
 // when none is called so.
 std::string FindSourceNamed(const TileStore& store, const std::string& name);
 
+// The source shown when none was picked for this run: `remembered` (the
+// settings' "map") when it is a usable source, else the first usable street
+// map, else the first usable source; empty when none is usable.
+std::string DefaultMapSource(const TileStore& store, const std::string& remembered);
+
 }  // namespace ostrel

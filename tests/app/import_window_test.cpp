@@ -597,7 +597,8 @@ TEST_P(UnchangedImportTest, LeavesMapPlotAndResultsAsTheyWere) {
     // leaves no trace line.
     EXPECT_EQ(report.records["notice"].at(1),
               GetParam().typesTextFile
-                  ? "“面积测量2015年04月09日20时25分00秒.txt”不是测量文件的名称（文件名中没有“.nmea”）。"
+                  ? "“面积测量2015年04月09日20时25分00秒.txt”既不是测量文件的名称（文件名中没有“.nmea”），"
+                    "也不是 Ostrel 能读的记录（NMEA 0183、GPX、KML 或 GeoJSON）。"
                     "地图、图形和结果仍是“面积测量2015年04月09日20时25分00秒.nmea”。"
                   : "");
     ASSERT_NO_FATAL_FAILURE(CloseProgram());

@@ -3,6 +3,7 @@
 // notices, and the About box with the version.
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
@@ -133,11 +134,12 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
 
     const std::string sample = testing::SamplePath(testing::kAreaSampleName);
     ASSERT_EQ(window->ImportFile(sample).outcome, ImportOutcome::Read);
-    EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt").outcome, ImportOutcome::NameRefused)
+    EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt").outcome, ImportOutcome::Refused)
         << "a refused name leaves the measurement to export as it was";
     EXPECT_EQ(window->CurrentMeasurement().path, sample);
-    const std::string refused = "“notes.txt”不是测量文件的名称（文件名中没有“.nmea”）。地图、图形和结果仍是“" +
-                                testing::kAreaSampleName + "”。";
+    // Not there: under a name of no device file, nothing is touched.
+    const std::string refused =
+        "“notes.txt”无法打开：没有这个文件或文件夹。地图、图形和结果仍是“" + testing::kAreaSampleName + "”。";
     EXPECT_EQ(window->Notice().Text(), refused);
 
     struct {
@@ -176,6 +178,19 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
     fs::remove_all(folder, ignored);
 }
 
+// The field report with nothing to report: a line in the notice, no box that
+// would wait for a click (this test would hang on one), no print dialog.
+TEST_F(MainWindowInProcess, NothingToReportIsSaidInTheNoticeLine) {
+    window->PrintReport();
+    EXPECT_EQ(window->Notice().Text(), "还没有可报告的测量：请先导入一个测量文件。");
+
+    testing::TemporaryFolder folder;
+    const std::string gone = folder.path() + "/" + testing::kVehicleSampleName;
+    EXPECT_EQ(window->ImportFile(gone).outcome, ImportOutcome::CannotOpen);
+    window->PrintReport();
+    EXPECT_EQ(window->Notice().Text(), "未能报告：“" + testing::kVehicleSampleName + "”未能读入，没有可报告的测量。");
+}
+
 // The About box: the icon, the product, and the program's version.
 TEST_F(MainWindowInProcess, TheAboutBoxShowsTheVersion) {
     CAboutDlg about(window);
@@ -187,6 +202,44 @@ TEST_F(MainWindowInProcess, TheAboutBoxShowsTheVersion) {
     EXPECT_NE(texts.find(std::string("版本 ") + ProgramVersion()), std::string::npos) << texts;
     EXPECT_EQ(texts.find("{version}"), std::string::npos) << texts;
     EXPECT_EQ(about.GetTitle().utf8_string(), "关于 Ostrel");
+}
+
+// A file dropped onto the window is imported as one chosen in the dialog: a
+// log of another receiver is read and shown; a file that is neither a
+// measurement nor a log changes nothing.
+TEST_F(MainWindowInProcess, ADroppedLogIsShownAndADroppedTextFileChangesNothing) {
+    testing::TemporaryFolder folder;
+    const std::string log = folder.Write("walk.xml", R"(<?xml version="1.0"?>
+<gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>
+<trkpt lat="30.5" lon="114.3"/><trkpt lat="30.501" lon="114.302"/></trkseg></trk></gpx>
+)");
+    const std::string notes = folder.Write("notes.txt", "North corner by the well.\n");
+    auto* target = dynamic_cast<wxFileDropTarget*>(window->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    const auto* results = dynamic_cast<wxTextCtrl*>(window->FindWindow(IDC_RESULTS));
+    ASSERT_NE(results, nullptr);
+
+    const auto drop = [&](const std::string& path, const std::string& expectedPath) {
+        wxArrayString names;
+        names.Add(wxString::FromUTF8(path));
+        EXPECT_TRUE(target->OnDropFiles(10, 10, names));
+        // The import runs once the drop has been answered.
+        for (int i = 0; i < 100 && window->CurrentMeasurement().path != expectedPath; ++i) Pump(100);
+        Pump(300);
+    };
+    drop(log, log);
+    const LoadedMeasurement& shown = window->CurrentMeasurement();
+    ASSERT_TRUE(shown.IsLoaded());
+    EXPECT_EQ(shown.format, SourceFormat::Gpx);
+    EXPECT_EQ(shown.records.table.count, 2);
+    const std::string text = results->GetValue().utf8_string();
+    EXPECT_EQ(text.rfind("时间: 记录中无时间\nOstrel由2个GPX点算得:\n曲线: ", 0), 0u) << text;
+
+    drop(notes, log);
+    EXPECT_EQ(window->CurrentMeasurement().path, log) << "the text file was taken";
+    EXPECT_EQ(results->GetValue().utf8_string(), text);
+    EXPECT_EQ(window->Notice().Text(), "“notes.txt”既不是测量文件的名称（文件名中没有“.nmea”），也不是 Ostrel 能读的记录"
+                                       "（NMEA 0183、GPX、KML 或 GeoJSON）。地图、图形和结果仍是“walk.xml”。");
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ const ExpectedControl kControls[] = {
     {1005, "wxTextCtrl", nullptr, 375, 201, 183, 70, "楷体", 20, 400},
     {1006, "wxStaticText", "高精度北斗GPS测亩仪PC客户端", 0, 275, 171, 15, "楷体", 20, 400},
     // The notice line between the map and the bottom row, hidden at start.
-    {1010, "wxStaticText", "", -1, -1, -1, -1, nullptr, 0, 400},
+    {1011, "wxStaticText", "", -1, -1, -1, -1, nullptr, 0, 400},
 };
 
 TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
         if (want.label) {
             EXPECT_EQ(got[3], want.label);
         }
-        if (want.id == 1010) {
+        if (want.id == 1011) {
             // Under the map's view, above the bottom row, across the map.
             const std::vector<std::string>& map = *report.Control(1001);
             EXPECT_GT(std::stoi(got[5]), std::stoi(map[5]) + std::stoi(map[7]));

@@ -135,6 +135,28 @@ TEST_F(InstalledTree, TheInstalledCommandLineWorks) {
     EXPECT_NE(run.out.find("<trkpt lat=\"30.5199999\" lon=\"114.3100003\">"), std::string::npos);
 }
 
+// The installed ostrel-cli lies in bin/, away from the window's res/: its
+// report still finds the shipped map sources, and writes its PDF.
+TEST_F(InstalledTree, TheInstalledReportFindsTheShippedMaps) {
+    TemporaryFolder home;
+    const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + home.path() + "/config",
+                                                  "XDG_CACHE_HOME=" + home.path() + "/cache",
+                                                  "XDG_DATA_HOME=" + home.path() + "/data"};
+    const auto report = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = environment;
+        argv.insert(argv.end(), {Usr("bin/ostrel-cli").string(), "report",
+                                 testing::SamplePath(testing::kAreaSampleName), "-o", home.path() + "/report.pdf"});
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return Tool(argv);
+    };
+    const ProcessResult unknown = report({"--map", "no such map"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("(esri-world-imagery, osm)"), std::string::npos) << unknown.err;
+    const ProcessResult written = report({"--map", "none"});
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_TRUE(fs::is_regular_file(home.path() + "/report.pdf"));
+}
+
 TEST_F(InstalledTree, TheDesktopEntryIsValidAndOpensMeasurementFiles) {
     const fs::path entry = Usr("share/applications/ostrel.desktop");
     const ProcessResult validate = Tool({"desktop-file-validate", entry.string()});

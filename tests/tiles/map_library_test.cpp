@@ -100,6 +100,34 @@ TEST_F(MapLibraryTest, KeysFromTheSettingsWakeTheSourcesThatNeedThem) {
     EXPECT_NE(script.find("\"id\":\"tianditu-imagery\""), std::string::npos) << script;
 }
 
+// What a map shows when nothing was picked for the run: the remembered
+// source while it can be used, else the first street map that can.
+TEST_F(MapLibraryTest, DefaultSourceIsTheRememberedOneWhileItIsUsable) {
+    TileStore store({});
+    Load(store);
+    struct Case {
+        const char* remembered;
+        const char* shown;
+        const char* why;
+    } const cases[] = {
+        {"esri-world-imagery", "esri-world-imagery", "remembered and usable, imagery or not"},
+        {"", "osm", "nothing remembered: the first street map"},
+        {"tianditu-streets", "osm", "remembered, but its key is not set"},
+        {"gone", "osm", "remembered, but no longer defined"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefaultMapSource(store, c.remembered), c.shown) << c.why;
+    }
+    TileStore imageryOnly({});
+    MapSource imagery;
+    imagery.id = "photos";
+    imagery.name = "Photos";
+    imagery.kind = MapKind::Imagery;
+    imageryOnly.AddSource(imagery);
+    EXPECT_EQ(DefaultMapSource(imageryOnly, ""), "photos");
+    EXPECT_EQ(DefaultMapSource(TileStore({}), ""), "");
+}
+
 TEST_F(MapLibraryTest, TheSettingsFile) {
     std::string problem;
     EXPECT_EQ(ReadMapSettings(folders.settings, &problem).tileCacheBytes, kDefaultTileCacheBytes) << "no file yet";
