@@ -23,6 +23,8 @@
   // that a small field fills the view whatever the source.
   var MAX_ZOOM = 20;
   var NOTICE_SECONDS = 20;
+  // The titles of the map's own buttons, in the window's language.
+  var TITLES = { zoomIn: '放大', zoomOut: '缩小', layers: '底图' };
 
   function warn(text) {
     if (global.console) global.console.warn(text);
@@ -114,7 +116,8 @@
       return { clear: function () {}, draw: function () {}, add: function () {}, zoom: function () { return null; } };
     }
 
-    var map = L.map(container, { center: [35.0, 105.0], zoom: 4, maxZoom: MAX_ZOOM });
+    var map = L.map(container, { center: [35.0, 105.0], zoom: 4, maxZoom: MAX_ZOOM, zoomControl: false });
+    L.control.zoom({ zoomInTitle: TITLES.zoomIn, zoomOutTitle: TITLES.zoomOut }).addTo(map);
     // Links leave the page for a new window, never replace the map the
     // program is talking to.
     map.attributionControl.setPrefix(
@@ -152,7 +155,11 @@
     }
     if (!current) showNote('no-base-map', true);
     switcher.addTo(map);
+    var toggle = typeof switcher.getContainer === 'function'
+      ? switcher.getContainer().querySelector('.leaflet-control-layers-toggle') : null;
+    if (toggle) toggle.title = TITLES.layers;
     L.control.scale({ imperial: false }).addTo(map);
+    keepOneTabStop(container);
 
     var trackLayer = L.layerGroup().addTo(map);
 
@@ -218,6 +225,34 @@
     }
   }
 
+  // The map is one stop of the Tab key: the map itself (its arrow keys pan,
+  // + and - zoom), never the links and buttons of its controls, so that one
+  // Tab leaves the page for the window's next control. Controls redraw their
+  // links (the attribution, the switcher's list): each is taken out of the
+  // tab order as it comes.
+  function keepOneTabStop(container) {
+    if (typeof container.querySelectorAll !== 'function') return;
+    var focusable = 'a, button, input, select, textarea, [tabindex]';
+    function demote() {
+      var found = container.querySelectorAll(focusable);
+      for (var i = 0; i < found.length; ++i) {
+        if (found[i].getAttribute('tabindex') !== '-1') found[i].setAttribute('tabindex', '-1');
+      }
+    }
+    demote();
+    if (typeof global.MutationObserver === 'function') {
+      new global.MutationObserver(demote).observe(container, { childList: true, subtree: true });
+    }
+    // The view itself taking the keyboard is no stop of its own: the map
+    // takes it at once, with its ring.
+    if (typeof global.addEventListener === 'function') {
+      global.addEventListener('focus', function () {
+        var active = global.document.activeElement;
+        if (!active || active === global.document.body) container.focus({ preventScroll: true });
+      });
+    }
+  }
+
   // "1": vehicle track, drawn as a route line; "0": field measurement, drawn
   // as its outline with start and end marked.
   global.BDMap_Rst = function (mode) {
@@ -269,7 +304,8 @@
   // track), "datum": "WGS84"|"GCJ02", "ignored": points refused as not
   // numbers, "source": the id of the base map shown or null, "zoom": the
   // map's zoom or null, "sources": the ids offered, "notice": the notice
-  // shown, or ""}.
+  // shown, or "", "focus": the id of the element that has the keyboard
+  // while the page has it, or ""}.
   global.OstrelMapState = function () {
     var state = JSON.parse(track.stateJson());
     var notice = element('map-notice');
@@ -277,6 +313,9 @@
     state.zoom = view.zoom();
     state.sources = sources.map(function (s) { return s.id; });
     state.notice = notice && !notice.hidden ? String(notice.textContent) : '';
+    var document = global.document;
+    var active = document && (typeof document.hasFocus !== 'function' || document.hasFocus()) ? document.activeElement : null;
+    state.focus = active && active.id ? String(active.id) : '';
     return JSON.stringify(state);
   };
 })(this);

@@ -8,6 +8,7 @@
 
 #include "app_icon.hpp"
 #include "dialog_units.hpp"
+#include "program_version.hpp"
 #include "resource.hpp"
 
 namespace ostrel {
@@ -18,7 +19,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     SetFont(TemplateFont());
     for (const ControlTemplate& control : kAboutWindowControls) {
         const wxRect rect = TemplateRect(*this, control);
-        const wxString text = wxString::FromUTF8(control.text);
+        wxString text = wxString::FromUTF8(control.text);
+        text.Replace("{version}", ProgramVersion());
         switch (control.kind) {
             case ControlKind::Icon: {
                 // Rendered at the square that fits the template's rectangle.

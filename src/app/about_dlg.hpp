@@ -1,4 +1,5 @@
-// CAboutDlg: the About box (template 100), opened from the window's menu.
+// CAboutDlg: the About box (template 100), opened from the window's menu:
+// the icon, the product and its version.
 #pragma once
 
 #include <wx/dialog.h>

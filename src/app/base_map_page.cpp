@@ -27,7 +27,7 @@ bool AddBaseMapToPage(CExplorer1& explorer, const std::string& path, int pageWai
     WebViewPageDocument* page = explorer.Document();
     if (!id) {
         std::fprintf(stderr, "ostrel: %s\n", error.c_str());
-        if (page) page->Invoke("OstrelShowNotice", {error});
+        if (page) page->Invoke("OstrelShowNotice", {BaseMaps::PageNotice(error)});
         return false;
     }
     const std::optional<MapSource> source = maps.Store().Source(*id);

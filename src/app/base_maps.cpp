@@ -88,8 +88,14 @@ void BaseMaps::RememberChoice(const std::string& id) {
     }
 }
 
+std::string BaseMaps::PageNotice(const std::string& line) {
+    return "无法使用的地图：" + line;
+}
+
 std::string BaseMaps::SourcesScript() const {
-    return MapSourcesScript(m_store->Sources(), Chosen(), m_notices);
+    std::vector<std::string> shown;
+    for (const std::string& notice : m_notices) shown.push_back(PageNotice(notice));
+    return MapSourcesScript(m_store->Sources(), Chosen(), shown);
 }
 
 bool BaseMaps::LooksLikeMap(const std::string& path) {

@@ -45,6 +45,10 @@ public:
     // Lines for the page's notice: each source file that was skipped.
     const std::vector<std::string>& Notices() const { return m_notices; }
 
+    // One of those lines as the page shows it: a Chinese lead before the
+    // file and its reason (which standard error has as it stands).
+    static std::string PageNotice(const std::string& line);
+
     // map-sources.js for the page.
     std::string SourcesScript() const;
 

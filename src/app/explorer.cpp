@@ -33,6 +33,38 @@ void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
     hooks.onPageMessage(message);
 }
 
+// The engine's context menu is not shown: the window shows its own, once the
+// request has been answered.
+template <typename Hooks>
+gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer data) {
+    const std::shared_ptr<Hooks>& hooks = *static_cast<std::shared_ptr<Hooks>*>(data);
+    if (hooks->onContextMenu) {
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE,
+            [](gpointer shared) -> gboolean {
+                const std::shared_ptr<Hooks>& later = *static_cast<std::shared_ptr<Hooks>*>(shared);
+                if (later->onContextMenu) later->onContextMenu();
+                return G_SOURCE_REMOVE;
+            },
+            new std::shared_ptr<Hooks>(hooks), [](gpointer shared) { delete static_cast<std::shared_ptr<Hooks>*>(shared); });
+    }
+    return TRUE;
+}
+
+// Tab in the view leaves it at once, whatever the page would do with it:
+// the engine hands an unused Tab back to the toolkit after it has moved the
+// focus itself, which would move it a second time.
+template <typename Hooks>
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+    const Hooks& hooks = **static_cast<std::shared_ptr<Hooks>*>(data);
+    const bool tab = event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab ||
+                     event->keyval == GDK_KEY_ISO_Left_Tab;
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if (!tab || !hooks.onTab || (modifiers & ~GDK_SHIFT_MASK) != 0) return FALSE;
+    hooks.onTab((modifiers & GDK_SHIFT_MASK) == 0 && event->keyval != GDK_KEY_ISO_Left_Tab);
+    return TRUE;
+}
+
 template <typename Hooks>
 void OnMapped(GtkWidget*, gpointer data) {
     const Hooks& hooks = **static_cast<std::shared_ptr<Hooks>*>(data);
@@ -116,8 +148,18 @@ void CExplorer1::MakeView() {
     m_hooks->onMapped = [this] { LoadWhenReady(); };
     ConnectHooks(webView, "map", G_CALLBACK(OnMapped<Hooks>), m_hooks);
     // The engine's own menu offers Reload and Back, which would wipe the
-    // drawn track; the page needs no menu of its own.
-    m_view->EnableContextMenu(false);
+    // drawn track: the window's menu stands in its place. wx lets the signal
+    // through to our handler only with its own menu enabled.
+    m_view->EnableContextMenu(true);
+    ConnectHooks(webView, "context-menu", G_CALLBACK(OnContextMenu<Hooks>), m_hooks);
+    // A file dropped on the map is the window's drop: with the view no drop
+    // site of its own, the toolkit hands the drag to the window around it.
+    // The engine would otherwise take it, draw its drag image and keep it.
+    gtk_drag_dest_unset(GTK_WIDGET(webView));
+    m_hooks->onTab = [this](bool forward) {
+        m_view->Navigate(forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward);
+    };
+    ConnectHooks(webView, "key-press-event", G_CALLBACK(OnKeyPress<Hooks>), m_hooks);
     m_document->SetView(m_view);
     // The view starts by loading a blank page; a load asked for before that
     // one has ended would be lost to it.
@@ -156,6 +198,10 @@ void CExplorer1::LoadWhenReady() {
 
 void CExplorer1::SetPageMessageHandler(PageMessageHandler handler) {
     m_hooks->onPageMessage = std::move(handler);
+}
+
+void CExplorer1::SetContextMenuHandler(std::function<void()> handler) {
+    m_hooks->onContextMenu = std::move(handler);
 }
 
 PageDocument* CExplorer1::DocumentDispatch() {

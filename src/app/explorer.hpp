@@ -30,8 +30,12 @@ public:
     // the parent's children made so far. The view itself is made once the
     // parent has first drawn itself on screen, so that the window shows at
     // once; until then View() is null, and an address asked for waits.
-    // False when no web engine is available; every operation is then a
-    // no-op.
+    // Files dropped on the view are the parent's drops, as anywhere else on
+    // the window: the engine does not take them. The view is one stop of the
+    // Tab key: Tab and Shift+Tab pressed in it go on to the parent's next or
+    // previous control (the page puts the keyboard on its map when the view
+    // takes it). False when no web engine is available; every operation is
+    // then a no-op.
     bool Create(wxWindow* parent, int id, const wxRect& templateRect);
 
     // Starts loading the URL; does not wait.
@@ -42,6 +46,11 @@ public:
     // to be read as data. Set before the page loads.
     using PageMessageHandler = std::function<void(const std::string& message)>;
     void SetPageMessageHandler(PageMessageHandler handler);
+
+    // Called, in place of the engine's own menu, when the user asks for a
+    // context menu over the page (right click, the menu key): the window
+    // shows its own. Called from the toolkit's loop, after the request.
+    void SetContextMenuHandler(std::function<void()> handler);
 
     // The document shown now, or null when there is no web engine. Owned by
     // this object; it answers IsHtmlDocument() only once a page has loaded.
@@ -85,6 +94,8 @@ private:
     // outlive this object.
     struct Hooks {
         PageMessageHandler onPageMessage;
+        std::function<void()> onContextMenu;
+        std::function<void(bool forward)> onTab;
         std::function<void()> onMapped;
         std::function<void()> onParentDrawn;
         bool viewScheduled = false;

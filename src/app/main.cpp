@@ -1,15 +1,25 @@
-// The program's entry: the font aliases go in before the toolkit resolves its
-// first font, then wx runs the application.
+// The program's entry: --help and --version are answered before any display
+// is needed, the trace is set up, the font aliases go in before the toolkit
+// resolves its first font, then wx runs the application.
 #include <wx/app.h>
 
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
 #include "file_url.hpp"
 #include "font_aliases.hpp"
 #include "ostrel_app.hpp"
 #include "test_report.hpp"
+#include "trace.hpp"
 
 wxIMPLEMENT_APP_NO_MAIN(ostrel::COstrelApp);
 
 int main(int argc, char** argv) {
+    if (ostrel::AnswerWithoutWindow(ostrel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)))) {
+        return 0;
+    }
+    ostrel::TraceOnlyWhenAsked();
     ostrel::LoadFontAliases(ostrel::ExecutableFolder() + "res/fonts/ostrel-fonts.conf");
     // For the end-to-end tests, with OSTREL_TEST_REPORT set: a description
     // of the window each time it settles.

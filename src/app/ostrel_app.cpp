@@ -23,6 +23,11 @@ bool COstrelApp::OnInit() {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
     const CommandLine command = ParseCommandLine(arguments);
+    // Asked for after a toolkit option, which main() could not read past.
+    if (AnswerWithoutWindow(command)) {
+        s_exitStatus = 0;
+        return false;
+    }
     if (!command.error.empty()) {
         std::fprintf(stderr, "ostrel: %s\n%s\n", command.error.c_str(), CommandLineUsage());
         s_exitStatus = 2;

@@ -6,10 +6,11 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -23,8 +24,10 @@
 #include "plot_panel.hpp"
 #include "report_printing.hpp"
 #include "resource.hpp"
+#include "results_area.hpp"
 #include "track_export.hpp"
 #include "scheme_address.hpp"
+#include "window_notices.hpp"
 #include "window_snapshot.hpp"
 
 namespace ostrel {
@@ -54,7 +57,16 @@ constexpr int kPageLoadWaitMs = 5000;
 // from the screen and the window has repainted what it covered.
 constexpr int kSnapshotPauseMs = 1000;
 
-constexpr const char* kOpenFilter = "All Files (*.*)|*.*";
+// The open dialog's titles and filters. The device's files hold ".nmea"
+// anywhere in their names; logs are told by their content, whatever their
+// names, so the first filter holds the names such logs usually have and
+// "All Files" the rest. (GTK matches these patterns without regard to case.)
+constexpr const char* kOpenTitle = "打开";
+constexpr const char* kOpenFilter =
+    "测量文件和 GNSS 记录 (*.nmea, *.gpx, *.kml, *.geojson, *.json, *.txt, *.log)"
+    "|*.nmea*;*.gpx;*.kml;*.geojson;*.json;*.txt;*.log|"
+    "All Files (*.*)|*.*";
+constexpr const char* kSaveTitle = "另存为";
 // The device's companion lists "测量记录(*.bmp)|*.bmp|所有文件(*.*)|*.*||";
 // the closing "||" ends the list there and has no counterpart here.
 constexpr const char* kSaveFilter = "测量记录(*.bmp)|*.bmp|所有文件(*.*)|*.*";
@@ -62,6 +74,38 @@ constexpr const char* kSaveName = "测量记录";
 constexpr const char* kExportFilter =
     "GeoJSON (*.geojson)|*.geojson|KML (*.kml)|*.kml|GPX (*.gpx)|*.gpx|CSV (*.csv)|*.csv";
 constexpr const char* kExportExtensions[] = {"geojson", "kml", "gpx", "csv"};
+
+// The size LoadMapPage gives the map, within its template rectangle.
+constexpr int kMapPageWidth = 640;
+constexpr int kMapPageHeight = 480;
+
+const ControlTemplate& MainWindowControl(int id) {
+    for (const ControlTemplate& control : kMainWindowControls) {
+        if (control.id == id) return control;
+    }
+    return kMainWindowControls[0];
+}
+
+// The map's view and the notice line under it: the notice takes the rows
+// between the view and the bottom row (caption line and buttons), two lines
+// of text at least; where the template leaves less room below the map's
+// page size, the view is the shorter.
+struct MapPlaces {
+    wxRect view;
+    wxRect notice;
+};
+
+MapPlaces PlaceMapAndNotice(wxWindow& window) {
+    const wxRect map = TemplateRect(window, MainWindowControl(IDC_EXPLORER));
+    const int bottomRow = TemplateRect(window, MainWindowControl(IDC_TITLE_LINE)).y;
+    const int noticeHeight = 2 * window.GetCharHeight() + 2;
+    MapPlaces places;
+    places.view = map;
+    places.view.height = std::min({map.height, kMapPageHeight, bottomRow - map.y - noticeHeight - 2});
+    const int noticeTop = places.view.GetBottom() + 2;
+    places.notice = wxRect(map.x + 4, noticeTop, map.width - 8, bottomRow - 1 - noticeTop);
+    return places;
+}
 
 // The window as the import road sees it: the plot panel and the results.
 class WindowDisplays : public ImportDisplays {
@@ -73,20 +117,17 @@ private:
     COstrelDlg& m_window;
 };
 
-// A file dropped onto the window is imported as if chosen in the dialog;
-// an MBTiles file or a tile folder is added to the base maps and shown.
+// Files dropped anywhere on the window, the map included, are opened as if
+// chosen in the dialog (COstrelDlg::OpenDroppedFiles).
 class MeasurementDropTarget : public wxFileDropTarget {
 public:
     explicit MeasurementDropTarget(COstrelDlg& window) : m_window(window) {}
     bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
         if (names.empty()) return false;
+        std::vector<std::string> paths;
+        for (const wxString& name : names) paths.push_back(name.utf8_string());
         // After the drop has been answered: the import may take a moment.
-        const std::string path = names[0].utf8_string();
-        if (BaseMaps::LooksLikeMap(path)) {
-            m_window.CallAfter([this, path] { AddBaseMapToPage(m_window.Explorer(), path, kPageLoadWaitMs); });
-        } else {
-            m_window.CallAfter([this, path] { m_window.ImportFile(path); });
-        }
+        m_window.CallAfter([this, paths] { m_window.OpenDroppedFiles(paths); });
         return true;
     }
 
@@ -106,6 +147,7 @@ bool COstrelDlg::Create() {
     SetFont(TemplateFont());
     SetClientSize(ConvertDialogToPixels(wxSize(kMainWindowWidthDu, kMainWindowHeightDu)));
     CreateControls();
+    SetUpKeyboard();
 
     // Event routing, in the order of the original message table.
     Bind(wxEVT_INIT_DIALOG, &COstrelDlg::OnInitDialog, this);
@@ -116,9 +158,17 @@ bool COstrelDlg::Create() {
     // The platform has no system menu to extend: the About item lives in the
     // window's own menu (right click) and on F1.
     Bind(wxEVT_CONTEXT_MENU, &COstrelDlg::OnContextMenu, this);
+    // The map's web view asks for its context menu through the engine: the
+    // same menu, as if asked of the window.
+    m_explorer.SetContextMenuHandler([this] {
+        wxContextMenuEvent request(wxEVT_CONTEXT_MENU, IDC_EXPLORER, wxGetMousePosition());
+        request.SetEventObject(this);
+        ProcessWindowEvent(request);
+    });
     Bind(wxEVT_MENU, &COstrelDlg::OnMenuCommand, this, IDM_SHOW_ABOUT);
     // The field report of the current measurement, from the menu and Ctrl+P.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintMeasurementReport(this, *m_measurement); }, IDM_PRINT_REPORT);
+    // What keeps it from being printed is said in the notice line.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintReport(); }, IDM_PRINT_REPORT);
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT}, {wxACCEL_CTRL, 'P', IDM_PRINT_REPORT}};
     SetAcceleratorTable(wxAcceleratorTable(2, keys));
     // Escape and the close box end the run like the exit button.
@@ -146,17 +196,20 @@ void COstrelDlg::CreateControls() {
                 m_plotPanel = new CPlotPanel(this, control.id, rect.GetPosition(), rect.GetSize());
                 break;
             case ControlKind::WebBrowser:
-                m_explorer.Create(this, control.id, rect);
+                // The view never grows into the notice line (explorer.hpp).
+                m_explorer.Create(this, control.id, PlaceMapAndNotice(*this).view);
                 break;
             case ControlKind::GroupBox:
                 new wxStaticBox(this, control.id, text, rect.GetPosition(), rect.GetSize());
                 break;
-            case ControlKind::StaticText: {
-                auto* label = new wxStaticText(this, control.id, text, rect.GetPosition(), rect.GetSize(),
-                                               wxALIGN_LEFT | wxST_NO_AUTORESIZE);
-                if (control.id == IDC_RESULTS) m_results = label;
+            case ControlKind::StaticText:
+                if (control.id == IDC_RESULTS) {
+                    m_results = MakeResultsArea(this, control.id, text, rect);
+                } else {
+                    new wxStaticText(this, control.id, text, rect.GetPosition(), rect.GetSize(),
+                                     wxALIGN_LEFT | wxST_NO_AUTORESIZE);
+                }
                 break;
-            }
             case ControlKind::Icon:
                 break;
         }
@@ -164,6 +217,14 @@ void COstrelDlg::CreateControls() {
     const wxRect exportRect = TemplateRect(*this, kExportButton);
     new wxButton(this, kExportButton.id, wxString::FromUTF8(kExportButton.text), exportRect.GetPosition(),
                  exportRect.GetSize());
+    m_notice.Create(this, IDC_NOTICE, PlaceMapAndNotice(*this).notice);
+}
+
+void COstrelDlg::SetUpKeyboard() {
+    // 导出... stands left of 导入... on the screen, and so in the tab order.
+    wxWindow* exportButton = FindWindow(IDC_EXPORT);
+    wxWindow* importButton = FindWindow(IDC_IMPORT);
+    if (exportButton && importButton) exportButton->MoveBeforeInTabOrder(importButton);
 }
 
 void COstrelDlg::OnInitDialog(wxInitDialogEvent& event) {
@@ -177,9 +238,10 @@ void COstrelDlg::OnInitDialog(wxInitDialogEvent& event) {
     BindPlotPanel();
     m_headingFont = CellHeightFont(kHeadingFace, kHeadingCellHeight, wxFONTWEIGHT_BOLD);
     ApplyFont(m_headingFont, IDC_RESULTS_GROUP, IDC_PLOT_GROUP);
-    // The focus starts on the first tab stop, as the native dialog manager
-    // gives it; GTK would otherwise leave the window without one.
-    if (wxWindow* first = FindWindow(IDOK)) first->SetFocus();
+    // The focus starts on 导入..., the command a user starts with: Enter
+    // imports. 退出 stays the default button, for Enter where no button has
+    // the focus.
+    if (wxWindow* first = FindWindow(IDC_IMPORT)) first->SetFocus();
     if (m_startupFile.empty()) {
         NotifySettled();
     } else {
@@ -213,12 +275,12 @@ void COstrelDlg::ShowStartTime() {
     char text[64];
     std::snprintf(text, sizeof text, "时间：%04d-%02d-%02d %02d:%02d:%02d", st.tm_year + 1900, st.tm_mon + 1,
                   st.tm_mday, st.tm_hour, st.tm_min, st.tm_sec);
-    if (m_results) m_results->SetLabelText(wxString::FromUTF8(text));
+    if (m_results) ShowResults(*m_results, wxString::FromUTF8(text));
 }
 
 void COstrelDlg::LoadMapPage() {
-    m_explorer.ApplyWidth(640);
-    m_explorer.ApplyHeight(480);
+    m_explorer.ApplyWidth(kMapPageWidth);
+    m_explorer.ApplyHeight(kMapPageHeight);
     // The page beside the program, through the program's own scheme, which
     // also answers its tiles.
     ConnectBaseMaps(m_explorer);
@@ -236,7 +298,7 @@ int COstrelDlg::BindPlotPanel() {
 int COstrelDlg::DrawTrackPlot(const Measurement& measurement) {
     m_plot.DrawTrackPlot(measurement.table);
     if (m_plotPanel) m_plotPanel->ShowFrameOf(&m_plot);
-    if (m_results) m_results->SetLabelText(DisplayText(ResultsTextAsUtf8(measurement.results)));
+    if (m_results) ShowResults(*m_results, DisplayText(ResultsTextAsUtf8(measurement.results)));
     return 0;
 }
 
@@ -248,10 +310,24 @@ void COstrelDlg::OnSysCommand(unsigned id) {
 }
 
 void COstrelDlg::OnImport(wxCommandEvent&) {
-    wxFileDialog dialog(this, wxEmptyString, m_lastFolder, wxEmptyString, kOpenFilter,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() == wxID_OK) ImportFile(dialog.GetPath().utf8_string());
+    const std::string path = ChooseFileToImport();
+    if (!path.empty()) ImportFile(path);
     NotifySettled();
+}
+
+std::string COstrelDlg::ChooseFileToImport() {
+    std::string path;
+    {
+        wxFileDialog dialog(this, wxString::FromUTF8(kOpenTitle), m_lastFolder, wxEmptyString,
+                            wxString::FromUTF8(kOpenFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) return "";
+        path = dialog.GetPath().utf8_string();
+    }
+    // The dialog is gone from the screen, and the window has drawn what it
+    // covered, before the import takes the toolkit's loop: a click meant for
+    // the window cannot land on the dialog meanwhile.
+    RepaintAfterDialog(*this);
+    return path;
 }
 
 ImportResult COstrelDlg::ImportFile(const std::string& path) {
@@ -260,33 +336,76 @@ ImportResult COstrelDlg::ImportFile(const std::string& path) {
     // import in the middle of this one.
     wxWindowDisabler busy(this);
     WindowDisplays displays(*this);
-    return RunImport(
+    const ImportResult result = RunImport(
         path,
         [this]() -> PageDocument* {
             m_explorer.WaitUntilLoaded(kPageLoadWaitMs);
             return m_explorer.DocumentDispatch();
         },
         displays, *m_measurement);
+    ShowImportNotice(path, result);
+    return result;
+}
+
+void COstrelDlg::ShowImportNotice(const std::string& path, const ImportResult& result) {
+    if (result.outcome == ImportOutcome::Read) m_shownName = std::string(m_measurement->FileName());
+    const std::string notice = ImportNotice(path, result, *m_measurement, m_shownName);
+    if (notice.empty()) {
+        m_notice.Clear();
+    } else {
+        m_notice.Show(NoticeTopic::Import, notice);
+    }
+}
+
+void COstrelDlg::OpenDroppedFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    const std::string& first = paths.front();
+    std::string firstNotice;
+    if (BaseMaps::LooksLikeMap(first)) {
+        // A map file's refusal is the map's own notice (base_map_page.hpp).
+        AddBaseMapToPage(m_explorer, first, kPageLoadWaitMs);
+    } else {
+        ImportFile(first);
+        firstNotice = m_notice.Text();
+    }
+    if (paths.size() > 1) {
+        m_notice.Show(NoticeTopic::Import, DropNotice(first, firstNotice, static_cast<int>(paths.size()) - 1));
+    }
+    NotifySettled();
 }
 
 void COstrelDlg::OnSaveAs(wxCommandEvent&) {
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, wxString::FromUTF8(kSaveName),
+    wxFileDialog dialog(this, wxString::FromUTF8(kSaveTitle), wxEmptyString, wxString::FromUTF8(kSaveName),
                         wxString::FromUTF8(kSaveFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     const wxString path = WithDefaultExtension(dialog.GetPath(), dialog.GetFilterIndex());
-    // A result nobody is told about: the save is silent, as it always was.
     SaveWindowPicture(path);
 }
 
-bool COstrelDlg::SaveWindowPicture(const wxString& path) {
+void COstrelDlg::PrintReport() {
+    const ReportPrinting printing = PrintMeasurementReport(this, *m_measurement);
+    const std::string notice = ReportNotice(printing, *m_measurement);
+    if (!notice.empty()) {
+        m_notice.Show(NoticeTopic::Report, notice);
+    } else if (printing.result == ReportPrinting::Result::Printed) {
+        m_notice.ClearAbout(NoticeTopic::Report);
+    }
+}
+
+PictureSave COstrelDlg::SaveWindowPicture(const wxString& path) {
     PauseWhilePainting(kSnapshotPauseMs);
-    return SaveByExtension(CaptureWindow(*this), path);
+    const PictureSave save = SaveByExtension(CaptureWindow(*this), path);
+    if (save.Saved()) {
+        m_notice.ClearAbout(NoticeTopic::Picture);
+    } else {
+        m_notice.Show(NoticeTopic::Picture, PictureNotice(path.utf8_string(), save));
+    }
+    return save;
 }
 
 void COstrelDlg::OnExport(wxCommandEvent&) {
     if (!m_measurement->IsLoaded()) {
-        wxMessageBox(wxString::FromUTF8("请先导入一个测量文件。"), wxString::FromUTF8("导出"),
-                     wxOK | wxICON_INFORMATION, this);
+        m_notice.Show(NoticeTopic::Export, ExportNotice("", ExportFailure::NothingToExport, 0, *m_measurement));
         return;
     }
     wxFileDialog dialog(this, wxString::FromUTF8("导出测量"), m_lastFolder,
@@ -299,22 +418,25 @@ void COstrelDlg::OnExport(wxCommandEvent&) {
         path += wxString(".") + kExportExtensions[filter];
     }
     std::string error;
-    if (!ExportMeasurement(path.utf8_string(), error)) {
-        wxMessageBox(wxString::FromUTF8(error), wxString::FromUTF8("导出失败"), wxOK | wxICON_ERROR, this);
-    }
+    ExportMeasurement(path.utf8_string(), error);
 }
 
 bool COstrelDlg::ExportMeasurement(const std::string& path, std::string& error) {
+    const auto fail = [&](ExportFailure failure, int errorNumber) {
+        error = ExportNotice(path, failure, errorNumber, *m_measurement);
+        m_notice.Show(NoticeTopic::Export, error);
+        return false;
+    };
     const std::optional<ExportFormat> format = ExportFormatOfPath(path);
-    if (!format) {
-        error = path + ": the extension names no export format (.geojson, .kml, .gpx, .csv)";
-        return false;
+    if (!format) return fail(ExportFailure::NoExportFormat, 0);
+    if (!m_measurement->IsLoaded()) return fail(ExportFailure::NothingToExport, 0);
+    std::string written;
+    int errorNumber = 0;
+    if (!WriteOutput(path, ExportTrack(*m_measurement, *format), written, &errorNumber)) {
+        return fail(ExportFailure::CannotWrite, errorNumber);
     }
-    if (!m_measurement->IsLoaded()) {
-        error = "no measurement has been imported";
-        return false;
-    }
-    return WriteOutput(path, ExportTrack(*m_measurement, *format), error);
+    m_notice.ClearAbout(NoticeTopic::Export);
+    return true;
 }
 
 void COstrelDlg::OnExit(wxCommandEvent&) {

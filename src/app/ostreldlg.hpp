@@ -1,6 +1,8 @@
 // COstrelDlg: the main window (template 102). It holds the three displays
 // (the map, the plot panel, the results area), the Import and Save As
 // buttons, the exit button and the caption line, and routes their events.
+// What a command could not do is said in the notice line under the map, never
+// in a box that stops the work.
 #pragma once
 
 #include <wx/dialog.h>
@@ -9,13 +11,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "explorer.hpp"
 #include "import_road.hpp"
 #include "loaded_measurement.hpp"
+#include "notice_line.hpp"
 #include "track_plot.hpp"
+#include "window_snapshot.hpp"
 
-class wxStaticText;
+class wxTextCtrl;
 
 namespace ostrel {
 
@@ -49,7 +54,13 @@ public:
 
     // Walks the import road for one chosen path, with the window disabled
     // while it runs, so nothing the page calls let through can start another.
+    // The notice line then says what became of the file, or is cleared.
     ImportResult ImportFile(const std::string& path);
+
+    // Files dropped on the window, the map included: the first is imported
+    // (or, an MBTiles file or a tile folder, added to the base maps and
+    // shown); the notice says that the others were not opened.
+    void OpenDroppedFiles(const std::vector<std::string>& paths);
 
     // A file named on the command line (a file manager's "Open with"),
     // imported once the window is up, as if chosen in the open dialog.
@@ -57,13 +68,20 @@ public:
 
     // Waits the pause that lets the window repaint after the save dialog,
     // captures the window, frame and caption included, and writes it in the
-    // format of the path's extension. False when nothing was written.
-    bool SaveWindowPicture(const wxString& path);
+    // format of the path's extension; the notice line says why when nothing
+    // was written.
+    PictureSave SaveWindowPicture(const wxString& path);
 
     // Writes the current measurement in the format of the path's extension
     // (.geojson, .kml, .gpx, .csv). False when there is nothing to export or
-    // the file could not be written; `error` then says why.
+    // the file could not be written; `error` then holds the notice that says
+    // why, in Chinese.
     bool ExportMeasurement(const std::string& path, std::string& error);
+
+    // "报告..." and Ctrl+P: the print dialog for the current measurement's
+    // field report (report_printing.hpp); with nothing to report, or a print
+    // that failed, the notice line says so.
+    void PrintReport();
 
     // Opens the About box for IDM_SHOW_ABOUT; every other command is left to
     // the platform. Reached from the window's menu (right click, F1) here,
@@ -76,6 +94,7 @@ public:
 
     CExplorer1& Explorer() { return m_explorer; }
     const TrackPlot& Plot() const { return m_plot; }
+    const NoticeLine& Notice() const { return m_notice; }
 
 private:
     void OnInitDialog(wxInitDialogEvent& event);
@@ -87,6 +106,9 @@ private:
     void OnMenuCommand(wxCommandEvent& event);
 
     void CreateControls();
+    void SetUpKeyboard();
+    std::string ChooseFileToImport();
+    void ShowImportNotice(const std::string& path, const ImportResult& result);
     void ShowStartTime();
     void ApplyFont(const wxFont& font, int firstId, int secondId);
     void NotifySettled();
@@ -94,7 +116,9 @@ private:
     CExplorer1 m_explorer;
     TrackPlot m_plot;
     CPlotPanel* m_plotPanel = nullptr;
-    wxStaticText* m_results = nullptr;
+    wxTextCtrl* m_results = nullptr;
+    NoticeLine m_notice;
+    std::string m_shownName;  // the file whose track and results are shown; "" at start
     wxFont m_resultsFont;
     wxFont m_headingFont;
     std::string m_startupFile;

@@ -1,7 +1,6 @@
 #include "report_printing.hpp"
 
 #include <gtk/gtk.h>
-#include <wx/msgdlg.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -79,12 +78,9 @@ GtkPrintSettings* SettingsFor(const LoadedMeasurement& measurement) {
 
 }  // namespace
 
-void PrintMeasurementReport(wxWindow* parent, const LoadedMeasurement& measurement) {
-    if (!measurement.IsLoaded()) {
-        wxMessageBox(wxString::FromUTF8("还没有可报告的测量：请先导入一个测量文件。"), wxString::FromUTF8("报告"),
-                     wxOK | wxICON_INFORMATION, parent);
-        return;
-    }
+ReportPrinting PrintMeasurementReport(wxWindow* parent, const LoadedMeasurement& measurement) {
+    using Result = ReportPrinting::Result;
+    if (!measurement.IsLoaded()) return {Result::NothingToReport, {}};
     PrintJob job;
     job.measurements.push_back(ReportOfMeasurement(measurement));
     job.baseMap = WindowBaseMap();
@@ -112,15 +108,17 @@ void PrintMeasurementReport(wxWindow* parent, const LoadedMeasurement& measureme
     GError* error = nullptr;
     const GtkPrintOperationResult result =
         gtk_print_operation_run(operation, GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, window, &error);
+    ReportPrinting outcome{Result::Cancelled, {}};
     if (result == GTK_PRINT_OPERATION_RESULT_APPLY) {
+        outcome.result = Result::Printed;
         if (g_lastSettings) g_object_unref(g_lastSettings);
         g_lastSettings = GTK_PRINT_SETTINGS(g_object_ref(gtk_print_operation_get_print_settings(operation)));
     } else if (result == GTK_PRINT_OPERATION_RESULT_ERROR) {
-        wxMessageBox(wxString::FromUTF8(error ? error->message : "打印失败"), wxString::FromUTF8("打印失败"),
-                     wxOK | wxICON_ERROR, parent);
+        outcome = {Result::Failed, error ? error->message : ""};
     }
     g_clear_error(&error);
     g_object_unref(operation);
+    return outcome;
 }
 
 }  // namespace ostrel

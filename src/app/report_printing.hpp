@@ -4,19 +4,34 @@
 // writes the PDF `ostrel-cli report` writes.
 #pragma once
 
+#include <string>
+
 #include "loaded_measurement.hpp"
 
 class wxWindow;
 
 namespace ostrel {
 
+// How a report asked for ended. The window words what the user is told
+// (window_notices.hpp): no box stops the work.
+struct ReportPrinting {
+    enum class Result {
+        Printed,          // the dialog's job was handed on
+        Cancelled,        // the user closed the dialog
+        NothingToReport,  // no measurement loaded: none imported yet, or the last failed
+        Failed,           // the print operation failed; `error` holds GTK's message
+    };
+    Result result = Result::Printed;
+    std::string error;
+};
+
 // "报告..." and Ctrl+P. Opens the print dialog, modal over `parent`, for the
-// report of `measurement`; before any import (nothing loaded) it says plainly
-// that there is nothing to report yet. The base tiles are those of the map
-// the window shows, as far as this computer holds them: printing starts no
-// download. The paper is A4 unless the dialog's page setup picks another
-// (A3 and Letter are laid out for; any other sheet gets the A4 page scaled
-// to fit). "Print to File" suggests the measurement's own name and folder.
-void PrintMeasurementReport(wxWindow* parent, const LoadedMeasurement& measurement);
+// report of `measurement`; with nothing loaded it opens nothing. The base
+// tiles are those of the map the window shows, as far as this computer holds
+// them: printing starts no download. The paper is A4 unless the dialog's page
+// setup picks another (A3 and Letter are laid out for; any other sheet gets
+// the A4 page scaled to fit). "Print to File" suggests the measurement's own
+// name and folder.
+ReportPrinting PrintMeasurementReport(wxWindow* parent, const LoadedMeasurement& measurement);
 
 }  // namespace ostrel

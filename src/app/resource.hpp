@@ -25,6 +25,8 @@ constexpr int IDC_PLOT_GROUP = 1008;
 constexpr int IDC_EXPORT = 1009;
 // Beyond the template: the field report of the current measurement (menu, Ctrl+P).
 constexpr int IDM_PRINT_REPORT = 1010;
+// Beyond the template: the notice line under the map.
+constexpr int IDC_NOTICE = 1011;
 
 // The About item's command; system-menu commands are compared after masking
 // the low four bits, which the platform keeps for itself.
@@ -68,16 +70,19 @@ constexpr ControlTemplate kMainWindowControls[] = {
     {IDC_TITLE_LINE, ControlKind::StaticText, "高精度北斗GPS测亩仪PC客户端", 0, 275, 171, 15},
 };
 // Not part of dialog 102: created after its controls, in the free space of
-// the bottom row left of the Import button, and last in the tab order.
-constexpr ControlTemplate kExportButton = {IDC_EXPORT, ControlKind::Button, "导出...", 311, 276, 50, 14};
+// the bottom row left of the Import button, and in the tab order where it
+// stands, just before the Import button. Its text is ours: it has room for
+// a mnemonic, Alt+E.
+constexpr ControlTemplate kExportButton = {IDC_EXPORT, ControlKind::Button, "导出(&E)...", 311, 276, 50, 14};
 constexpr int kMainWindowWidthDu = 558;
 constexpr int kMainWindowHeightDu = 291;
 
-// Dialog 100. The two product lines are ours to word.
+// Dialog 100. The two product lines are ours to word; "{version}" stands for
+// the program's version.
 constexpr ControlTemplate kAboutWindowControls[] = {
     {IDI_APP_ICON, ControlKind::Icon, "", 14, 14, 20, 20},
     {-1, ControlKind::StaticText, "Ostrel 测亩仪 PC 客户端", 42, 14, 114, 8},
-    {-1, ControlKind::StaticText, "北斗/GPS 测量记录查看", 42, 26, 114, 8},
+    {-1, ControlKind::StaticText, "版本 {version}  北斗/GPS 测量记录查看", 42, 26, 114, 8},
     {IDOK, ControlKind::DefaultButton, "确定", 113, 41, 50, 14},
 };
 constexpr int kAboutWindowWidthDu = 170;

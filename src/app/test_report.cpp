@@ -1,13 +1,17 @@
 #include "test_report.hpp"
 
+#include <glib-unix.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/iconbndl.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/webview.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +23,7 @@
 #include "font_aliases.hpp"
 #include "ostreldlg.hpp"
 #include "resource.hpp"
+#include "results_area.hpp"
 #include "track_plot.hpp"
 
 namespace ostrel {
@@ -58,6 +63,12 @@ std::string Field(const wxString& text) {
     return out;
 }
 
+// A control's text: a text control's whole value, any other's label.
+wxString TextOf(const wxWindow& control) {
+    if (const auto* text = dynamic_cast<const wxTextCtrl*>(&control)) return text->GetValue();
+    return control.GetLabel();
+}
+
 void WriteControl(std::FILE* out, wxWindow& control) {
     const wxRect rect = control.GetRect();
     const wxFont font = control.GetFont();
@@ -68,9 +79,22 @@ void WriteControl(std::FILE* out, wxWindow& control) {
     const bool isDefault = button && window && window->GetDefaultItem() == button;
     std::fprintf(out, "control\t%d\t%s\t%s\t%d\t%d\t%d\t%d\t%s\t%d\t%d\t%d\n", control.GetId(),
                  wxString(control.GetClassInfo()->GetClassName()).utf8_string().c_str(),
-                 Field(control.GetLabel()).c_str(), rect.x, rect.y, rect.width, rect.height,
+                 Field(TextOf(control)).c_str(), rect.x, rect.y, rect.width, rect.height,
                  Field(font.GetFaceName()).c_str(), dc.GetCharHeight(), font.GetNumericWeight(),
                  isDefault ? 1 : 0);
+}
+
+// The id of the control that has the keyboard. The web view's focus is the
+// engine's, which wx does not follow: the toolkit is asked.
+int FocusedControl(COstrelDlg& window) {
+    if (const wxWindow* focus = wxWindow::FindFocus()) return focus->GetId();
+    GtkWidget* focused = gtk_window_get_focus(GTK_WINDOW(window.GetHandle()));
+    for (const wxWindow* child : window.GetChildren()) {
+        if (focused && (child->GetHandle() == focused || gtk_widget_is_ancestor(focused, child->GetHandle()))) {
+            return child->GetId();
+        }
+    }
+    return 0;
 }
 
 void WriteFont(std::FILE* out, const char* face, const wxString& shown) {
@@ -130,21 +154,26 @@ void WriteReport(COstrelDlg& window, const std::string& path) {
         std::fprintf(out, "function\t%s\t%d\n", name, script ? script->LookUp(name) : -1);
     }
 
-    const wxWindow* results = window.FindWindow(IDC_RESULTS);
+    wxWindow* results = window.FindWindow(IDC_RESULTS);
     const wxWindow* group = window.FindWindow(IDC_PLOT_GROUP);
-    WriteFont(out, "楷体", results ? results->GetLabel() : wxString());
+    WriteFont(out, "楷体", results ? TextOf(*results) : wxString());
     WriteFont(out, "隶书", group ? group->GetLabel() : wxString());
     std::fprintf(out, "icons\t%zu\n", window.GetIcons().GetIconCount());
-    const wxWindow* focus = wxWindow::FindFocus();
-    std::fprintf(out, "focus\t%d\n", focus ? focus->GetId() : 0);
-    std::fprintf(out, "results\t%s\n", Field(results ? results->GetLabel() : wxString()).c_str());
+    std::fprintf(out, "focus\t%d\n", FocusedControl(window));
+    std::fprintf(out, "results\t%s\n", Field(results ? TextOf(*results) : wxString()).c_str());
+    if (auto* area = dynamic_cast<wxTextCtrl*>(results)) {
+        const ResultsExtent extent = ResultsExtentOf(*area);
+        std::fprintf(out, "resultsview\t%d\t%d\t%d\n", extent.visible, extent.content, extent.scrolled);
+    }
+    std::fprintf(out, "notice\t%s\n", Field(wxString::FromUTF8(window.Notice().Text())).c_str());
     WritePlot(out, window.Plot());
     std::string mapState;
     if (WebViewPageDocument* page = explorer.Document()) page->Evaluate("OstrelMapState()", &mapState);
     std::fprintf(out, "mapstate\t%s\n", Field(wxString::FromUTF8(mapState)).c_str());
     if (const char* picture = std::getenv("OSTREL_TEST_SAVE_AS"); picture && *picture) {
-        const bool saved = window.SaveWindowPicture(wxString::FromUTF8(picture));
-        std::fprintf(out, "saved\t%d\t%d\t%d\n", saved ? 1 : 0, outer.width, outer.height);
+        const bool saved = window.SaveWindowPicture(wxString::FromUTF8(picture)).Saved();
+        std::fprintf(out, "saved\t%d\t%d\t%d\t%s\n", saved ? 1 : 0, outer.width, outer.height,
+                     Field(wxString::FromUTF8(window.Notice().Text())).c_str());
     }
     std::fprintf(out, "done\n");
     std::fclose(out);
@@ -158,20 +187,34 @@ TestReport::TestReport() {
     if (!path || !*path) return;
     m_path = path;
     wxEvtHandler::AddFilter(this);
+    m_signalSource = g_unix_signal_add(
+        SIGUSR2,
+        [](gpointer self) -> gboolean {
+            static_cast<TestReport*>(self)->WriteAgain();
+            return G_SOURCE_CONTINUE;
+        },
+        this);
 }
 
 TestReport::~TestReport() {
+    if (m_signalSource != 0) g_source_remove(m_signalSource);
     if (!m_path.empty()) wxEvtHandler::RemoveFilter(this);
 }
 
 int TestReport::FilterEvent(wxEvent& event) {
     if (event.GetEventType() == EVT_MAIN_WINDOW_SETTLED) {
         if (auto* window = dynamic_cast<COstrelDlg*>(event.GetEventObject())) {
+            m_window = window;
             // Once the event's own handling is over, as the window then stands.
             window->CallAfter([window, target = m_path] { WriteReport(*window, target); });
         }
     }
     return Event_Skip;
+}
+
+void TestReport::WriteAgain() {
+    // Only while the window that last settled is still up.
+    if (m_window && wxTopLevelWindows.Find(m_window)) WriteReport(*m_window, m_path);
 }
 
 }  // namespace ostrel

@@ -20,18 +20,23 @@
 //             among those the window shows in it
 //   icons     number of icon sizes set on the window
 //   focus     id of the control that has the keyboard focus
-//   results   the results area's text
+//   results   the results area's whole text
+//   resultsview  the results area's height, its text's height (pixels) and
+//             how far it is scrolled
+//   notice    what the notice line under the map says ("" when hidden)
 //   plot      frame width, height, pixels in the track's blue, pixels in
 //             neither the ground's grey nor that blue
 //   mapstate  what the map page holds: its OstrelMapState() JSON
 //   saved     with OSTREL_TEST_SAVE_AS=<path>: 1 or 0 for the window picture
 //             written there through Save As's own function, then the
-//             window's outer width and height
+//             window's outer width and height, then the notice after it
 //   done
 //
 // A file named on the command line is imported before the report is written;
-// the report is written again (replaced) after every Import command: each
-// time the main window says it has settled (EVT_MAIN_WINDOW_SETTLED).
+// the report is written again (replaced) after every Import command and
+// every drop: each time the main window says it has settled
+// (EVT_MAIN_WINDOW_SETTLED). SIGUSR2 has it written again as the window
+// stands then (the keyboard focus after keys pressed, say).
 #pragma once
 
 #include <wx/eventfilter.h>
@@ -39,6 +44,8 @@
 #include <string>
 
 namespace ostrel {
+
+class COstrelDlg;
 
 // Made once, around the program's run (main): with OSTREL_TEST_REPORT set it
 // watches every event for the main window settling and has the report
@@ -50,7 +57,11 @@ public:
     int FilterEvent(wxEvent& event) override;
 
 private:
+    void WriteAgain();
+
     std::string m_path;
+    COstrelDlg* m_window = nullptr;  // the window that last settled
+    unsigned m_signalSource = 0;
 };
 
 }  // namespace ostrel

@@ -1,10 +1,12 @@
 #include "window_snapshot.hpp"
 
+#include <gdk/gdk.h>
 #include <wx/evtloop.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/time.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -54,17 +56,28 @@ wxImageHandler* HandlerForPath(const wxString& path) {
     return nullptr;
 }
 
-bool SaveByExtension(const wxImage& image, const wxString& path) {
+PictureSave SaveByExtension(const wxImage& image, const wxString& path) {
+    using Result = PictureSave::Result;
     wxImageHandler* handler = HandlerForPath(path);
-    if (handler == nullptr || !image.IsOk()) return false;
-    // Failures stay silent to the user: no log box pops up over the window.
-    wxLogNull quiet;
+    if (handler == nullptr) return {Result::NoImageFormat, 0};
+    // Encoded in memory first: a format that cannot take the picture never
+    // touches the disk, and a write that fails says why with its errno. The
+    // window's notice says what failed: no log box pops up over it.
+    wxMemoryOutputStream encoded;
+    {
+        wxLogNull quiet;
+        if (!image.IsOk() || !image.SaveFile(encoded, handler->GetType())) return {Result::NotEncoded, 0};
+    }
+    const wxStreamBuffer& buffer = *encoded.GetOutputStreamBuffer();
+    const std::string_view bytes(static_cast<const char*>(buffer.GetBufferStart()), encoded.GetLength());
     // Through a temporary file: a picture that fails halfway leaves the
     // file that was there as it was.
     OutputFile file(path.utf8_string());
     std::string error;
-    return file.Open(error) && image.SaveFile(wxString::FromUTF8(file.TemporaryPath()), handler->GetType()) &&
-           file.Commit(error);
+    if (!file.Open(error) || !file.Write(bytes, error) || !file.Commit(error)) {
+        return {Result::CannotWrite, file.ErrorNumber()};
+    }
+    return {};
 }
 
 wxString WithDefaultExtension(const wxString& path, int filterIndex) {
@@ -78,6 +91,14 @@ void PauseWhilePainting(int milliseconds) {
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
         wxMilliSleep(10);
     }
+}
+
+void RepaintAfterDialog(wxWindow& window) {
+    // The display has unmapped the dialog once it has answered a round trip,
+    // and has then sent the window the exposures of what the dialog covered.
+    gdk_display_sync(gdk_display_get_default());
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
+    window.Update();
 }
 
 }  // namespace ostrel

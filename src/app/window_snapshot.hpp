@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 class wxTopLevelWindow;
+class wxWindow;
 
 namespace ostrel {
 
@@ -19,10 +20,23 @@ wxImage CaptureWindow(const wxTopLevelWindow& window);
 // an extension no handler knows.
 wxImageHandler* HandlerForPath(const wxString& path);
 
-// Writes the image through that handler, whole or not at all (OutputFile).
-// False, and nothing written, when no handler knows the extension or the file
-// cannot be written.
-bool SaveByExtension(const wxImage& image, const wxString& path);
+// How the writing of a picture ended.
+struct PictureSave {
+    enum class Result {
+        Saved,
+        NoImageFormat,  // no handler knows the extension, or there is none
+        NotEncoded,     // the handler could not write this picture (GIF takes 256 colours at most)
+        CannotWrite,    // the file could not be written; errorNumber says why
+    };
+    Result result = Result::Saved;
+    int errorNumber = 0;
+    bool Saved() const { return result == Result::Saved; }
+};
+
+// Writes the image through that handler, whole or not at all (OutputFile):
+// whatever the failure, nothing is left under the path, and a file that was
+// there stays as it was.
+PictureSave SaveByExtension(const wxImage& image, const wxString& path);
 
 // The save dialog gives the chosen path as typed; under the bitmap filter a
 // name without an extension gets ".bmp", as the platform's dialog does for
@@ -32,5 +46,10 @@ wxString WithDefaultExtension(const wxString& path, int filterIndex);
 // Waits `milliseconds` while still painting: the window keeps repainting
 // (what the dialog uncovered included) but takes no user input meanwhile.
 void PauseWhilePainting(int milliseconds);
+
+// After a dialog over the window has closed: returns once the display has
+// taken the dialog away and the window has drawn what it covered, taking no
+// user input meanwhile.
+void RepaintAfterDialog(wxWindow& window);
 
 }  // namespace ostrel

@@ -75,13 +75,8 @@ std::string ShortestText(double value) {
     return std::string(text, end);
 }
 
-// The program's trace lines are for developers; on the command line they
-// would mix with the one-line messages a user reads. OSTREL_TRACE=1 shows them.
-static void DropTraceLine(std::string_view, void*) {}
-
 int RunCommandLine(int argc, char** argv) {
-    const char* wanted = std::getenv("OSTREL_TRACE");
-    if (wanted == nullptr || std::strcmp(wanted, "1") != 0) SetTraceSink(&DropTraceLine, nullptr);
+    TraceOnlyWhenAsked();
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintUsage(argc < 2 ? stderr : stdout);
         return argc < 2 ? kExitUsage : kExitOk;

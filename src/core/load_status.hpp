@@ -47,4 +47,15 @@ bool IsRefusedByName(LoadStatus status);
 // detail follows a colon. Empty for a file loaded.
 std::string DescribeLoadFailure(const LoadState& state);
 
+// The same reasons in Chinese, for the window's notice: "无法打开：没有权限"
+// or "既不是测量文件的名称（文件名中没有“测量”），也不是 Ostrel 能读的记录
+// （…）"; each reads after the file's name. A reader's detail follows a
+// full-width colon, as it stands. Empty for a file loaded.
+std::string DescribeLoadFailureInChinese(const LoadState& state);
+
+// What an errno means, in Chinese ("没有这个文件或文件夹", "没有权限"), for the reasons
+// above and for the window's notices of files it could not write; the C
+// library's English text in brackets for a number without a wording here.
+std::string DescribeErrorInChinese(int errorNumber);
+
 }  // namespace ostrel

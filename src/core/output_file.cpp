@@ -42,9 +42,9 @@ bool OutputFile::Open(std::string& error) {
     temporary_ = target_ + ".XXXXXX";
     descriptor_ = mkostemp(temporary_.data(), O_CLOEXEC);
     if (descriptor_ < 0) {
-        const int errorNumber = errno;
+        errorNumber_ = errno;
         temporary_.clear();
-        error = CannotWrite(target_, errorNumber);
+        error = CannotWrite(target_, errorNumber_);
         return false;
     }
     // mkstemp makes the file private; give it the mode the target has, or
@@ -57,6 +57,7 @@ bool OutputFile::Open(std::string& error) {
 
 bool OutputFile::Write(std::string_view bytes, std::string& error) {
     if (descriptor_ < 0) {
+        errorNumber_ = EBADF;
         error = CannotWrite(target_, EBADF);
         return false;
     }
@@ -67,6 +68,7 @@ bool OutputFile::Write(std::string_view bytes, std::string& error) {
 
 bool OutputFile::Commit(std::string& error) {
     if (descriptor_ < 0) {
+        errorNumber_ = EBADF;
         error = CannotWrite(target_, EBADF);
         return false;
     }
@@ -85,6 +87,7 @@ bool OutputFile::Commit(std::string& error) {
 }
 
 void OutputFile::Fail(int errorNumber, std::string& error) {
+    errorNumber_ = errorNumber;
     error = CannotWrite(target_, errorNumber);
     Discard();
 }
@@ -96,11 +99,14 @@ void OutputFile::Discard() {
     temporary_.clear();
 }
 
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error) {
+bool WriteOutput(const std::string& path, std::string_view text, std::string& error, int* errorNumber) {
+    int ignored = 0;
+    int& failure = errorNumber ? *errorNumber : ignored;
     if (path.empty()) {
         // Through the C library's stream, after whatever it holds already.
         if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
-        error = std::string("cannot write standard output: ") + std::strerror(errno);
+        failure = errno;
+        error = std::string("cannot write standard output: ") + std::strerror(failure);
         return false;
     }
     struct stat existing {};
@@ -112,11 +118,16 @@ bool WriteOutput(const std::string& path, std::string_view text, std::string& er
             written = false;
             writeError = errno;
         }
-        if (!written) error = CannotWrite(path, writeError);
+        if (!written) {
+            failure = writeError;
+            error = CannotWrite(path, writeError);
+        }
         return written;
     }
     OutputFile file(path);
-    return file.Open(error) && file.Write(text, error) && file.Commit(error);
+    if (file.Open(error) && file.Write(text, error) && file.Commit(error)) return true;
+    failure = file.ErrorNumber();
+    return false;
 }
 
 }  // namespace ostrel

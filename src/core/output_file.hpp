@@ -43,6 +43,10 @@ public:
     // After a failure the temporary file is gone and the target untouched.
     bool Commit(std::string& error);
 
+    // The errno of the last failure (0 when none), for a caller that words
+    // the reason itself.
+    int ErrorNumber() const { return errorNumber_; }
+
 private:
     void Fail(int errorNumber, std::string& error);
     void Discard();
@@ -50,13 +54,15 @@ private:
     std::string target_;
     std::string temporary_;
     int descriptor_ = -1;
+    int errorNumber_ = 0;
 };
 
 // Writes `text` whole to the file at `path` through an OutputFile, or to
 // standard output when `path` is empty. What stands at `path` and is not a
 // regular file (a terminal, a pipe, a link such as /dev/stdout) cannot be
 // replaced and is written directly. Gives false with a one-line reason in
-// `error` when the text could not be written whole.
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error);
+// `error` when the text could not be written whole, and its errno in
+// `errorNumber` where one is given.
+bool WriteOutput(const std::string& path, std::string_view text, std::string& error, int* errorNumber = nullptr);
 
 }  // namespace ostrel

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace ostrel {
@@ -23,6 +24,13 @@ void SetTraceSink(TraceSink sink, void* context) {
     g_sinkContext = context;
 }
 
+void TraceOnlyWhenAsked() {
+    const char* wanted = std::getenv("OSTREL_TRACE");
+    if (wanted == nullptr || std::strcmp(wanted, "1") != 0) {
+        SetTraceSink([](std::string_view, void*) {}, nullptr);
+    }
+}
+
 void WriteTrace(const char* file, int line, const char* format, ...) {
     // Trace texts are short; a longer one is cut, never overrun.
     char text[1024];
@@ -39,6 +47,10 @@ void WriteTrace(const char* file, int line, const char* format, ...) {
     if (g_sink) {
         g_sink(std::string_view(text, length), g_sinkContext);
     } else {
+        if (length >= 2 && text[length - 2] == '\r' && text[length - 1] == '\n') {
+            text[length - 2] = '\n';
+            --length;
+        }
         std::fwrite(text, 1, length, stderr);
         if (length == 0 || text[length - 1] != '\n') std::fputc('\n', stderr);
         std::fflush(stderr);

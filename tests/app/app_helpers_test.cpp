@@ -1,10 +1,12 @@
 // The window's helpers that need no display: the map page's URL, the plot
-// frame's conversion for painting, the font aliases.
+// frame's conversion for painting, the font aliases, the command line.
 #include <gtest/gtest.h>
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
+#include "command_line.hpp"
 #include "file_url.hpp"
 #include "font_aliases.hpp"
 #include "plot_panel.hpp"
@@ -103,6 +105,45 @@ TEST(FontAliases, NameTheFreeFacesThatStandInAndCoverTheTexts) {
 
 TEST(FontAliases, AMissingFileChangesNothing) {
     EXPECT_FALSE(LoadFontAliases("/nonexistent/ostrel-fonts.conf"));
+}
+
+TEST(ParseCommandLine, ReadsTheFileTheMapAndTheQuestions) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* file;
+        const char* map;
+        bool help, version;
+        const char* error;  // "" for none
+    } cases[] = {
+        {{}, "", "", false, false, ""},
+        {{"a.nmea"}, "a.nmea", "", false, false, ""},
+        {{"--map", "osm", "a.nmea"}, "a.nmea", "osm", false, false, ""},
+        {{"--map=field.mbtiles"}, "", "field.mbtiles", false, false, ""},
+        {{"--help"}, "", "", true, false, ""},
+        {{"-h"}, "", "", true, false, ""},
+        {{"--version"}, "", "", false, true, ""},
+        // Asked for anywhere among the options, whatever follows.
+        {{"a.nmea", "--version", "b.nmea", "c.nmea"}, "a.nmea", "", false, true, ""},
+        {{"--map", "osm", "--help", "--bogus"}, "", "osm", true, false, ""},
+        // After "--" they are names of files.
+        {{"--", "--help"}, "--help", "", false, false, ""},
+        {{"--", "-a.nmea"}, "-a.nmea", "", false, false, ""},
+        {{"--bogus"}, "", "", false, false, "unknown option --bogus"},
+        {{"--map"}, "", "", false, false, "--map needs an MBTiles file, a tile folder or a map source's name"},
+        {{"--map="}, "", "", false, false, "--map needs an MBTiles file, a tile folder or a map source's name"},
+        {{"a.nmea", "b.nmea"}, "a.nmea", "", false, false, "only one measurement file can be opened at a time"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments) shown += argument + " ";
+        SCOPED_TRACE(shown);
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.file, c.file);
+        EXPECT_EQ(line.map, c.map);
+        EXPECT_EQ(line.help, c.help);
+        EXPECT_EQ(line.version, c.version);
+        EXPECT_EQ(line.error, c.error);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // program: each file named on the command line, as a file manager's "Open
 // with" does, on one private display. Whatever the file holds, the program
 // stays up, describes its window, shows well-formed text, draws nothing but
-// the ground and the track, and hands the map exactly the points it kept;
-// logs of other receivers among them.
+// the ground and the track, hands the map exactly the points it kept, and
+// says in its notice line what became of a file it could not show; logs of
+// other receivers among them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,11 +39,66 @@ std::string AsShown(std::string text) {
     return text;
 }
 
+// The notice line after each row, started on its file: what the window says
+// is its own, so it is written down here. The plot and the results still
+// show what start-up put there. "…" stands for a parser's message.
+const std::string kStillStartUp = "图形和结果仍是启动时的内容。";
+const std::string kNoPoints = "中没有可用的定位点，地图和图形上没有轨迹。";
+const std::string kDevice = "“面积测量2015年04月09日20时25分00秒.nmea”";
+const std::string kNeither = "既不是测量文件的名称（文件名中没有“.nmea”），也不是 Ostrel 能读的记录（NMEA 0183、GPX、KML 或 GeoJSON）。";
+
+const std::map<std::string, std::string>& ExpectedNotices() {
+    static const std::map<std::string, std::string> notices = {
+        {"empty", kDevice + kNoPoints},
+        {"garbage", kDevice + kNoPoints},
+        {"megabyte_line", ""},
+        {"five_thousand_points", ""},
+        {"not_finite", ""},
+        {"missing_numbers", ""},
+        {"nul_bytes", ""},
+        {"invalid_gbk", kDevice + kNoPoints},
+        {"lf_only", ""},
+        {"long_text_line", kDevice + kNoPoints},
+        {"lead_byte_after_a_cut", kDevice + kNoPoints},
+        {"vanishes", kDevice + "无法打开：没有这个文件或文件夹。地图已清空，" + kStillStartUp},
+        {"unreadable", kDevice + "无法打开：没有权限。地图已清空，" + kStillStartUp},
+        {"folder", kDevice + "无法打开：这是一个文件夹。地图已清空，" + kStillStartUp},
+        {"named_pipe", kDevice + "无法打开：不是普通文件。地图已清空，" + kStillStartUp},
+        {"link_to_dev_zero", kDevice + "无法打开：不是普通文件。地图已清空，" + kStillStartUp},
+        {"socket", kDevice + "无法打开：不是普通文件。地图已清空，" + kStillStartUp},
+        {"over_64_mib", kDevice + "无法打开：文件大于 64 MiB。地图已清空，" + kStillStartUp},
+        {"text_file", "“notes.txt”" + kNeither + "地图、" + kStillStartUp},
+        {"log_without_fix", "“receiver.log”是没有定位的记录：接收机没有得到可用的定位点，地图和图形上没有轨迹。"},
+        {"log_of_5000_fixes", ""},
+        {"log_then_garbage", ""},
+        {"log_truncated_gpx", "“walk.gpx”是无法读取的记录：GPX: …。地图、" + kStillStartUp},
+        {"log_truncated_geojson", "“walk.geojson”是无法读取的记录：GeoJSON: …。地图、" + kStillStartUp},
+        {"log_entity_bomb", "“bomb.gpx”是无法读取的记录：GPX: …。地图、" + kStillStartUp},
+        {"log_named_pipe", "“walk.gpx”无法打开：不是普通文件。地图、" + kStillStartUp},
+        {"log_link_to_dev_zero", "“walk.nmea.log”无法打开：不是普通文件。地图、" + kStillStartUp},
+        {"log_over_64_mib", "“walk.kml”无法打开：文件大于 64 MiB。地图、" + kStillStartUp},
+        {"log_folder", "“walk.gpx”无法打开：这是一个文件夹。地图、" + kStillStartUp},
+    };
+    return notices;
+}
+
+// The notice matches the expected text, "…" standing for any text.
+bool NoticeMatches(const std::string& notice, const std::string& expected) {
+    const std::string any = "…";
+    const size_t at = expected.find(any);
+    if (at == std::string::npos) return notice == expected;
+    const std::string before = expected.substr(0, at), after = expected.substr(at + any.size());
+    return notice.size() >= before.size() + after.size() && notice.compare(0, before.size(), before) == 0 &&
+           notice.compare(notice.size() - after.size(), after.size(), after) == 0;
+}
+
 // One row: the program started on the row's file, its report checked, the
 // program closed as a user closes it.
 void CheckRow(const HostileFile& row) {
     TemporaryFolder folder;
     const std::string file = ostrel::testing::MakeHostileFile(row, folder.path());
+    // Named on the command line and gone before the window opens it.
+    if (row.setUp == SetUp::Vanishes) fs::remove(file);
     const fs::path reportPath = fs::path(folder.path()) / "report.txt";
     ChildProcess program;
     ASSERT_TRUE(program.Start({OSTREL_PROGRAM, file}, {"OSTREL_TEST_REPORT=" + reportPath.string()}));
@@ -78,6 +135,11 @@ void CheckRow(const HostileFile& row) {
         EXPECT_EQ(plot.at(3), "0");
     }
 
+    const auto expected = ExpectedNotices().find(row.id);
+    ASSERT_NE(expected, ExpectedNotices().end()) << "no notice written down for the row";
+    const std::string notice = report.records["notice"].at(1);
+    EXPECT_TRUE(NoticeMatches(notice, expected->second)) << "the notice line: " << notice;
+
     ASSERT_TRUE(ostrel::testing::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
 }
 
@@ -88,9 +150,6 @@ TEST(HostileWindowTest, EveryRowLeavesTheProgramUpWithWellFormedDisplays) {
     std::string reason;
     ASSERT_TRUE(display.Start(&reason)) << reason;
     for (const HostileFile& row : ostrel::testing::HostileFiles()) {
-        // The window cannot take a file away between the choice and the
-        // open; the missing file is the import window tests' case.
-        if (row.setUp == SetUp::Vanishes) continue;
         if (row.setUp == SetUp::Unreadable && geteuid() == 0) {
             std::printf("skipped %s: root reads a file whatever its permissions\n", row.id);
             continue;

@@ -1,12 +1,15 @@
 // The import road and Save As in the real program on a private display with
 // a window manager: a file named on the command line, the open and save
-// dialogs driven with xdotool as a user drives them, and the window picture
-// written through Save As's own function. What the window shows is read from
-// its OSTREL_TEST_REPORT description (map state, plot pixels, results text)
-// and checked against the measurement file itself and `ostrel-cli inspect`.
+// dialogs driven with xdotool as a user drives them, files dropped on the map
+// from another program, and the window picture written through Save As's own
+// function. What the window shows is read from its OSTREL_TEST_REPORT
+// description (map state, plot pixels, results text, the notice line) and
+// checked against the measurement file itself and `ostrel-cli inspect`.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -52,12 +55,12 @@ std::string ReadBytes(const fs::path& path) { return ostrel::testing::ReadFileBy
 
 // The device writes GBK; converted here with the C library's iconv, apart
 // from the program's own conversion.
-std::string GbkToUtf8(const std::string& gbk) {
-    iconv_t cd = iconv_open("UTF-8", "GBK");
+std::string Convert(const std::string& text, const char* from, const char* into) {
+    iconv_t cd = iconv_open(into, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-    std::string out(gbk.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(gbk.data());
-    size_t inLeft = gbk.size();
+    std::string out(text.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
     char* to = out.data();
     size_t outLeft = out.size();
     const size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
@@ -66,6 +69,9 @@ std::string GbkToUtf8(const std::string& gbk) {
     out.resize(out.size() - outLeft);
     return out;
 }
+
+std::string GbkToUtf8(const std::string& gbk) { return Convert(gbk, "GBK", "UTF-8"); }
+std::string Utf8ToGbk(const std::string& utf8) { return Convert(utf8, "UTF-8", "GBK"); }
 
 // What the results area shows after an import of a well-formed file: the
 // stamp line, then every line of the file that is not a data line, each
@@ -168,6 +174,16 @@ Picture ReadPicture(const fs::path& path) {
     return picture;
 }
 
+// How many pixels of two pictures of one size differ (ImageMagick's count);
+// -1 when they cannot be compared.
+long DifferingPixels(const fs::path& a, const fs::path& b) {
+    // compare writes its count to standard error and exits 1 when they differ.
+    const ostrel::testing::ProcessResult run =
+        ostrel::testing::RunProcess({"compare", "-metric", "AE", a.string(), b.string(), "null:"});
+    if (run.exitCode != 0 && run.exitCode != 1) return -1;
+    return std::atol(run.err.c_str());
+}
+
 // Waits until a picture file exists and is written to its end.
 Picture WaitForPicture(const fs::path& path) {
     Picture picture;
@@ -189,14 +205,16 @@ protected:
         std::string reason;
         ASSERT_TRUE(display.Start(&reason)) << reason;
         reportPath = fs::path(folder.path()) / "report.txt";
+        errorPath = fs::path(folder.path()) / "stderr.txt";
     }
 
     // Starts `ostrel [file]` in `workingFolder` and waits for its report.
     void StartProgram(const std::vector<std::string>& arguments, std::vector<std::string> environment = {},
                       const fs::path& workingFolder = fs::current_path()) {
         environment.push_back("OSTREL_TEST_REPORT=" + reportPath.string());
-        std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", workingFolder.string(),
-                                         OSTREL_PROGRAM};
+        environment.push_back("OSTREL_TEST_STDERR=" + errorPath.string());
+        std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\" 2>\"$OSTREL_TEST_STDERR\"",
+                                         workingFolder.string(), OSTREL_PROGRAM};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         ASSERT_TRUE(program.Start(argv, environment));
         ASSERT_NO_FATAL_FAILURE(ReadNextReport());
@@ -210,6 +228,24 @@ protected:
 
     // The report goes: the next one is written after the next command.
     void ForgetReport() { fs::remove(reportPath); }
+
+    std::string ActiveWindowName() {
+        std::string name;
+        RunCommand({"xdotool", "getactivewindow", "getwindowname"}, &name);
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+
+    // A picture of a control of the window as the screen shows it.
+    bool ShootControl(int id, const fs::path& picture) {
+        const std::vector<std::string>* control = report.Control(id);
+        if (!control) return false;
+        const int left = report.Number("window", 1) + std::stoi(control->at(4));
+        const int top = report.Number("window", 2) + std::stoi(control->at(5));
+        const std::string crop = control->at(6) + "x" + control->at(7) + "+" + std::to_string(left) + "+" +
+                                 std::to_string(top);
+        return RunCommand({"import", "-window", "root", "-crop", crop, "+repage", picture.string()}, nullptr);
+    }
 
     std::string ActiveWindow() {
         std::string id;
@@ -292,9 +328,28 @@ protected:
         ASSERT_TRUE(ostrel::testing::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
     }
 
+    // Asks the running program for a report of its window as it stands now.
+    void RequestReport() {
+        std::string reason;
+        ASSERT_TRUE(ostrel::testing::RequestReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+        ASSERT_TRUE(ParseMapState(report.records["mapstate"].at(1), &map)) << report.records["mapstate"].at(1);
+    }
+
+    // Drops files from another program onto the map and waits for the
+    // report the window writes once it has settled after the drop.
+    void DropOnMap(const std::vector<std::string>& paths) {
+        ForgetReport();
+        std::string reason;
+        ASSERT_TRUE(ostrel::testing::DragFilesTo(OSTREL_GTK_PYTHON, OSTREL_DRAG_SOURCE, paths,
+                                                 ostrel::testing::CentreOf(report, 1001), &reason))
+            << reason;
+        ASSERT_NO_FATAL_FAILURE(ReadNextReport());
+    }
+
     XSession display;
     TemporaryFolder folder;
     fs::path reportPath;
+    fs::path errorPath;  // the program's standard error
     ChildProcess program;
     ChildProcess clipboard;  // serves Paste's text until the test ends
     Report report;
@@ -358,11 +413,17 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleImportTest, ::testing::ValuesIn(kSamples
                                                                         : "Distance";
                          });
 
-// Save As's own function (the dialog's path already chosen), by extension.
+// Save As's own function (the dialog's path already chosen), by extension:
+// a picture in the format the extension names, or nothing at all, the file
+// that was there untouched and the notice line saying why.
+enum class Before { Nothing, File, Folder };  // what stands at the name before the save
+
 struct SaveCase {
     const char* id;
     const char* name;
     const char* format;  // what the file is; "" for nothing written
+    Before before;
+    const char* notice;  // the notice after a failure
 };
 
 void PrintTo(const SaveCase& row, std::ostream* out) { *out << '"' << row.name << '"'; }
@@ -372,9 +433,11 @@ class SaveAsTest : public ProgramTest, public ::testing::WithParamInterface<Save
 TEST_P(SaveAsTest, WritesTheWindowInTheFormatOfTheExtension) {
     const SaveCase& row = GetParam();
     const fs::path picture = fs::path(folder.path()) / row.name;
+    if (row.before == Before::File) folder.Write(row.name, "the picture that was there");
+    if (row.before == Before::Folder) fs::create_directories(picture / "kept");
     ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}, {"OSTREL_TEST_SAVE_AS=" + picture.string()}));
     const std::vector<std::string>& saved = report.records["saved"];
-    ASSERT_EQ(saved.size(), 4u) << "no saved record";
+    ASSERT_EQ(saved.size(), 5u) << "no saved record";
     const int outerWidth = std::stoi(saved[2]), outerHeight = std::stoi(saved[3]);
     // The frame and the caption are part of the picture.
     EXPECT_GT(outerWidth, report.Number("window", 5));
@@ -382,11 +445,22 @@ TEST_P(SaveAsTest, WritesTheWindowInTheFormatOfTheExtension) {
 
     if (*row.format == '\0') {
         EXPECT_EQ(saved[1], "0");
-        EXPECT_FALSE(fs::exists(picture));
+        EXPECT_EQ(saved[4], row.notice) << "the notice line";
+        switch (row.before) {
+            case Before::Nothing: EXPECT_FALSE(fs::exists(picture)); break;
+            case Before::File: EXPECT_EQ(ReadBytes(picture), "the picture that was there"); break;
+            case Before::Folder: EXPECT_TRUE(fs::is_directory(picture / "kept")); break;
+        }
         EXPECT_FALSE(fs::exists(picture.string() + ".bmp")) << "no extension is added by the function itself";
+        // Nothing half-written beside it: the report, its standard error and
+        // what was there before.
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) files += entry.is_regular_file();
+        EXPECT_EQ(files, 2u + (row.before == Before::File ? 1 : 0));
         EXPECT_TRUE(Running()) << "a refused extension ended the program";
     } else {
         EXPECT_EQ(saved[1], "1");
+        EXPECT_EQ(saved[4], "");
         const Picture written = ReadPicture(picture);
         EXPECT_EQ(written.format, row.format);
         EXPECT_TRUE(written.whole);
@@ -400,19 +474,32 @@ TEST_P(SaveAsTest, WritesTheWindowInTheFormatOfTheExtension) {
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }
 
-INSTANTIATE_TEST_SUITE_P(Extensions, SaveAsTest,
-                         ::testing::Values(SaveCase{"bmp", "window.bmp", "BMP"},
-                                           SaveCase{"BMP", "window.BMP", "BMP"},  // without regard to case
-                                           SaveCase{"png", "window.png", "PNG"},
-                                           SaveCase{"txt", "window.txt", ""},  // no image handler knows it
-                                           SaveCase{"none", "window", ""}),
-                         [](const ::testing::TestParamInfo<SaveCase>& info) { return info.param.id; });
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, SaveAsTest,
+    ::testing::Values(
+        SaveCase{"bmp", "window.bmp", "BMP", Before::Nothing, ""},
+        SaveCase{"BMP", "window.BMP", "BMP", Before::File, ""},  // without regard to case; replaced whole
+        SaveCase{"png", "window.png", "PNG", Before::Nothing, ""},
+        // A handler that cannot write the window's colours: no 0-byte file.
+        SaveCase{"gif", "window.gif", "", Before::File,
+                 "图片未能保存：窗口的图片无法写成 GIF 格式（可用 .bmp、.png、.jpg 等）。"},
+        // No image handler knows it.
+        SaveCase{"txt", "window.txt", "", Before::File,
+                 "图片未能保存：扩展名“.txt”不是图片格式（可用 .bmp、.png、.jpg 等）。"},
+        SaveCase{"none", "window", "", Before::Nothing,
+                 "图片未能保存：“window”没有扩展名，不知道用哪种图片格式（可用 .bmp、.png、.jpg 等）。"},
+        // Writes that fail: the folder is not there; a folder has the name.
+        SaveCase{"no_folder", "no/such/folder/window.png", "", Before::Nothing,
+                 "图片未能保存到“window.png”：没有这个文件或文件夹。"},
+        SaveCase{"over_a_folder", "window.png", "", Before::Folder, "图片未能保存到“window.png”：这是一个文件夹。"}),
+    [](const ::testing::TestParamInfo<SaveCase>& info) { return info.param.id; });
 
 // The save dialog as a user meets it: it opens in the working folder with
 // the record's name, and a name typed without an extension gets ".bmp".
 TEST_F(ProgramTest, SaveDialogAcceptedAsOfferedWritesTheRecordBitmapInTheWorkingFolder) {
     ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}, {}, folder.path()));
     ASSERT_NO_FATAL_FAILURE(OpenDialogWith(kSaveAsButton));
+    EXPECT_EQ(ActiveWindowName(), "另存为") << "titled as the desktop titles a save dialog";
     ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
     const Picture written = WaitForPicture(fs::path(folder.path()) / "测量记录.bmp");
     EXPECT_EQ(written.format, "BMP");
@@ -439,14 +526,36 @@ TEST_F(ProgramTest, SaveDialogAddsTheBitmapExtensionToATypedName) {
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }
 
-// The open dialog: a path typed into its location entry is imported.
+// The open dialog: a path typed into its location entry is imported, once
+// the dialog has left the screen. The trace, asked for, says when the import
+// reads the file.
 TEST_F(ProgramTest, OpenDialogImportsTheTypedPath) {
-    ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}, {"OSTREL_TRACE=1"}));
     EXPECT_TRUE(map.received.empty());
     ForgetReport();
     ASSERT_NO_FATAL_FAILURE(OpenDialogWith(kImportButton));
-    ASSERT_NO_FATAL_FAILURE(EnterPathInOpenDialog(kAreaSample.string()));
+    EXPECT_EQ(ActiveWindowName(), "打开") << "titled as the desktop titles an open dialog";
+
+    // Watches for the import's trace line, then asks the display whether
+    // the dialog is still shown.
+    std::atomic<int> dialogsAtImport{-1};
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        while (!stop && ReadBytes(errorPath).find("open src file ok") == std::string::npos) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::string shown;
+        RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^打开$"}, &shown);
+        dialogsAtImport = static_cast<int>(std::count(shown.begin(), shown.end(), '\n'));
+    });
+    EnterPathInOpenDialog(kAreaSample.string());
+    stop = true;
+    watcher.join();
+    EXPECT_EQ(dialogsAtImport, 0) << "the file dialog was still on the screen while the import read the file";
     ASSERT_NO_FATAL_FAILURE(ReadNextReport());
+    const std::string trace = ReadBytes(errorPath);
+    EXPECT_NE(trace.find("root@quarra: open src file ok...\n"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find('\r'), std::string::npos) << "one line end, not the device's CR LF";
     EXPECT_EQ(map.mode, "0");
     ExpectMapHolds(map, kAreaSample);
     EXPECT_GT(std::stol(report.records["plot"].at(3)), 0) << "no track in the plot";
@@ -484,6 +593,14 @@ TEST_P(UnchangedImportTest, LeavesMapPlotAndResultsAsTheyWere) {
     for (const char* kind : {"results", "plot", "mapstate"}) {
         EXPECT_EQ(report.records[kind], before.records.at(kind)) << kind;
     }
+    // The notice says why, and what the window still shows; a refused name
+    // leaves no trace line.
+    EXPECT_EQ(report.records["notice"].at(1),
+              GetParam().typesTextFile
+                  ? "“面积测量2015年04月09日20时25分00秒.txt”既不是测量文件的名称（文件名中没有“.nmea”），"
+                    "也不是 Ostrel 能读的记录（NMEA 0183、GPX、KML 或 GeoJSON）。"
+                    "地图、图形和结果仍是“面积测量2015年04月09日20时25分00秒.nmea”。"
+                  : "");
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }
 
@@ -493,7 +610,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, UnchangedImportTest,
 
 // A file that cannot be opened (here: named on the command line but not
 // there): the map is reset, with the mode of its name, and shows no track;
-// the plot and the results area keep what start-up put there.
+// the plot and the results area keep what start-up put there, and the
+// notice says so. Trace lines only when asked for.
 TEST_F(ProgramTest, FileThatIsNotThereResetsTheMapAlone) {
     const fs::path missing = fs::path(folder.path()) / kSamples[2].file;
     ASSERT_NO_FATAL_FAILURE(StartProgram({missing.string()}));
@@ -503,6 +621,78 @@ TEST_F(ProgramTest, FileThatIsNotThereResetsTheMapAlone) {
     EXPECT_EQ(report.records["results"].at(1).rfind("时间：", 0), 0u)
         << "not the start-up time: " << report.records["results"].at(1);
     EXPECT_EQ(std::stol(report.records["plot"].at(3)), 0) << "a track in the plot";
+    EXPECT_EQ(report.records["notice"].at(1), "“车载测量2015年04月10日09时12分30秒.nmea”无法打开：没有这个文件或文件夹。"
+                                              "地图已清空，图形和结果仍是启动时的内容。");
+    EXPECT_EQ(ReadBytes(errorPath).find("root@"), std::string::npos) << ReadBytes(errorPath);
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+// A device file's seven result lines: every one can be read, in the results
+// area's place, size and font, by scrolling it.
+TEST_F(ProgramTest, EveryResultLineOfTheDeviceCanBeRead) {
+    const std::string lines =
+        "面积: 6001.45平方米(9.00亩)\r\n周长: 320.13m\r\n长: 100.02m\r\n宽: 60.01m\r\n曲线: 320.13m\r\n直线: 1.64m\r\n";
+    const std::string file = folder.Write(kSamples[0].file, "2015-04-09,20:25:01,30.52,114.32\r\n"
+                                                            "2015-04-09,20:25:02,30.53,114.32\r\n" +
+                                                                Utf8ToGbk(lines));
+    ASSERT_NO_FATAL_FAILURE(StartProgram({file}));
+    const std::string expected = "时间: 2015-04-09 20:25:00\n" + std::regex_replace(lines, std::regex("\r\n"), "\n");
+    EXPECT_EQ(report.records["results"].at(1), expected);
+    EXPECT_EQ(report.Control(1005)->at(3), expected);
+    // The area is no taller than the template's; its text is, and scrolls.
+    const std::vector<std::string>& view = report.records["resultsview"];
+    const int visible = std::stoi(view.at(1)), content = std::stoi(view.at(2));
+    EXPECT_EQ(visible, std::stoi(report.Control(1005)->at(7)));
+    EXPECT_GT(content, visible) << "seven lines of the results font outrun the area";
+    EXPECT_EQ(std::stoi(view.at(3)), 0) << "shown from its first line";
+
+    // The mouse wheel over the area brings the last line into view.
+    const auto [x, y] = ostrel::testing::CentreOf(report, 1005);
+    ASSERT_TRUE(RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "5",
+                            "--delay", "100", "5"},
+                           nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_NO_FATAL_FAILURE(RequestReport());
+    EXPECT_EQ(std::stoi(report.records["resultsview"].at(3)), content - visible) << "scrolled to its end";
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+// Files dropped on the map from another program: the web view lets them
+// through to the window. A file that cannot be opened resets the map and
+// says what the plot and the results still show; of several files the first
+// is opened and the notice says the others were not; nothing of the drag is
+// left drawn over the map.
+TEST_F(ProgramTest, FilesDroppedOnTheMapAreOpened) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}));
+    const Report before = report;
+
+    const fs::path missing = fs::path(folder.path()) / kSamples[2].file;
+    ASSERT_NO_FATAL_FAILURE(DropOnMap({missing.string()}));
+    EXPECT_EQ(map.mode, "1");
+    EXPECT_TRUE(map.received.empty());
+    EXPECT_EQ(report.records["results"], before.records.at("results"));
+    EXPECT_EQ(report.records["plot"], before.records.at("plot"));
+    EXPECT_EQ(report.records["notice"].at(1), "“车载测量2015年04月10日09时12分30秒.nmea”无法打开：没有这个文件或文件夹。"
+                                              "地图已清空，图形和结果仍是“面积测量2015年04月09日20时25分00秒.nmea”。");
+
+    std::vector<std::string> three;
+    for (const Sample& sample : kSamples) three.push_back(ostrel::testing::SamplePath(sample.file));
+    ASSERT_NO_FATAL_FAILURE(DropOnMap(three));
+    EXPECT_EQ(map.mode, "0");
+    ExpectMapHolds(map, kAreaSample);
+    EXPECT_EQ(report.records["results"].at(1), ExpectedResults(kAreaSample, kSamples[0].stamp));
+    EXPECT_EQ(report.records["notice"].at(1), "只打开了“面积测量2015年04月09日20时25分00秒.nmea”；"
+                                              "拖入的其余 2 个文件未打开：一次只打开一个文件。");
+
+    // The map as the drop left it is the map the same file shows from the
+    // start: no drag image stays drawn over the track.
+    const fs::path dropped = fs::path(folder.path()) / "dropped.png";
+    const fs::path fresh = fs::path(folder.path()) / "fresh.png";
+    ASSERT_TRUE(ShootControl(1001, dropped));
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+    ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}));
+    ASSERT_TRUE(ShootControl(1001, fresh));
+    EXPECT_LT(DifferingPixels(dropped, fresh), 50) << "pixels of the map that differ from a fresh start's";
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }
 

@@ -1,11 +1,13 @@
-// The main window in this process: what DrawTrackPlot puts on screen, and
-// that the plot panel paints its frame again after being covered.
+// The main window in this process: what DrawTrackPlot puts on screen, that
+// the plot panel paints its frame again after being covered, the export's
+// notices, and the About box with the version.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -15,8 +17,10 @@
 #include <memory>
 #include <string>
 
+#include "about_dlg.hpp"
 #include "file_helpers.hpp"
 #include "ostreldlg.hpp"
+#include "program_version.hpp"
 #include "resource.hpp"
 #include "sample_files.hpp"
 #include "text_encoding.hpp"
@@ -98,10 +102,11 @@ TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
     records.table.points[3] = {114.0000, 30.0005, 0};
     EXPECT_EQ(window->DrawTrackPlot(records), 0);
 
-    const auto* results = dynamic_cast<wxStaticText*>(window->FindWindow(IDC_RESULTS));
+    const auto* results = dynamic_cast<wxTextCtrl*>(window->FindWindow(IDC_RESULTS));
     ASSERT_NE(results, nullptr);
     // Shown as the device wrote it, its CR LF line ends as plain breaks.
-    EXPECT_EQ(results->GetLabel().utf8_string(), "时间: 2015-04-09 20:25:00\n面积: 6000.00 平方米\n");
+    EXPECT_EQ(results->GetValue().utf8_string(), "时间: 2015-04-09 20:25:00\n面积: 6000.00 平方米\n");
+    EXPECT_FALSE(results->IsEditable());
     EXPECT_GT(BlueOnceDrawn(*panel, 100), 100) << "the track's lines";
 
     // Moved with the panel off the screen (the window manager keeps a corner
@@ -116,13 +121,15 @@ TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
 
 // The export button's work: the measurement the last import read, in the
 // format of the chosen name's extension; nothing before an import, nothing for
-// an extension that names no format.
+// an extension that names no format, nothing where the file cannot be
+// written, each said in the notice line.
 TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
     const fs::path folder = fs::temp_directory_path() / ("ostrel-export-" + std::to_string(getpid()));
     fs::create_directories(folder);
     std::string error;
     EXPECT_FALSE(window->ExportMeasurement((folder / "before.geojson").string(), error));
-    EXPECT_NE(error.find("no measurement"), std::string::npos) << error;
+    EXPECT_EQ(error, "未能导出：请先导入一个测量文件。");
+    EXPECT_EQ(window->Notice().Text(), error) << "said in the window";
     EXPECT_FALSE(fs::exists(folder / "before.geojson"));
 
     const std::string sample = testing::SamplePath(testing::kAreaSampleName);
@@ -130,18 +137,26 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
     EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt").outcome, ImportOutcome::Refused)
         << "a refused name leaves the measurement to export as it was";
     EXPECT_EQ(window->CurrentMeasurement().path, sample);
+    // Not there: under a name of no device file, nothing is touched.
+    const std::string refused =
+        "“notes.txt”无法打开：没有这个文件或文件夹。地图、图形和结果仍是“" + testing::kAreaSampleName + "”。";
+    EXPECT_EQ(window->Notice().Text(), refused);
 
     struct {
         const char* name;
         bool written;
-        const char* holds;
+        const char* holds;   // in the file written
+        const char* notice;  // the notice line after it (nullptr: the import's, which an export leaves)
     } const cases[] = {
-        {"field.geojson", true, "\"Polygon\""},
-        {"field.KML", true, "<Polygon>"},
-        {"field.gpx", true, "<time>2015-04-09T20:25:01+08:00</time>"},
-        {"field.csv", true, "30.5199999"},
-        {"field.txt", false, nullptr},
-        {"field", false, nullptr},
+        {"field.geojson", true, "\"Polygon\"", nullptr},
+        {"field.KML", true, "<Polygon>", nullptr},
+        {"field.gpx", true, "<time>2015-04-09T20:25:01+08:00</time>", nullptr},
+        {"field.csv", true, "30.5199999", nullptr},
+        {"field.txt", false, nullptr, "未能导出：“field.txt”的扩展名不是导出格式（.geojson、.kml、.gpx 或 .csv）。"},
+        {"field", false, nullptr, "未能导出：“field”的扩展名不是导出格式（.geojson、.kml、.gpx 或 .csv）。"},
+        {"no/such/folder/field.kml", false, nullptr, "未能导出到“field.kml”：没有这个文件或文件夹。"},
+        // An export that succeeds clears the notice of one that did not.
+        {"again.kml", true, "<Polygon>", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,9 +166,42 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
         if (c.holds) {
             EXPECT_NE(testing::ReadFileBytes((folder / c.name).string()).find(c.holds), std::string::npos);
         }
+        EXPECT_EQ(window->Notice().Text(), c.notice ? c.notice : refused);
     }
+
+    // A file that was read and then could not be read again: nothing to export,
+    // and the notice says which file.
+    EXPECT_EQ(window->ImportFile((folder / testing::kVehicleSampleName).string()).outcome, ImportOutcome::CannotOpen);
+    EXPECT_FALSE(window->ExportMeasurement((folder / "after.kml").string(), error));
+    EXPECT_EQ(error, "未能导出：“" + testing::kVehicleSampleName + "”未能读入，没有可导出的测量。");
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+// The field report with nothing to report: a line in the notice, no box that
+// would wait for a click (this test would hang on one), no print dialog.
+TEST_F(MainWindowInProcess, NothingToReportIsSaidInTheNoticeLine) {
+    window->PrintReport();
+    EXPECT_EQ(window->Notice().Text(), "还没有可报告的测量：请先导入一个测量文件。");
+
+    testing::TemporaryFolder folder;
+    const std::string gone = folder.path() + "/" + testing::kVehicleSampleName;
+    EXPECT_EQ(window->ImportFile(gone).outcome, ImportOutcome::CannotOpen);
+    window->PrintReport();
+    EXPECT_EQ(window->Notice().Text(), "未能报告：“" + testing::kVehicleSampleName + "”未能读入，没有可报告的测量。");
+}
+
+// The About box: the icon, the product, and the program's version.
+TEST_F(MainWindowInProcess, TheAboutBoxShowsTheVersion) {
+    CAboutDlg about(window);
+    std::string texts;
+    for (const wxWindow* child : about.GetChildren()) {
+        if (const auto* text = dynamic_cast<const wxStaticText*>(child)) texts += text->GetLabel().utf8_string() + "\n";
+    }
+    EXPECT_NE(texts.find("Ostrel"), std::string::npos) << texts;
+    EXPECT_NE(texts.find(std::string("版本 ") + ProgramVersion()), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("{version}"), std::string::npos) << texts;
+    EXPECT_EQ(about.GetTitle().utf8_string(), "关于 Ostrel");
 }
 
 // A file dropped onto the window is imported as one chosen in the dialog: a
@@ -168,7 +216,7 @@ TEST_F(MainWindowInProcess, ADroppedLogIsShownAndADroppedTextFileChangesNothing)
     const std::string notes = folder.Write("notes.txt", "North corner by the well.\n");
     auto* target = dynamic_cast<wxFileDropTarget*>(window->GetDropTarget());
     ASSERT_NE(target, nullptr);
-    const auto* results = dynamic_cast<wxStaticText*>(window->FindWindow(IDC_RESULTS));
+    const auto* results = dynamic_cast<wxTextCtrl*>(window->FindWindow(IDC_RESULTS));
     ASSERT_NE(results, nullptr);
 
     const auto drop = [&](const std::string& path, const std::string& expectedPath) {
@@ -184,12 +232,14 @@ TEST_F(MainWindowInProcess, ADroppedLogIsShownAndADroppedTextFileChangesNothing)
     ASSERT_TRUE(shown.IsLoaded());
     EXPECT_EQ(shown.format, SourceFormat::Gpx);
     EXPECT_EQ(shown.records.table.count, 2);
-    const std::string text = results->GetLabel().utf8_string();
+    const std::string text = results->GetValue().utf8_string();
     EXPECT_EQ(text.rfind("时间: 记录中无时间\nOstrel由2个GPX点算得:\n曲线: ", 0), 0u) << text;
 
     drop(notes, log);
     EXPECT_EQ(window->CurrentMeasurement().path, log) << "the text file was taken";
-    EXPECT_EQ(results->GetLabel().utf8_string(), text);
+    EXPECT_EQ(results->GetValue().utf8_string(), text);
+    EXPECT_EQ(window->Notice().Text(), "“notes.txt”既不是测量文件的名称（文件名中没有“.nmea”），也不是 Ostrel 能读的记录"
+                                       "（NMEA 0183、GPX、KML 或 GeoJSON）。地图、图形和结果仍是“walk.xml”。");
 }
 
 }  // namespace

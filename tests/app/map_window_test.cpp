@@ -294,7 +294,7 @@ TEST_F(MapWindowTest, MapFilesWithFaultsAreNamedAndTheProgramGoesOn) {
                                    (config / "maps" / "nourl.json").string() + ": no \"url\"",
                                    notTiles + ": not an SQLite database"}) {
         EXPECT_NE(errors.find("ostrel: " + line), std::string::npos) << line << "\nin:\n" << errors;
-        EXPECT_NE(map.notice.find(line), std::string::npos) << "the window says it too: " << map.notice;
+        EXPECT_NE(map.notice.find("无法使用的地图：" + line), std::string::npos) << "the window says it too: " << map.notice;
     }
     EXPECT_EQ(map.source, "osm") << "the shipped street map instead";
     EXPECT_EQ(map.received.size(), map.points.size()) << "the import went on";
@@ -358,10 +358,9 @@ TEST_F(MapWindowTest, TheChoiceInTheLayerSwitcherIsRememberedAcrossRuns) {
     ASSERT_NO_FATAL_FAILURE(Close());
 }
 
-// An MBTiles file dragged from another program and dropped on the window
-// (beside the map: drops on the map itself are the web view's) is offered
-// and shown at once, and kept as the choice.
-TEST_F(MapWindowTest, AnMBTilesFileDroppedOnTheWindowIsShown) {
+// An MBTiles file dragged from another program and dropped on the map is
+// offered and shown at once, and kept as the choice.
+TEST_F(MapWindowTest, AnMBTilesFileDroppedOnTheMapIsShown) {
     const std::string path = folder.path() + "/dropped.mbtiles";
     std::vector<std::string> command = ostrel::testing::TileFixturesCommand();
     command.insert(command.end(), {"mbtiles", path, "14", "18", "30.515", "114.305", "30.525", "114.315"});
@@ -369,39 +368,15 @@ TEST_F(MapWindowTest, AnMBTilesFileDroppedOnTheWindowIsShown) {
     ASSERT_NO_FATAL_FAILURE(Start({kAreaSample.string()}));
     ASSERT_EQ(map.source, "osm");
 
-    {
-        ChildProcess source;
-        ASSERT_TRUE(source.Start({OSTREL_GTK_PYTHON, OSTREL_DRAG_SOURCE, path}, {}));
-        std::string window;
-        for (int i = 0; i < 100 && window.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ostrel::testing::RunCommand({"xdotool", "search", "--onlyvisible", "--name", "drag source"}, &window);
-        }
-        ASSERT_FALSE(window.empty()) << "the drag source did not show";
-        std::string geometry;
-        ostrel::testing::RunCommand({"xdotool", "getwindowgeometry", "--shell", window.substr(0, window.find('\n'))}, &geometry);
-        int sx = 0, sy = 0;
-        std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &sx);
-        std::sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &sy);
-        // Onto the plot panel, in steps, as a hand moves.
-        const std::vector<std::string>* control = report.Control(1000);
-        ASSERT_NE(control, nullptr);
-        const int tx = report.Number("window", 1) + std::stoi((*control)[4]) + std::stoi((*control)[6]) / 2;
-        const int ty = report.Number("window", 2) + std::stoi((*control)[5]) + std::stoi((*control)[7]) / 2;
-        ostrel::testing::RunCommand({"xdotool", "mousemove", std::to_string(sx + 40), std::to_string(sy + 30), "mousedown", "1"},
-                                nullptr);
-        for (int step = 1; step <= 20; ++step) {
-            const int x = sx + 40 + (tx - sx - 40) * step / 20, y = sy + 30 + (ty - sy - 30) * step / 20;
-            ostrel::testing::RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        ostrel::testing::RunCommand({"xdotool", "mouseup", "1"}, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    }  // the drag source ends
+    std::string reason;
+    ASSERT_TRUE(ostrel::testing::DragFilesTo(OSTREL_GTK_PYTHON, OSTREL_DRAG_SOURCE, {path},
+                                             ostrel::testing::CentreOf(report, 1001), &reason))
+        << reason;
 
     // The window's state after the drop, from its own settings: the dropped
     // map was picked in the page, which the program keeps as the choice.
     const std::string settings = FileText(config / "settings.json");
     EXPECT_NE(settings.find("\"map\": \"dropped\""), std::string::npos) << settings;
+    EXPECT_GT(TileUnderTrack(18), 500) << "the dropped map's tiles under the track";
     ASSERT_NO_FATAL_FAILURE(Close());
 }

@@ -41,7 +41,7 @@ protected:
     }
 
     void Start(const std::vector<std::string>& arguments) {
-        const std::string reportPath = folder.path() + "/window.txt";
+        reportPath = folder.path() + "/window.txt";
         std::vector<std::string> argv = {OSTREL_PROGRAM};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         ASSERT_TRUE(program.Start(argv, {"OSTREL_TEST_REPORT=" + reportPath}));
@@ -90,15 +90,26 @@ protected:
     TemporaryFolder folder;
     ChildProcess program;
     Report report;
+    std::string reportPath;  // where the window describes itself
     std::string mainWindow;
 };
 
+// Before any import, the notice line says there is nothing to report yet:
+// no box, no dialog takes the keyboard from the window.
 TEST_F(ReportWindowTest, BeforeAnyImportThereIsNothingToReportYet) {
     ASSERT_NO_FATAL_FAILURE(Start({}));
     ASSERT_NO_FATAL_FAILURE(AskForTheReport(true));
-    EXPECT_EQ(WaitForAnotherWindow(), "报告");
-    ASSERT_TRUE(RunCommand({"xdotool", "key", "Return"}, nullptr));
-    ASSERT_FALSE(WaitForActiveWindowNamed(kMainTitle).empty());
+    std::string reason;
+    std::string notice;
+    for (int waited = 0; waited < kPrintWaitMs && notice.empty(); waited += 200) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(ostrel::testing::RequestReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+        notice = report.records["notice"].at(1);
+    }
+    EXPECT_EQ(notice, "还没有可报告的测量：请先导入一个测量文件。");
+    std::string active;
+    RunCommand({"xdotool", "getactivewindow"}, &active);
+    EXPECT_EQ(active, mainWindow) << "another window took the keyboard";
     ASSERT_NO_FATAL_FAILURE(Close());
 }
 

@@ -1,8 +1,10 @@
 #include "window_report.hpp"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -75,6 +77,56 @@ bool ReadReport(const fs::path& path, Report* report) {
         else report->records.emplace(fields[0], fields);
     }
     return done;
+}
+
+bool RequestReport(ChildProcess& program, const fs::path& path, int timeoutMs, Report* report, std::string* reason) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    kill(program.Pid(), SIGUSR2);
+    return WaitForReport(program, path, timeoutMs, report, reason);
+}
+
+std::pair<int, int> CentreOf(const Report& report, int id) {
+    const std::vector<std::string>* control = report.Control(id);
+    if (!control || report.records.count("window") == 0) return {-1, -1};
+    return {report.Number("window", 1) + std::stoi(control->at(4)) + std::stoi(control->at(6)) / 2,
+            report.Number("window", 2) + std::stoi(control->at(5)) + std::stoi(control->at(7)) / 2};
+}
+
+bool DragFilesTo(const std::string& python, const std::string& dragSource, const std::vector<std::string>& paths,
+                 std::pair<int, int> point, std::string* reason) {
+    ChildProcess source;
+    std::vector<std::string> argv = {python, dragSource};
+    argv.insert(argv.end(), paths.begin(), paths.end());
+    if (!source.Start(argv, {})) {
+        *reason = "the drag source did not start";
+        return false;
+    }
+    std::string window;
+    for (int i = 0; i < 100 && window.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RunCommand({"xdotool", "search", "--onlyvisible", "--name", "drag source"}, &window);
+    }
+    if (window.empty()) {
+        *reason = "the drag source did not show";
+        return false;
+    }
+    std::string geometry;
+    RunCommand({"xdotool", "getwindowgeometry", "--shell", window.substr(0, window.find('\n'))}, &geometry);
+    int sx = 0, sy = 0;
+    std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &sx);
+    std::sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &sy);
+    const int fromX = sx + 40, fromY = sy + 30;
+    RunCommand({"xdotool", "mousemove", std::to_string(fromX), std::to_string(fromY), "mousedown", "1"}, nullptr);
+    for (int step = 1; step <= 20; ++step) {
+        const int x = fromX + (point.first - fromX) * step / 20, y = fromY + (point.second - fromY) * step / 20;
+        RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    RunCommand({"xdotool", "mouseup", "1"}, nullptr);
+    // The drop is answered before the source ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return true;
 }
 
 bool WaitForReport(ChildProcess& program, const fs::path& path, int timeoutMs, Report* report,
@@ -168,6 +220,8 @@ void ParseBaseMapFields(const std::string& json, MapState* state) {
     if (at != std::string::npos) ParseString(json, at, &state->source);
     at = ValueOf(json, "notice");
     if (at != std::string::npos) ParseString(json, at, &state->notice);
+    at = ValueOf(json, "focus");
+    if (at != std::string::npos) ParseString(json, at, &state->focus);
     double zoom = -1;
     at = ValueOf(json, "zoom");
     if (at != std::string::npos && ParseNumber(json, at, &zoom)) state->zoom = static_cast<int>(zoom);

@@ -49,6 +49,21 @@ struct Report {
 // Reads a report; true when it is whole (it ends with its "done" line).
 bool ReadReport(const std::filesystem::path& path, Report* report);
 
+// Asks the running program for a report of its window as it stands now
+// (SIGUSR2) and waits for it, as WaitForReport does.
+bool RequestReport(ChildProcess& program, const std::filesystem::path& path, int timeoutMs, Report* report,
+                   std::string* reason);
+
+// The screen point at the middle of a control of the report (its id), or
+// (-1, -1) when the report has no such control.
+std::pair<int, int> CentreOf(const Report& report, int id);
+
+// Drags the files from a drag source of another program (drag_source.py,
+// run by `python`) to the screen point, in steps as a hand moves, and drops
+// them there. False, with the reason, when the drag source did not show.
+bool DragFilesTo(const std::string& python, const std::string& dragSource, const std::vector<std::string>& paths,
+                 std::pair<int, int> point, std::string* reason);
+
 // Waits until the program has written a whole report at `path`, then reads
 // it. False, with the reason, when the program ends first or `timeoutMs`
 // passes.
@@ -59,8 +74,8 @@ bool WaitForReport(ChildProcess& program, const std::filesystem::path& path, int
 // points it took (latitude, longitude) in the order received, whether the
 // polyline was drawn since that reset, and how many points it refused; the
 // same points in the datum of the base map shown, that datum, the base map
-// shown (empty for none) and the ones offered, the map's zoom, and the
-// notice shown.
+// shown (empty for none) and the ones offered, the map's zoom, the notice
+// shown, and the element that has the keyboard.
 struct MapState {
     std::string mode;
     std::vector<std::pair<double, double>> received;
@@ -72,6 +87,7 @@ struct MapState {
     std::vector<std::string> sources;
     int zoom = -1;
     std::string notice;
+    std::string focus;  // the id of the page's element that has the keyboard, "" for none
 };
 
 // Reads the fields above from the page's JSON; false when one is missing or

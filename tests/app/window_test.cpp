@@ -1,7 +1,8 @@
 // The real program, started as a user starts it, on a private X display with
 // a window manager: its window, texts, fonts and map page as it describes
-// them through OSTREL_TEST_REPORT, its rendering on screen, the About box,
-// and that the process ends promptly whichever way the window is closed.
+// them through OSTREL_TEST_REPORT, its rendering on screen, its keyboard,
+// the About box from the window and from the map, and that the process ends
+// promptly whichever way the window is closed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "file_helpers.hpp"
+#include "run_process.hpp"
 #include "window_report.hpp"
 #include "x_session.hpp"
 
@@ -89,26 +91,31 @@ struct ExpectedControl {
     int id;
     const char* wxClass;
     const char* label;
-    int x, y, width, height;  // dialog units
+    int x, y, width, height;  // dialog units; the notice line's are its own
     const char* face;         // nullptr: the dialog's own font
     int cellHeight;
     int weight;
 };
 
-// The template as the device's documentation gives it, in tab order.
+// The template as the device's documentation gives it, in tab order, with
+// the two controls beyond it.
 const ExpectedControl kControls[] = {
     {1, "wxButton", "退出", 508, 276, 50, 14, nullptr, 0, 400},
     {1000, "CPlotPanel", "", 371, 15, 187, 166, nullptr, 0, 400},
     {1001, "wxWebViewWebKit", "", 0, 0, 367, 272, nullptr, 0, 400},
+    // The export button, in the free space of the bottom row and in the tab
+    // order where it stands on screen; its own text has room for Alt+E.
+    {1009, "wxButton", "导出(&E)...", 311, 276, 50, 14, nullptr, 0, 400},
     {1003, "wxButton", "导入...", 377, 276, 50, 14, nullptr, 0, 400},
     {1004, "wxButton", "另存为...", 443, 276, 50, 14, nullptr, 0, 400},
     {1008, "wxStaticBox", "测量图形结果：", 370, 0, 188, 182, "隶书", 22, 700},
     {1007, "wxStaticBox", "测量计算结果：", 371, 184, 187, 90, "隶书", 22, 700},
-    {1005, "wxStaticText", nullptr, 375, 201, 183, 70, "楷体", 20, 400},
+    // A read-only text in the static text's place, size and font, which
+    // scrolls where the results outrun it.
+    {1005, "wxTextCtrl", nullptr, 375, 201, 183, 70, "楷体", 20, 400},
     {1006, "wxStaticText", "高精度北斗GPS测亩仪PC客户端", 0, 275, 171, 15, "楷体", 20, 400},
-    // Beyond the template, last in the tab order: the export button in the
-    // free space of the bottom row.
-    {1009, "wxButton", "导出...", 311, 276, 50, 14, nullptr, 0, 400},
+    // The notice line between the map and the bottom row, hidden at start.
+    {1011, "wxStaticText", "", -1, -1, -1, -1, nullptr, 0, 400},
 };
 
 TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
@@ -137,9 +144,20 @@ TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
         if (want.label) {
             EXPECT_EQ(got[3], want.label);
         }
+        if (want.id == 1011) {
+            // Under the map's view, above the bottom row, across the map.
+            const std::vector<std::string>& map = *report.Control(1001);
+            EXPECT_GT(std::stoi(got[5]), std::stoi(map[5]) + std::stoi(map[7]));
+            EXPECT_LT(std::stoi(got[5]) + std::stoi(got[7]), down(275));
+            EXPECT_GE(std::stoi(got[7]), 2 * report.Number("units", 2)) << "room for two lines";
+            EXPECT_GE(std::stoi(got[4]), 0);
+            EXPECT_LE(std::stoi(got[4]) + std::stoi(got[6]), across(367));
+            continue;
+        }
         int width = across(want.width), height = down(want.height);
         if (want.id == 1001) {
-            // The map takes 640 x 480 but never leaves its template rectangle.
+            // The map takes 640 x 480 but never leaves its template rectangle
+            // (less the notice line's two rows).
             width = std::min(width, 640);
             height = std::min(height, 480);
         }
@@ -177,7 +195,8 @@ TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
     EXPECT_EQ(report.fonts["隶书"].at(3), "0");
 
     EXPECT_GE(report.Number("icons", 1), 1);
-    EXPECT_EQ(report.Number("focus", 1), 1) << "the first tab stop has the focus";
+    EXPECT_EQ(report.Number("focus", 1), 1003) << "the focus starts on 导入...";
+    EXPECT_EQ(report.records["notice"].at(1), "") << "nothing to say at start";
 
     // The map page loaded, with its functions.
     EXPECT_EQ(report.records["page"].at(2), "1") << report.records["page"].at(1);
@@ -245,24 +264,95 @@ TEST_P(ClosingTest, EndsTheProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ClosingTest,
-                         ::testing::Values("key Escape",        // the dialog's cancel key
-                                           "key Return",        // the default button, 退出
-                                           "key alt+F4"));      // the window manager's close
+                         ::testing::Values("key Escape",                        // the dialog's cancel key
+                                           "key --delay 200 Tab Tab Return",   // 导入 -> 另存为 -> 退出, pressed
+                                           "key alt+F4"));                      // the window manager's close
 
-// F1 and the window's menu open the About box; closing it returns to the
-// main window, which still runs.
-class AboutTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+// Pixels of one colour in a control's rectangle on the screen.
+int PixelsOfColour(const Report& report, int id, int r, int g, int b, const fs::path& folder) {
+    const std::vector<std::string>* control = report.Control(id);
+    if (!control) return -1;
+    const int left = report.Number("window", 1) + std::stoi(control->at(4));
+    const int top = report.Number("window", 2) + std::stoi(control->at(5));
+    const std::string crop = control->at(6) + "x" + control->at(7) + "+" + std::to_string(left) + "+" + std::to_string(top);
+    const fs::path shot = folder / "control.rgb";
+    if (!RunCommand({"import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:" + shot.string()}, nullptr)) return -1;
+    const std::string bytes = ostrel::testing::ReadFileBytes(shot.string());
+    int count = 0;
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        count += static_cast<unsigned char>(bytes[i]) == r && static_cast<unsigned char>(bytes[i + 1]) == g &&
+                 static_cast<unsigned char>(bytes[i + 2]) == b;
+    }
+    return count;
+}
+
+// The keyboard as people expect it: Enter right after start imports (the
+// open dialog opens, titled as the desktop titles it); Tab goes round the
+// controls as they stand on screen, the map one stop with a ring to show
+// it; Alt+E is the export button's.
+TEST_F(MainWindowTest, TheKeyboardGoesWhereTheScreenShows) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(WaitForActiveWindow("高精度北斗GPS测亩仪PC客户端"));
+    RunCommand({"xdotool", "key", "Return"}, nullptr);
+    ASSERT_TRUE(WaitForActiveWindow("打开")) << "Enter did not open the import dialog; active: " << ActiveWindowName();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    RunCommand({"xdotool", "key", "Escape"}, nullptr);
+    ASSERT_TRUE(WaitForActiveWindow("高精度北斗GPS测亩仪PC客户端"));
+
+    // The ring's blue, as the page draws it on the map's edge.
+    constexpr int kRing[] = {0x1c, 0x6b, 0xd0};
+    const struct {
+        const char* key;
+        int focus;  // the control that then has the keyboard
+    } steps[] = {
+        {"Tab", 1004}, {"Tab", 1}, {"Tab", 1001}, {"Tab", 1009}, {"Tab", 1003},
+        {"shift+Tab", 1009}, {"shift+Tab", 1001}, {"shift+Tab", 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.key) + " to " + std::to_string(step.focus));
+        RunCommand({"xdotool", "key", step.key}, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string reason;
+        ASSERT_TRUE(ostrel::testing::RequestReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+        EXPECT_EQ(report.Number("focus", 1), step.focus);
+        ostrel::testing::MapState map;
+        ASSERT_TRUE(ostrel::testing::ParseMapState(report.records["mapstate"].at(1), &map));
+        const bool onMap = step.focus == 1001;
+        EXPECT_EQ(map.focus, onMap ? "map" : "") << "the page's own stops are none of the window's";
+        const int ring = PixelsOfColour(report, 1001, kRing[0], kRing[1], kRing[2], folder);
+        if (onMap) {
+            EXPECT_GT(ring, 2 * 600) << "a ring round the map";
+        } else {
+            EXPECT_EQ(ring, 0) << "a ring where the map has not the keyboard";
+        }
+    }
+
+    // Alt+E exports; with nothing imported the notice says so.
+    RunCommand({"xdotool", "key", "alt+e"}, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string reason;
+    ASSERT_TRUE(ostrel::testing::RequestReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+    EXPECT_EQ(report.records["notice"].at(1), "未能导出：请先导入一个测量文件。");
+    EXPECT_EQ(ActiveWindowName(), "高精度北斗GPS测亩仪PC客户端") << "no box over the window";
+    RunCommand({"xdotool", "key", "Escape"}, nullptr);
+    ExpectEndsPromptly();
+}
+
+// F1 and the window's menu, asked for on the results or on the map, open the
+// About box; closing it returns to the main window, which still runs.
+class AboutTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AboutTest, OpensAndClosesTheAboutBox) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(WaitForActiveWindow("高精度北斗GPS测亩仪PC客户端"));
-    if (GetParam()) {
+    const std::string way = GetParam();
+    if (way == "F1") {
         RunCommand({"xdotool", "key", "F1"}, nullptr);
     } else {
-        // Right click on the results area, then the menu's one item.
-        const std::vector<std::string>& results = *report.Control(1005);
-        const int x = report.Number("window", 1) + std::stoi(results[4]) + 20;
-        const int y = report.Number("window", 2) + std::stoi(results[5]) + 40;
+        // Right click on the control, then the menu's one item.
+        const std::vector<std::string>& control = *report.Control(way == "Map" ? 1001 : 1005);
+        const int x = report.Number("window", 1) + std::stoi(control[4]) + std::stoi(control[6]) / 2;
+        const int y = report.Number("window", 2) + std::stoi(control[5]) + std::stoi(control[7]) / 2;
         RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3"}, nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         RunCommand({"xdotool", "key", "Down", "Return"}, nullptr);
@@ -276,10 +366,8 @@ TEST_P(AboutTest, OpensAndClosesTheAboutBox) {
     ExpectEndsPromptly();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, AboutTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "F1" : "ContextMenu";
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, AboutTest, ::testing::Values("F1", "Results", "Map"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The map page loads from a folder whose name a raw file:// URL would break:
 // a space, '#' (a fragment), '%' (an escape) and Chinese characters.
@@ -302,6 +390,27 @@ TEST_F(MainWindowTest, LoadsItsMapPageFromAFolderWithAwkwardCharacters) {
     EXPECT_EQ(report.fonts["楷体"].at(2), "AR PL UKai CN") << "font aliases beside the program";
     RunCommand({"xdotool", "key", "Escape"}, nullptr);
     ExpectEndsPromptly();
+}
+
+// --help and --version answer on standard output and end, without a window
+// and without a display to show one on.
+TEST(CommandLineTest, HelpAndVersionAnswerWithoutADisplay) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (const char* question : {"--help", "-h", "--version"}) {
+        SCOPED_TRACE(question);
+        const ostrel::testing::ProcessResult run = ostrel::testing::RunProcess({OSTREL_PROGRAM, question});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        if (std::string(question) == "--version") {
+            EXPECT_EQ(run.out, "ostrel " OSTREL_VERSION "\n");
+        } else {
+            EXPECT_EQ(run.out.rfind("usage: ostrel [--map PATH|NAME] [FILE]\n", 0), 0u) << run.out;
+            for (const char* named : {"--map PATH|NAME", "--help", "--version", "OSTREL_TRACE=1", "GPX"}) {
+                EXPECT_NE(run.out.find(named), std::string::npos) << named;
+            }
+        }
+    }
 }
 
 }  // namespace

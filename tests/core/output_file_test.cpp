@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -41,12 +42,15 @@ TEST(WriteOutputTest, ReplacesAFileWholeWithTheModeItHad) {
 TEST(WriteOutputTest, FailuresSayWhereAndWhy) {
     TemporaryFolder folder;
     std::string error;
-    EXPECT_FALSE(WriteOutput(folder.path() + "/no/such/folder/track.gpx", "x", error));
+    int errorNumber = 0;
+    EXPECT_FALSE(WriteOutput(folder.path() + "/no/such/folder/track.gpx", "x", error, &errorNumber));
     EXPECT_NE(error.find("/no/such/folder/track.gpx: cannot write: No such file or directory"), std::string::npos)
         << error;
+    EXPECT_EQ(errorNumber, ENOENT) << "for a caller that words the reason itself";
     // A folder where the file should be: the text is not lost into it.
-    EXPECT_FALSE(WriteOutput(folder.path(), "x", error));
+    EXPECT_FALSE(WriteOutput(folder.path(), "x", error, &errorNumber));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_NE(errorNumber, 0);
 }
 
 TEST(WriteOutputTest, WritesThroughWhatIsNoRegularFile) {

@@ -4,6 +4,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
 const path = require('path');
 const { PAGE_DIR, loadPage } = require('./page_harness.js');
 
@@ -60,7 +61,7 @@ test('a reset clears the previous track from the page and the state', () => {
   page.BDMap_Rst('0');
   assert.deepStrictEqual(plain(leaflet.drawn()), []);
   assert.deepStrictEqual(state(), { mode: '0', received: [], points: [], drawn: false, datum: 'WGS84', ignored: 0,
-                                    source: 'osm', zoom: 4, sources: ['osm'], notice: '' });
+                                    source: 'osm', zoom: 4, sources: ['osm'], notice: '', focus: '' });
 
   sendTrack(page, '0', FIELD.slice(0, 1));
   assert.strictEqual(state().received.length, 1, 'points of the earlier track are gone');
@@ -291,6 +292,24 @@ test('the "no base map" note and the notices', () => {
   assert.strictEqual(none.leaflet.shownTiles(), undefined);
   assert.strictEqual(none.state().source, null);
   assert.ok(none.leaflet.log.some((e) => e.call === 'addControl' && e.kind === 'scale'), 'the scale bar stays');
+});
+
+test('the map speaks the language of the window: its notes and the titles of its buttons', () => {
+  const { leaflet } = loadPage();
+  const zoom = plain(leaflet.log.filter((e) => e.call === 'addControl' && e.kind === 'zoom'));
+  assert.strictEqual(zoom.length, 1, 'one zoom control, the page\'s own');
+  assert.deepStrictEqual(zoom[0].options, { zoomInTitle: '放大', zoomOutTitle: '缩小' });
+  assert.strictEqual(leaflet.log.find((e) => e.call === 'map').options.zoomControl, false, "not Leaflet's English one");
+
+  const html = fs.readFileSync(path.join(PAGE_DIR, 'BMap.html'), 'utf8');
+  const notes = [...html.matchAll(/<div id="([^"]+)" class="ostrel-note[^"]*"[^>]*>([^<]*)<\/div>/g)];
+  assert.deepStrictEqual(notes.map((m) => m[1]), ['no-base-map', 'no-map-library', 'map-notice']);
+  for (const [, id, text] of notes) {
+    if (id === 'map-notice') continue;  // the program's texts, given at run time
+    assert.match(text, /[\u4e00-\u9fff]/, id);
+    // Latin letters only in the name of a file.
+    assert.doesNotMatch(text.replace('leaflet.js', ''), /[A-Za-z]/, id);
+  }
 });
 
 test('without Leaflet the page still takes the calls and says why it cannot draw', () => {

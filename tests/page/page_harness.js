@@ -43,7 +43,7 @@ function recordingLeaflet() {
     addLayer(l) { if (!this.layers.includes(l)) this.layers.push(l); return this; },
     removeLayer(l) { this.layers = this.layers.filter((x) => x !== l); return this; },
     hasLayer(l) { return this.layers.includes(l); },
-    addControl(c) { log.push({ call: 'addControl', kind: c.kind }); return this; },
+    addControl(c) { log.push({ call: 'addControl', kind: c.kind, options: c.options }); return this; },
     fitBounds(bounds, options) { log.push({ call: 'fitBounds', points: bounds.points, options }); return this; },
     setView(center, zoom) {
       log.push({ call: 'setView', center, zoom });
@@ -83,6 +83,7 @@ function recordingLeaflet() {
     },
     control: {
       scale(options) { return { kind: 'scale', options, addTo(m) { m.addControl(this); return this; } }; },
+      zoom(options) { return { kind: 'zoom', options, addTo(m) { m.addControl(this); return this; } }; },
       layers() { return switcher; },
     },
     layerGroup() {

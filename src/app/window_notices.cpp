@@ -1,0 +1,113 @@
+#include "window_notices.hpp"
+
+#include <string_view>
+
+#include "file_name.hpp"
+#include "load_status.hpp"
+
+namespace ostrel {
+namespace {
+
+std::string Quoted(std::string_view text) {
+    return "“" + std::string(text) + "”";
+}
+
+std::string QuotedName(const std::string& path) {
+    return Quoted(FileNameOf(path));
+}
+
+// What the plot and the results area go on showing.
+std::string StillShown(const std::string& shownName) {
+    return shownName.empty() ? std::string("启动时的内容") : Quoted(shownName);
+}
+
+// The image formats a user can count on, for a name that had none.
+constexpr const char* kPictureFormats = "可用 .bmp、.png、.jpg 等";
+
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+// Why there is no measurement to work on: none imported yet, or the last
+// import failed. `work` names what was asked (导出, 报告).
+std::string NothingLoaded(const LoadedMeasurement& measurement, const std::string& work) {
+    if (measurement.state.status == LoadStatus::NothingLoaded) return "请先导入一个测量文件。";
+    return QuotedName(measurement.path) + "未能读入，没有可" + work + "的测量。";
+}
+
+}  // namespace
+
+std::string ImportNotice(const std::string& path, const ImportResult& result, const LoadedMeasurement& measurement,
+                         const std::string& shownName) {
+    if (result.outcome == ImportOutcome::Read) {
+        // A file read whole may still hold no point to draw: its results say
+        // what it held, the map and the plot stay empty.
+        if (!measurement.AllPoints().empty()) return "";
+        if (measurement.format != SourceFormat::DeviceFile) {
+            return QuotedName(path) + "是没有定位的记录：接收机没有得到可用的定位点，地图和图形上没有轨迹。";
+        }
+        return QuotedName(path) + "中没有可用的定位点，地图和图形上没有轨迹。";
+    }
+    const std::string reason = QuotedName(path) + DescribeLoadFailureInChinese(result.load) + "。";
+    if (result.outcome == ImportOutcome::CannotOpen) {
+        return reason + "地图已清空，图形和结果仍是" + StillShown(shownName) + "。";
+    }
+    return reason + "地图、图形和结果仍是" + StillShown(shownName) + "。";
+}
+
+std::string DropNotice(const std::string& firstPath, const std::string& firstNotice, int others) {
+    if (others <= 0) return firstNotice;
+    const std::string left = "拖入的其余 " + std::to_string(others) + " 个文件未打开：一次只打开一个文件。";
+    if (firstNotice.empty()) return "只打开了" + QuotedName(firstPath) + "；" + left;
+    return firstNotice + left;
+}
+
+std::string PictureNotice(const std::string& path, const PictureSave& save) {
+    const std::string_view extension = ExtensionOf(FileNameOf(path));
+    switch (save.result) {
+        case PictureSave::Result::Saved: return "";
+        case PictureSave::Result::NoImageFormat:
+            if (extension.empty()) {
+                return "图片未能保存：" + QuotedName(path) + "没有扩展名，不知道用哪种图片格式（" + kPictureFormats + "）。";
+            }
+            return "图片未能保存：扩展名" + Quoted("." + std::string(extension)) + "不是图片格式（" + kPictureFormats +
+                   "）。";
+        case PictureSave::Result::NotEncoded:
+            return "图片未能保存：窗口的图片无法写成 " + UpperCase(extension) + " 格式（" + kPictureFormats + "）。";
+        case PictureSave::Result::CannotWrite:
+            return "图片未能保存到" + QuotedName(path) + "：" + DescribeErrorInChinese(save.errorNumber) + "。";
+    }
+    return "";
+}
+
+std::string ExportNotice(const std::string& path, ExportFailure failure, int errorNumber,
+                         const LoadedMeasurement& measurement) {
+    switch (failure) {
+        case ExportFailure::NoExportFormat:
+            return "未能导出：" + QuotedName(path) + "的扩展名不是导出格式（.geojson、.kml、.gpx 或 .csv）。";
+        case ExportFailure::NothingToExport:
+            return "未能导出：" + NothingLoaded(measurement, "导出");
+        case ExportFailure::CannotWrite:
+            return "未能导出到" + QuotedName(path) + "：" + DescribeErrorInChinese(errorNumber) + "。";
+    }
+    return "";
+}
+
+std::string ReportNotice(const ReportPrinting& printing, const LoadedMeasurement& measurement) {
+    switch (printing.result) {
+        case ReportPrinting::Result::Printed:
+        case ReportPrinting::Result::Cancelled: return "";
+        case ReportPrinting::Result::NothingToReport:
+            if (measurement.state.status == LoadStatus::NothingLoaded) return "还没有可报告的测量：请先导入一个测量文件。";
+            return "未能报告：" + NothingLoaded(measurement, "报告");
+        case ReportPrinting::Result::Failed:
+            return "未能打印报告" + (printing.error.empty() ? std::string("。") : "：" + printing.error + "。");
+    }
+    return "";
+}
+
+}  // namespace ostrel
