@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         std::vector<double> saveMs;
         for (int i = 0; i < saves; ++i) {
             const Clock::time_point start = Clock::now();
-            if (!window->SaveWindowPicture(picture)) return Fail("a window picture was not written");
+            if (!window->SaveWindowPicture(picture).Saved()) return Fail("a window picture was not written");
             saveMs.push_back(MillisecondsSince(start));
             Drain();
         }
