@@ -96,27 +96,65 @@ void OutputFile::Discard() {
     temporary_.clear();
 }
 
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error) {
+OutputStream::~OutputStream() {
+    if (direct_ >= 0) close(direct_);
+}
+
+bool OutputStream::Open(const std::string& path, std::string& error) {
+    path_ = path;
     if (path.empty()) {
+        stdout_ = true;
+        return true;
+    }
+    struct stat existing {};
+    const bool exists = lstat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        // Refused at once: a long output must not be made only to fail at its rename.
+        error = CannotWrite(path, EISDIR);
+        return false;
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        direct_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (direct_ < 0) {
+            error = CannotWrite(path, errno);
+            return false;
+        }
+        return true;
+    }
+    file_ = std::make_unique<OutputFile>(path);
+    return file_->Open(error);
+}
+
+bool OutputStream::Write(std::string_view bytes, std::string& error) {
+    if (file_ != nullptr) return file_->Write(bytes, error);
+    if (stdout_) {
         // Through the C library's stream, after whatever it holds already.
-        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size()) return true;
         error = std::string("cannot write standard output: ") + std::strerror(errno);
         return false;
     }
-    struct stat existing {};
-    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        bool written = descriptor >= 0 && WriteAll(descriptor, text);
-        int writeError = errno;
-        if (descriptor >= 0 && close(descriptor) != 0 && written) {
-            written = false;
-            writeError = errno;
-        }
-        if (!written) error = CannotWrite(path, writeError);
-        return written;
+    if (direct_ >= 0 && WriteAll(direct_, bytes)) return true;
+    error = CannotWrite(path_, direct_ >= 0 ? errno : EBADF);
+    return false;
+}
+
+bool OutputStream::Commit(std::string& error) {
+    if (file_ != nullptr) return file_->Commit(error);
+    if (stdout_) {
+        if (std::fflush(stdout) == 0) return true;
+        error = std::string("cannot write standard output: ") + std::strerror(errno);
+        return false;
     }
-    OutputFile file(path);
-    return file.Open(error) && file.Write(text, error) && file.Commit(error);
+    const int closed = close(direct_);
+    direct_ = -1;
+    if (closed == 0) return true;
+    error = CannotWrite(path_, errno);
+    return false;
+}
+
+bool WriteOutput(const std::string& path, std::string_view text, std::string& error) {
+    OutputStream output;
+    return output.Open(path, error) && output.Write(text, error) && output.Commit(error);
 }
 
 }  // namespace ostrel

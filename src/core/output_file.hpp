@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,38 @@ private:
     int descriptor_ = -1;
 };
 
-// Writes `text` whole to the file at `path` through an OutputFile, or to
+// Output written piece by piece to where a command sends it, so that a long
+// output (a summary of a whole archive) is never held whole in memory:
+//   - standard output, for an empty path;
+//   - what stands at the path when it is no regular file (a terminal, a pipe,
+//     a link such as /dev/stdout), written directly, as it cannot be replaced;
+//   - otherwise an OutputFile: the target appears, whole, only at Commit.
+class OutputStream {
+public:
+    OutputStream() = default;
+    OutputStream(const OutputStream&) = delete;
+    OutputStream& operator=(const OutputStream&) = delete;
+    // Closes what is open; a file not committed is removed, never left cut.
+    ~OutputStream();
+
+    // False, with a one-line reason, when the output cannot be started.
+    bool Open(const std::string& path, std::string& error);
+    bool Write(std::string_view bytes, std::string& error);
+    bool Commit(std::string& error);
+
+    // True when the output replaces a regular file of its own, beside which
+    // side files (a CSV's .csvt and .prj) belong; false for standard output
+    // and for what is written directly.
+    bool ReplacesFile() const { return file_ != nullptr; }
+
+private:
+    std::string path_;
+    std::unique_ptr<OutputFile> file_;
+    int direct_ = -1;    // a descriptor written directly
+    bool stdout_ = false;
+};
+
+// Writes `text` whole to the file at `path` through an OutputStream: to
 // standard output when `path` is empty. What stands at `path` and is not a
 // regular file (a terminal, a pipe, a link such as /dev/stdout) cannot be
 // replaced and is written directly. Gives false with a one-line reason in
