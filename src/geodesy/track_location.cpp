@@ -1,7 +1,6 @@
 #include "track_location.hpp"
 
-#include <GeographicLib/AzimuthalEquidistant.hpp>
-#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/LocalCartesian.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -9,39 +8,37 @@
 namespace ostrel {
 namespace {
 
-using GeographicLib::AzimuthalEquidistant;
-using GeographicLib::Geodesic;
+using GeographicLib::LocalCartesian;
 
 struct PlanePoint2 {
     double x = 0.0;
     double y = 0.0;
 };
 
-// The plane about the centre of the box, where the centroid is worked out.
+// The plane tangent to the ellipsoid at the centre of the box (east and
+// north of a local Cartesian frame), where the centroid is worked out.
 class LocalPlane {
 public:
     explicit LocalPlane(const GeoExtent& box)
-        : projection_(Geodesic::WGS84()),
-          latitude0_((box.minLatitude + box.maxLatitude) / 2.0),
-          longitude0_((box.minLongitude + box.maxLongitude) / 2.0) {}
+        : frame_((box.minLatitude + box.maxLatitude) / 2.0, (box.minLongitude + box.maxLongitude) / 2.0) {}
 
-    // False beyond 90 degrees from the centre, where the plane is no map of the track.
+    // False for a point on the far side of the Earth from the centre, which the plane cannot show.
     bool Forward(double latitude, double longitude, PlanePoint2& p) const {
-        double azimuth = 0.0, scale = 0.0;
-        projection_.Forward(latitude0_, longitude0_, latitude, longitude, p.x, p.y, azimuth, scale);
-        return std::isfinite(p.x) && std::isfinite(p.y) && scale > 0.0;
+        double up = 0.0;
+        frame_.Forward(latitude, longitude, 0.0, p.x, p.y, up);
+        return std::isfinite(p.x) && std::isfinite(p.y) && up > -kEquatorialRadius;
     }
+    // The point of the ellipsoid under a point of the plane.
     GeoPosition Reverse(const PlanePoint2& p) const {
         GeoPosition position;
-        double azimuth = 0.0, scale = 0.0;
-        projection_.Reverse(latitude0_, longitude0_, p.x, p.y, position.latitude, position.longitude, azimuth, scale);
+        double height = 0.0;
+        frame_.Reverse(p.x, p.y, 0.0, position.latitude, position.longitude, height);
         return position;
     }
 
 private:
-    AzimuthalEquidistant projection_;
-    double latitude0_;
-    double longitude0_;
+    static constexpr double kEquatorialRadius = 6378137.0;  // WGS-84 a, metres
+    LocalCartesian frame_;
 };
 
 // Centroid of the closed polygon; none when its signed area is too small to

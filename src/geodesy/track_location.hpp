@@ -30,12 +30,14 @@ std::optional<GeoExtent> TrackExtent(TrackView track);
 //     cancel out, the centroid of the track as a line (each stretch weighted
 //     by its length);
 //   - for a track that does not move, its point.
-// Worked out in the azimuthal equidistant plane about the centre of the
-// points' box and taken back to latitude and longitude (GeographicLib), so
-// that it does not depend on the scale of degrees of longitude; over a field
-// a few kilometres across the plane's distortion moves it by well under a
-// millimetre. None for a track without points, and for a track whose points
-// lie 90 degrees or more from the centre of their box.
+// Worked out in the plane tangent to the ellipsoid at the centre of the
+// points' box (GeographicLib's LocalCartesian, east and north) and taken back
+// to latitude and longitude, so that it does not depend on the scale of
+// degrees of longitude. The plane shortens a distance d from its centre by
+// about d^3 / (2 R^2): over a field a few kilometres across the centroid
+// moves by at most a millimetre or two, over a field of some hundred metres
+// by nanometres. None for a track without points, and for a track that
+// reaches round to the far side of the Earth from the centre of its box.
 std::optional<GeoPosition> MeasurementCentroid(TrackView track, const std::vector<GeoPosition>& outline);
 
 }  // namespace ostrel
