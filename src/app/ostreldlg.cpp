@@ -301,7 +301,7 @@ bool COstrelDlg::ExportMeasurement(const std::string& path, std::string& error) 
         error = "no measurement has been imported";
         return false;
     }
-    return WriteOutput(path, ExportTrack(*m_measurement, *format), error);
+    return WriteExport(*m_measurement, *format, path, error);
 }
 
 void COstrelDlg::OnExit(wxCommandEvent&) {

@@ -61,8 +61,10 @@ public:
     bool SaveWindowPicture(const wxString& path);
 
     // Writes the current measurement in the format of the path's extension
-    // (.geojson, .kml, .gpx, .csv). False when there is nothing to export or
-    // the file could not be written; `error` then says why.
+    // (.geojson, .kml, .gpx, .csv), with the files that go beside it
+    // (WriteExport: a field's outline in "<name>.outline.geojson", a CSV's
+    // .csvt and .prj). False when there is nothing to export or a file could
+    // not be written; `error` then says why.
     bool ExportMeasurement(const std::string& path, std::string& error);
 
     // Opens the About box for IDM_SHOW_ABOUT; every other command is left to

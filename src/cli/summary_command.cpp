@@ -16,7 +16,7 @@
 
 #include "batch_summary.hpp"
 #include "cli_support.hpp"
-#include "csv_sidecars.hpp"
+#include "side_files.hpp"
 #include "output_file.hpp"
 #include "summary_cache.hpp"
 #include "summary_layers.hpp"

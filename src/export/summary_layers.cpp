@@ -11,6 +11,7 @@
 
 #include "file_name.hpp"
 #include "gdal_session.hpp"
+#include "side_files.hpp"
 #include "staging_folder.hpp"
 
 namespace ostrel {
@@ -125,15 +126,6 @@ SummaryLayers::~SummaryLayers() {
     if (!output_) return;
     const GdalSession session;  // what GDAL says while it closes is not printed
     output_.reset();
-}
-
-std::string SummaryLayers::GeoJsonLayerPath(const std::string& target, const char* layer) {
-    const std::string_view extension = ExtensionOf(target);
-    std::string stem = target;
-    if (EqualsIgnoringCase(extension, "geojson") || EqualsIgnoringCase(extension, "json")) {
-        stem.resize(target.size() - extension.size() - 1);
-    }
-    return stem + "." + layer + ".geojson";
 }
 
 bool SummaryLayers::Open(SummaryFormat format, const std::string& target, std::string& error) {

@@ -6,7 +6,7 @@
 //     shapes); both layers with shapes have a spatial index (R-tree);
 //   - or GeoJSON (RFC 7946), one FeatureCollection per layer with shapes, in
 //     two files beside each other: "<stem>.fields.geojson" and
-//     "<stem>.tracks.geojson".
+//     "<stem>.tracks.geojson" (GeoJsonLayerPath).
 // Every column of the summary is a field of both layers, typed as the
 // column is (String, Integer, Real, Integer(Boolean), DateTime) and the same
 // in every feature. A field of fewer than three distinct points, or a track
@@ -40,11 +40,6 @@ public:
     // Finishes the files (the spatial index is built here) and renames them
     // into place.
     bool Commit(std::string& error);
-
-    // Where a GeoJSON summary to `target` puts the layer `layer` ("fields",
-    // "tracks"): the target with a .geojson or .json extension taken off,
-    // then ".<layer>.geojson".
-    static std::string GeoJsonLayerPath(const std::string& target, const char* layer);
 
 private:
     struct Output;

@@ -135,7 +135,7 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
         bool written;
         const char* holds;
     } const cases[] = {
-        {"field.geojson", true, "\"Polygon\""},
+        {"field.geojson", true, "\"LineString\""},  // the track; the outline beside it, below
         {"field.KML", true, "<Polygon>"},
         {"field.gpx", true, "<time>2015-04-09T20:25:01+08:00</time>"},
         {"field.csv", true, "30.5199999"},
@@ -151,6 +151,9 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
             EXPECT_NE(testing::ReadFileBytes((folder / c.name).string()).find(c.holds), std::string::npos);
         }
     }
+    EXPECT_NE(testing::ReadFileBytes((folder / "field.outline.geojson").string()).find("\"Polygon\""),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(folder / "field.csvt")) << "the CSV's column types, for GIS programs";
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

@@ -1,4 +1,4 @@
-#include "csv_sidecars.hpp"
+#include "side_files.hpp"
 
 #include "file_name.hpp"
 #include "output_file.hpp"
@@ -19,6 +19,15 @@ std::string CsvSidecarPath(std::string_view csvPath, std::string_view extension)
 bool WriteCsvSidecars(const std::string& csvPath, const std::string& types, std::string& error) {
     return WriteOutput(CsvSidecarPath(csvPath, "csvt"), types, error) &&
            WriteOutput(CsvSidecarPath(csvPath, "prj"), kWgs84Prj, error);
+}
+
+std::string GeoJsonLayerPath(const std::string& target, std::string_view layer) {
+    const std::string_view extension = ExtensionOf(target);
+    std::string stem = target;
+    if (EqualsIgnoringCase(extension, "geojson") || EqualsIgnoringCase(extension, "json")) {
+        stem.resize(target.size() - extension.size() - 1);
+    }
+    return stem + "." + std::string(layer) + ".geojson";
 }
 
 }  // namespace ostrel
