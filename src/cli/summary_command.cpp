@@ -146,6 +146,11 @@ public:
         target_ = target;
         return stream_.Open(target, error);
     }
+    // What the output makes or replaces.
+    std::vector<std::string> Paths() const {
+        if (!stream_.ReplacesFile()) return {};
+        return {stream_.TemporaryPath(), target_, CsvSidecarPath(target_, "csvt"), CsvSidecarPath(target_, "prj")};
+    }
     bool Add(const SummaryRecord& record, std::string& error) {
         writer_.Add(record);
         return pending_.size() < kWriteEvery || Flush(error);
@@ -204,6 +209,11 @@ int RunSummaryCommand(int argc, char** argv) {
     options.jobs = arguments.jobs;
     options.withShapes = layers;
     options.cache = cache.get();
+    // The outputs, and the cache, may lie in the folder summarised: they are no measurements of it.
+    options.ignored = layers ? gis->Paths() : text->Paths();
+    if (!arguments.cache.empty()) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) options.ignored.push_back(arguments.cache + suffix);
+    }
     options.stop = &g_stopRequested;
     options.progress = [&](std::size_t done, std::size_t total) { progress.Update(done, total); };
     const SummarySink sink = [&](const SummaryRecord& record, std::string& sinkError) {

@@ -76,6 +76,8 @@ public:
     // side files (a CSV's .csvt and .prj) belong; false for standard output
     // and for what is written directly.
     bool ReplacesFile() const { return file_ != nullptr; }
+    // The temporary file while it is being written; empty otherwise.
+    std::string TemporaryPath() const { return file_ != nullptr ? file_->TemporaryPath() : std::string(); }
 
 private:
     std::string path_;

@@ -28,6 +28,9 @@ public:
     // with a one-line reason ("TARGET: cannot write: ..."), when it cannot.
     bool Open(std::string& error);
 
+    // The folder itself, once made.
+    const std::string& Path() const { return folder_; }
+
     // Where the library is to make the file `name` (a plain name).
     std::string PathOf(std::string_view name) const;
 

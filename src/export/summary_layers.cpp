@@ -242,6 +242,13 @@ bool SummaryLayers::Add(const SummaryRecord& record, std::string& error) {
     return true;
 }
 
+std::vector<std::string> SummaryLayers::Paths() const {
+    if (!output_) return {};
+    if (output_->format == SummaryFormat::GeoPackage) return {output_->staging->Path(), output_->target};
+    return {output_->staging->Path(), GeoJsonLayerPath(output_->target, "fields"),
+            GeoJsonLayerPath(output_->target, "tracks")};
+}
+
 bool SummaryLayers::Commit(std::string& error) {
     const GdalSession session;
     Output& out = *output_;

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "batch_summary.hpp"
 
@@ -40,6 +41,10 @@ public:
     // Finishes the files (the spatial index is built here) and renames them
     // into place.
     bool Commit(std::string& error);
+
+    // The paths the output makes or replaces: the staging folder and the
+    // targets (for a summary that is to leave them out of what it reads).
+    std::vector<std::string> Paths() const;
 
 private:
     struct Output;

@@ -124,8 +124,8 @@ unsigned SummaryThreadsOfMachine() {
 SummaryRunResult RunSummary(const std::vector<std::string>& operands, const SummarySink& sink,
                             const SummaryRunOptions& options) {
     SummaryRunResult result;
-    const std::size_t total = options.progress ? CountSummaryEntries(operands) : 0;
-    SummaryWalk walk(operands);
+    const std::size_t total = options.progress ? CountSummaryEntries(operands, options.ignored) : 0;
+    SummaryWalk walk(operands, options.ignored);
     result.missing = walk.Missing();
     const unsigned jobs = options.jobs == 0 ? SummaryThreadsOfMachine() : options.jobs;
     const auto stopping = [&] { return options.stop != nullptr && options.stop->load(); };

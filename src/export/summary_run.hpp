@@ -30,6 +30,9 @@ struct SummaryRunOptions {
     // Looked at between files: once true, the run ends as soon as the files
     // being read are done, and no more rows are handed on.
     const std::atomic<bool>* stop = nullptr;
+    // Paths that are no part of the archive though they may lie in it: the
+    // run's outputs, their temporary files, its cache (SummaryWalk).
+    std::vector<std::string> ignored;
     // Called on the calling thread after each row is handed on, with the
     // number done and the number the walk counted first (which the run may
     // pass when files appear meanwhile). Without it, nothing is counted.

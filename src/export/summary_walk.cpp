@@ -22,7 +22,26 @@ protected:
     std::optional<SummaryEntry> current_;
 };
 
+// Paths left out of a walk, found by name first so that only a name that
+// matches costs a look at the file.
+class SummaryWalk::IgnoredPaths {
+public:
+    explicit IgnoredPaths(const std::vector<std::string>& paths) : paths_(paths) {}
+    bool Holds(const std::string& name, const std::string& path) const {
+        for (const std::string& ignored : paths_) {
+            std::error_code error;
+            if (fs::path(ignored).filename() == name && fs::equivalent(ignored, path, error)) return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::string> paths_;
+};
+
 namespace {
+
+using IgnoredPaths = SummaryWalk::IgnoredPaths;
 
 // An operand that stands for itself: a file, or a path that does not exist.
 class SingleEntry : public SummaryWalk::Source {
@@ -42,7 +61,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 // folders on the way down to the entry at hand are held.
 class FolderWalk : public SummaryWalk::Source {
 public:
-    explicit FolderWalk(const std::string& root) {
+    FolderWalk(const std::string& root, const IgnoredPaths& ignored) : ignored_(ignored) {
         Enter(root);
         if (!current_) Pop();
     }
@@ -57,6 +76,7 @@ public:
             }
             const Child child = std::move(top.children[top.next++]);
             const std::string path = JoinPath(top.path, child.name);
+            if (ignored_.Holds(child.name, path)) continue;
             switch (child.kind) {
                 case Kind::Folder: Enter(path); break;  // sets current_ when it cannot be listed
                 case Kind::LinkToFolder: current_ = SummaryEntry{path, "a link to a folder (not followed)"}; break;
@@ -97,16 +117,18 @@ private:
         stack_.push_back(std::move(frame));
     }
 
+    const IgnoredPaths& ignored_;
     std::vector<Frame> stack_;
 };
 
 }  // namespace
 
-SummaryWalk::SummaryWalk(const std::vector<std::string>& operands) {
+SummaryWalk::SummaryWalk(const std::vector<std::string>& operands, const std::vector<std::string>& ignored)
+    : ignored_(std::make_unique<IgnoredPaths>(ignored)) {
     for (const std::string& operand : operands) {
         std::error_code error;
         if (fs::is_directory(fs::status(operand, error))) {
-            sources_.push_back(std::make_unique<FolderWalk>(operand));
+            sources_.push_back(std::make_unique<FolderWalk>(operand, *ignored_));
         } else if (fs::exists(fs::symlink_status(operand, error))) {
             sources_.push_back(std::make_unique<SingleEntry>(SummaryEntry{operand, ""}));
         } else {
@@ -148,8 +170,8 @@ bool SummaryWalk::Next(SummaryEntry& entry) {
     return false;
 }
 
-std::size_t CountSummaryEntries(const std::vector<std::string>& operands) {
-    SummaryWalk walk(operands);
+std::size_t CountSummaryEntries(const std::vector<std::string>& operands, const std::vector<std::string>& ignored) {
+    SummaryWalk walk(operands, ignored);
     SummaryEntry entry;
     std::size_t count = 0;
     while (walk.Next(entry)) ++count;

@@ -21,7 +21,10 @@ namespace ostrel {
 // where its files would.
 class SummaryWalk {
 public:
-    explicit SummaryWalk(const std::vector<std::string>& operands);
+    // `ignored`: paths that are no part of the archive although they may lie
+    // in it (the run's own output files and their temporary files, its
+    // cache); a folder among them is not walked into.
+    explicit SummaryWalk(const std::vector<std::string>& operands, const std::vector<std::string>& ignored = {});
     ~SummaryWalk();
     SummaryWalk(const SummaryWalk&) = delete;
     SummaryWalk& operator=(const SummaryWalk&) = delete;
@@ -32,10 +35,13 @@ public:
     // The operands that do not exist, each also given as an entry.
     const std::vector<std::string>& Missing() const { return missing_; }
 
-    // The entries of one operand, in path order (summary_walk.cpp).
+    // The entries of one operand, in path order, and the paths a walk leaves
+    // out (summary_walk.cpp).
     class Source;
+    class IgnoredPaths;
 
 private:
+    std::unique_ptr<IgnoredPaths> ignored_;
     std::vector<std::unique_ptr<Source>> sources_;
     std::vector<Source*> heap_;  // the sources with an entry at hand, smallest path first
     std::vector<std::string> missing_;
@@ -46,6 +52,6 @@ private:
 
 // How many entries a walk of the operands gives, for a progress count: one
 // walk through the folders without reading a file.
-std::size_t CountSummaryEntries(const std::vector<std::string>& operands);
+std::size_t CountSummaryEntries(const std::vector<std::string>& operands, const std::vector<std::string>& ignored = {});
 
 }  // namespace ostrel
