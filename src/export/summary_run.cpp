@@ -59,14 +59,18 @@ public:
         jobReady_.notify_one();
     }
 
-    // Waits until the slot is done; false when `stop` was set first.
+    // Waits until the slot is done; false when `stop` was set first. Only
+    // the slot waited for wakes the caller: the rows after it are handed on
+    // with it, so the threads do not wake the caller for each of them.
     bool WaitFor(const Slot& slot, const std::atomic<bool>* stop) {
         std::unique_lock<std::mutex> lock(mutex_);
+        waitedFor_ = &slot;
         while (!slot.done.load()) {
-            if (stop != nullptr && stop->load()) return false;
+            if (stop != nullptr && stop->load()) break;
             slotDone_.wait_for(lock, kStopLook);
         }
-        return true;
+        waitedFor_ = nullptr;
+        return slot.done.load();
     }
 
 private:
@@ -87,11 +91,13 @@ private:
                 jobs_.pop_front();
             }
             job.slot->record = SummarizeFile(job.path, *scratch, withShapes_);
+            bool waited = false;
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 job.slot->done.store(true);
+                waited = job.slot == waitedFor_;
             }
-            slotDone_.notify_all();
+            if (waited) slotDone_.notify_one();
         }
     }
 
@@ -100,6 +106,7 @@ private:
     std::condition_variable jobReady_;
     std::condition_variable slotDone_;
     std::deque<Job> jobs_;
+    const Slot* waitedFor_ = nullptr;  // the slot the caller waits for, if it waits
     bool closing_ = false;
     std::vector<std::thread> threads_;
 };
