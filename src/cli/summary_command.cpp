@@ -203,8 +203,13 @@ int RunSummaryCommand(int argc, char** argv) {
         if (!text->Open(arguments.output, error)) return Fail(kExitFailure, error);
     }
 
-    SummaryProgress progress(isatty(STDERR_FILENO) != 0 && std::getenv("TERM") != nullptr &&
-                             std::string(std::getenv("TERM")) != "dumb");
+    // A bar redrawn in place only where it has the terminal's line to itself:
+    // rows written to the same terminal would break into it.
+    const char* terminalType = std::getenv("TERM");
+    const bool barTerminal = isatty(STDERR_FILENO) != 0 && terminalType != nullptr &&
+                             std::string(terminalType) != "dumb" &&
+                             !(arguments.output.empty() && isatty(STDOUT_FILENO) != 0);
+    SummaryProgress progress(barTerminal);
     SummaryRunOptions options;
     options.jobs = arguments.jobs;
     options.withShapes = layers;

@@ -131,11 +131,17 @@ unsigned SummaryThreadsOfMachine() {
 SummaryRunResult RunSummary(const std::vector<std::string>& operands, const SummarySink& sink,
                             const SummaryRunOptions& options) {
     SummaryRunResult result;
-    const std::size_t total = options.progress ? CountSummaryEntries(operands, options.ignored) : 0;
+    const auto stopping = [&] { return options.stop != nullptr && options.stop->load(); };
+    std::size_t total = 0;
+    if (options.progress) {
+        // A walk of its own for the count, which a stop also ends: an archive of
+        // millions of files takes seconds to list.
+        SummaryWalk counting(operands, options.ignored);
+        for (SummaryEntry entry; !stopping() && counting.Next(entry);) ++total;
+    }
     SummaryWalk walk(operands, options.ignored);
     result.missing = walk.Missing();
     const unsigned jobs = options.jobs == 0 ? SummaryThreadsOfMachine() : options.jobs;
-    const auto stopping = [&] { return options.stop != nullptr && options.stop->load(); };
     SummaryCache* cache = options.cache;
 
     // Declared before the threads, so that the threads are gone before the slots they fill.

@@ -170,12 +170,4 @@ bool SummaryWalk::Next(SummaryEntry& entry) {
     return false;
 }
 
-std::size_t CountSummaryEntries(const std::vector<std::string>& operands, const std::vector<std::string>& ignored) {
-    SummaryWalk walk(operands, ignored);
-    SummaryEntry entry;
-    std::size_t count = 0;
-    while (walk.Next(entry)) ++count;
-    return count;
-}
-
 }  // namespace ostrel

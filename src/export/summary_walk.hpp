@@ -50,8 +50,4 @@ private:
     bool given_ = false;
 };
 
-// How many entries a walk of the operands gives, for a progress count: one
-// walk through the folders without reading a file.
-std::size_t CountSummaryEntries(const std::vector<std::string>& operands, const std::vector<std::string>& ignored = {});
-
 }  // namespace ostrel

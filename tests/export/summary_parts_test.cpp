@@ -56,7 +56,6 @@ TEST(SummaryWalk, PathOrderWithoutListingEverythingFirst) {
     for (const SummaryEntry& entry : entries) {
         EXPECT_EQ(entry.problem, entry.path == root + "/link" ? "a link to a folder (not followed)" : "") << entry.path;
     }
-    EXPECT_EQ(CountSummaryEntries({root}), expected.size());
 }
 
 TEST(SummaryWalk, OperandsMergeInOrderEachPathOnce) {
