@@ -153,6 +153,7 @@ public:
     }
     bool Add(const SummaryRecord& record, std::string& error) {
         writer_.Add(record);
+        pending_ += writer_.TakeText();
         return pending_.size() < kWriteEvery || Flush(error);
     }
     bool Commit(std::string& error) {

@@ -331,7 +331,15 @@ TEST(CliSummaryInterrupted, CtrlCLeavesNoOutputAndTheOldFileAsItWas) {
         SCOPED_TRACE(target);
         const std::string path = folder.path() + "/out/" + target;
         RunningSummary run({folder.path() + "/archive", "-o", path, "--jobs", "1"});
-        ASSERT_TRUE(run.WaitForError("summary: 100/3000 files")) << run.errors();
+        ASSERT_TRUE(run.WaitForError("summary: 1000/3000 files")) << run.errors();
+        if (std::string(target) == "summary.csv") {
+            // The rows done are on the disk already, in the temporary file, not held in memory.
+            std::uintmax_t written = 0;
+            for (const auto& entry : fs::directory_iterator(folder.path() + "/out")) {
+                if (entry.path().filename().string().rfind("summary.csv.", 0) == 0) written = entry.file_size();
+            }
+            EXPECT_GT(written, 100000u);
+        }
         run.Signal(SIGINT);
         EXPECT_EQ(run.Wait(), 128 + SIGINT) << run.errors();
         EXPECT_NE(run.errors().find("ostrel-cli: summary interrupted; nothing written\n"), std::string::npos)
