@@ -11,7 +11,8 @@
 #      against the first run that made the cache.
 # The archives take about 1 GB under WORK and are removed at the end.
 # Usage: bench/summary-scale/run.sh [build folder] [work folder]
-#        (defaults: build, a new folder under /tmp); RUNS=3 by default.
+#        (defaults: build, a new folder under /tmp); RUNS=3 by default,
+#        SECTIONS="1 2 3 4" by default (section 4 needs section 3's archive).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +20,8 @@ build=${1:-build}
 cli=$(cd "$build" && pwd)/src/cli/ostrel-cli
 work=${2:-$(mktemp -d /tmp/ostrel-summary-scale.XXXXXX)}
 runs=${RUNS:-3}
+sections=" ${SECTIONS:-1 2 3 4} "
+section() { [[ $sections == *" $1 "* ]]; }
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 [ -x "$cli" ] || { echo "no $cli: build ostrel-cli first" >&2; exit 1; }
@@ -48,6 +51,7 @@ threads=$(nproc)
 echo "ostrel-cli summary at scale: medians of $runs runs, $threads processors ($(nproc --all) in all)"
 echo
 
+if section 1; then
 echo "1. files a second"
 make_archive "$work/small" 5000 --kind small
 make_archive "$work/large" 1000 --kind large
@@ -60,7 +64,9 @@ for kind in small large; do
 done
 rm -rf "$work/small" "$work/large"
 echo
+fi
 
+if section 2; then
 echo "2. 20,000 mixed files"
 make_archive "$work/mixed" 20000
 declare -A wall20
@@ -72,7 +78,9 @@ done
 echo "   speed-up on $threads threads: $(python3 -c "print(round(${wall20[1]} / ${wall20[$threads]}, 2))")x"
 rm -rf "$work/mixed"
 echo
+fi
 
+if section 3 || section 4; then
 echo "3. peak memory against the archive's size (all threads)"
 make_archive "$work/grow" 1000
 for size in 1000 10000 100000; do
@@ -83,7 +91,9 @@ for size in 1000 10000 100000; do
   echo "   $size files: CSV ${wall} s, peak ${peak} MB; GeoPackage ${gwall} s, peak ${gpeak} MB"
 done
 echo
+fi
 
+if section 4; then
 echo "4. a cached run over 100,000 files grown by 1%"
 rm -f "$work/cache.db"
 read -r first peak < <(measure 1 "$work/grow" --cache "$work/cache.db" -o "$work/out.csv")
@@ -93,3 +103,4 @@ read -r third peak3 < <(measure "$runs" "$work/grow" --cache "$work/cache.db" -o
 echo "   first run, making the cache: ${first} s (peak ${peak} MB); cache $(du -m "$work/cache.db" | cut -f1) MB"
 echo "   second run, 1,000 new files: ${second} s (peak ${peak2} MB)"
 echo "   a run with nothing new: ${third} s (peak ${peak3} MB)"
+fi
