@@ -10,23 +10,10 @@
 #include <string>
 
 #include "nmea_day_log.hpp"
+#include "peak_memory.hpp"
 #include "nmea_log.hpp"
 
-namespace {
-
-long PeakResidentKiB() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
-    }
-    std::fclose(status);
-    return kib;
-}
-
-}  // namespace
+using ostrel::bench::PeakResidentKiB;
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -1,18 +1,27 @@
 // The field report: a PDF of many measurements with no base map, and the
-// bytes each page takes without a map picture. Run (built with
-// -DOSTREL_BENCH=ON): build/bench/report_bench --benchmark_repetitions=5
+// bytes each page takes without a map picture; the library alone, and
+// `ostrel-cli report` over a folder of 200 device files, loading included.
+// Run (built with -DOSTREL_BENCH=ON):
+//   build/bench/report_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "report_document.hpp"
+#include "load_measurement.hpp"
+#include "report_of_measurement.hpp"
 #include "report_pdf.hpp"
+#include "text_encoding.hpp"
 
 namespace {
 
@@ -91,7 +100,8 @@ void ReportOf200Measurements(benchmark::State& state) {
 }
 BENCHMARK(ReportOf200Measurements)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// One page of one field, to see where the time of a page goes.
+// One page of one field, to see where the time of a page goes, and what a
+// file of one page weighs without a map picture (its fonts' subsets whole).
 void ReportOfOneField(benchmark::State& state) {
     const std::vector<ReportMeasurement> measurements = {Synthetic(0)};
     char folder[] = "/tmp/ostrel-report-bench-XXXXXX";
@@ -107,10 +117,81 @@ void ReportOfOneField(benchmark::State& state) {
             break;
         }
     }
+    struct stat written {};
+    stat(path.c_str(), &written);
+    state.counters["file_kB"] = static_cast<double>(written.st_size) / 1e3;
     unlink(path.c_str());
     rmdir(folder);
 }
 BENCHMARK(ReportOfOneField)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The measurements of Synthetic written as the device writes its files (GBK
+// name and text, CRLF), with its result lines.
+void WriteDeviceFiles(const std::string& folder, int count) {
+    for (int i = 0; i < count; ++i) {
+        const ReportMeasurement m = Synthetic(i);
+        char name[128];
+        std::snprintf(name, sizeof name, "%s测量2024年05月01日%02d时%02d分%02d秒.nmea", m.kindWord.c_str(), 8 + i / 3600,
+                      (i / 60) % 60, i % 60);
+        std::string text;
+        for (std::size_t p = 0; p < m.points.size(); ++p) {
+            char line[96];
+            std::snprintf(line, sizeof line, "2024-05-01,%02zu:%02zu:%02zu,%.7f,%.7f\r\n", 8 + p / 3600, (p / 60) % 60,
+                          p % 60, m.points[p].latitude, m.points[p].longitude);
+            text += line;
+        }
+        char results[128];
+        std::snprintf(results, sizeof results, "面积: %.2f平方米(%.2f亩)\r\n曲线: %.2fm\r\n", *m.device.areaSquareMetres,
+                      *m.device.areaSquareMetres / 666.6667, *m.device.trackLength);
+        text += results;
+        std::ofstream(folder + "/" + name, std::ios::binary) << ostrel::Utf8ToGbk(text);
+    }
+}
+
+// ostrel-cli report of a folder of 200 files of 3,600 points, no base map:
+// from the command to the PDF renamed into place.
+void ReportCommandOf200Files(benchmark::State& state) {
+    char folder[] = "/tmp/ostrel-report-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string fields = std::string(folder) + "/fields", pdf = std::string(folder) + "/report.pdf";
+    std::filesystem::create_directory(fields);
+    WriteDeviceFiles(fields, 200);
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            // Its progress lines are not the benchmark's output.
+            if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
+            execl(OSTREL_CLI, OSTREL_CLI, "report", fields.c_str(), "-o", pdf.c_str(), "--map", "none",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("ostrel-cli report failed");
+            break;
+        }
+    }
+    // The pages of the files as the command reads them.
+    std::vector<ReportMeasurement> measurements;
+    auto loaded = std::make_unique<ostrel::LoadedMeasurement>();
+    for (const auto& entry : std::filesystem::directory_iterator(fields)) {
+        if (ostrel::LoadMeasurement(entry.path().string(), *loaded).status == ostrel::LoadStatus::Loaded) {
+            measurements.push_back(ostrel::ReportOfMeasurement(*loaded));
+        }
+    }
+    const int pages = ostrel::ReportDocument(measurements, ostrel::ReportOptions{}).PageCount();
+    std::error_code failure;
+    const double bytes = static_cast<double>(std::filesystem::file_size(pdf, failure));
+    state.counters["pages"] = pages;
+    state.counters["bytes_per_page"] = bytes / pages;
+    state.counters["file_MB"] = bytes / 1e6;
+    std::filesystem::remove_all(folder, failure);
+}
+BENCHMARK(ReportCommandOf200Files)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -13,8 +13,6 @@
 #   <prefix>/share/mime/packages/ostrel.xml
 #   <prefix>/share/icons/hicolor/<size>/apps/ostrel.{png,svg}
 
-set(OSTREL_PROGRAM_DIR lib/ostrel)
-
 if(TARGET ostrel)
   install(TARGETS ostrel RUNTIME DESTINATION ${OSTREL_PROGRAM_DIR})
   if(DEFINED OSTREL_PAGE_DIR)
@@ -28,6 +26,11 @@ if(TARGET ostrel)
 endif()
 if(TARGET ostrel-cli)
   install(TARGETS ostrel-cli RUNTIME DESTINATION bin)
+  if(NOT TARGET ostrel)
+    # Without the window, the report's base maps still need the shipped
+    # sources, where ostrel-cli looks for them.
+    install(DIRECTORY ${OSTREL_PAGE_DIR}/maps DESTINATION ${OSTREL_PROGRAM_DIR}/res)
+  endif()
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/ostrel.desktop DESTINATION share/applications)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "import_road.hpp"
+#include "input_folder.hpp"
 #include "measurement.hpp"
 #include "recording_page.hpp"
 #include "text_checks.hpp"
@@ -91,24 +92,8 @@ public:
     int draws = 0;
 };
 
-// Each input's file is removed after its import; the folder goes at exit.
-char folderPath[] = "/tmp/ostrel-road-fuzz-XXXXXX";
-
-const std::string& Folder() {
-    static const std::string folder = [] {
-        OSTREL_REQUIRE(mkdtemp(folderPath) != nullptr);
-        std::atexit([] { rmdir(folderPath); });
-        return std::string(folderPath);
-    }();
-    return folder;
-}
-
 void RunRoad(const std::string& name, const std::string& bytes) {
-    const std::string path = Folder() + "/" + name;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    OSTREL_REQUIRE(file != nullptr);
-    OSTREL_REQUIRE(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-    std::fclose(file);
+    const std::string path = fuzzing::WriteInput(name, bytes);
 
     static LoadedMeasurement* m = new LoadedMeasurement;
     RecordingPageDocument page;

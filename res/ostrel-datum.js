@@ -10,7 +10,7 @@
 //
 // Positions are decimal degrees, latitude first; functions return
 // [latitude, longitude]. Pure functions: no state, no DOM, no Leaflet.
-// A classic script (file:// pages cannot load modules): it defines the
+// A classic script (no module loader is needed): it defines the
 // global OstrelDatum, and under Node it is also a CommonJS module.
 var OstrelDatum = (function () {
   'use strict';
@@ -158,6 +158,14 @@ var OstrelDatum = (function () {
     return nationalToWgs84(national[0], national[1]);
   }
 
+  // A position in the datum of one tile layer taken to that of another, by
+  // way of BD-09: what the view's centre needs when the base map changes.
+  function changeDatum(latitude, longitude, from, to) {
+    if (from === to) return [latitude, longitude];
+    var bd = from === 'GCJ02' ? shiftToMapServiceDatum(latitude, longitude) : convertToMapDatum(latitude, longitude);
+    return fromMapDatum(bd[0], bd[1], to);
+  }
+
   return Object.freeze({
     DATUMS: Object.freeze(['WGS84', 'GCJ02']),
     isOutsideShiftRegion: isOutsideShiftRegion,
@@ -168,7 +176,8 @@ var OstrelDatum = (function () {
     convertToMapDatum: convertToMapDatum,
     mapServiceToNationalDatum: mapServiceToNationalDatum,
     nationalToWgs84: nationalToWgs84,
-    fromMapDatum: fromMapDatum
+    fromMapDatum: fromMapDatum,
+    changeDatum: changeDatum
   });
 })();
 

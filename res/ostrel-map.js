@@ -3,30 +3,106 @@
 // BDMap_PopPoints(lat, lon) once per point (BD-09, "%lf" texts), then
 // BSMap_Stack2PolyLine(); each call must leave the page ready for the next,
 // whatever it was given.
+//
+// The base maps come from map-sources.js, which the program makes from its
+// map sources: their tiles are asked for at ostrel://tiles/<id>/{z}/{x}/{y}
+// and answered by the program. A layer switcher offers every source; the
+// track follows the chosen source's datum, and the choice is posted to the
+// program, which remembers it.
 (function (global) {
   'use strict';
 
-  var config = global.OstrelMapConfig || {};
-  var datum = String(config.datum || 'WGS84').toUpperCase();
-  if (OstrelDatum.DATUMS.indexOf(datum) < 0) {
-    console.warn('map-config.js: unknown datum ' + JSON.stringify(config.datum) + ', using WGS84');
-    datum = 'WGS84';
-  }
-
+  var SOURCE_ID = /^[a-z0-9][a-z0-9_-]{0,63}$/;
   var OUTLINE_STYLE = { color: '#d7301f', weight: 3, opacity: 0.9, fillColor: '#fc8d59', fillOpacity: 0.25 };
   var ROUTE_STYLE = { color: '#2166ac', weight: 4, opacity: 0.9 };
   var START_STYLE = { radius: 5, color: '#ffffff', weight: 2, fillColor: '#1a9850', fillOpacity: 1 };
   var END_STYLE = { radius: 8, color: '#ffffff', weight: 2, fillColor: '#d73027', fillOpacity: 1 };
   var FIT_PADDING = [24, 24];
   var SINGLE_POINT_ZOOM = 17;
-  var MAX_ZOOM = config.maxZoom || 18;
+  // The map zooms past a source's deepest tiles (they are drawn larger), so
+  // that a small field fills the view whatever the source.
+  var MAX_ZOOM = 20;
+  var NOTICE_SECONDS = 20;
 
-  var track = OstrelTrack.create(datum, function (text) { console.warn(text); });
-  var view = createView(global.L, global.document);
+  function warn(text) {
+    if (global.console) global.console.warn(text);
+  }
+
+  // A source as the program describes it, or null when it is not one.
+  function checkedSource(value) {
+    if (!value || typeof value !== 'object' || typeof value.id !== 'string' || !SOURCE_ID.test(value.id)) return null;
+    var datum = OstrelDatum.DATUMS.indexOf(value.datum) >= 0 ? value.datum : 'WGS84';
+    var zoom = function (z, fallback) { return typeof z === 'number' && z >= 0 && z <= 30 ? Math.floor(z) : fallback; };
+    var minZoom = zoom(value.minZoom, 0);
+    var maxZoom = Math.max(minZoom, zoom(value.maxZoom, 19));
+    return {
+      id: value.id,
+      name: typeof value.name === 'string' && value.name ? value.name : value.id,
+      datum: datum,
+      kind: value.kind === 'imagery' ? 'imagery' : 'street',
+      minZoom: minZoom,
+      maxZoom: maxZoom,
+      attribution: typeof value.attribution === 'string' ? value.attribution : '',
+      attributionUrl: typeof value.attributionUrl === 'string' && /^https?:\/\//.test(value.attributionUrl)
+        ? value.attributionUrl : ''
+    };
+  }
+
+  // Leaflet writes layer names and attributions as markup: texts go in
+  // escaped, so a name is only ever a name.
+  function escapeHtml(text) {
+    return String(text).replace(/[&<>"']/g, function (c) {
+      return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c];
+    });
+  }
+
+  function attributionHtml(source) {
+    var text = escapeHtml(source.attribution);
+    if (!source.attributionUrl || !text) return text;
+    return '<a href="' + escapeHtml(source.attributionUrl) + '" target="_blank" rel="noopener">' + text + '</a>';
+  }
+
+  function element(id) {
+    return global.document ? global.document.getElementById(id) : null;
+  }
 
   function showNote(id, visible) {
-    var note = global.document && global.document.getElementById(id);
+    var note = element(id);
     if (note) note.hidden = !visible;
+  }
+
+  var noticeTimer = null;
+  function showNotice(text) {
+    var note = element('map-notice');
+    if (!note) return;
+    note.textContent = String(text);
+    note.hidden = !text;
+    if (noticeTimer !== null && global.clearTimeout) global.clearTimeout(noticeTimer);
+    if (text && global.setTimeout) {
+      noticeTimer = global.setTimeout(function () { note.hidden = true; noticeTimer = null; }, NOTICE_SECONDS * 1000);
+    }
+  }
+
+  // The program listens for the choice of base map.
+  function postToProgram(text) {
+    var handlers = global.webkit && global.webkit.messageHandlers;
+    if (handlers && handlers.ostrel && typeof handlers.ostrel.postMessage === 'function') {
+      handlers.ostrel.postMessage(text);
+    }
+  }
+
+  var given = global.OstrelMapSources || {};
+  var sources = (Array.isArray(given.sources) ? given.sources : []).map(checkedSource).filter(Boolean);
+  var current = null;
+  for (var i = 0; i < sources.length; ++i) {
+    if (sources[i].id === given.chosen) current = sources[i];
+  }
+  if (!current && sources.length > 0) current = sources[0];
+
+  var track = OstrelTrack.create(current ? current.datum : 'WGS84', warn);
+  var view = createView(global.L, global.document);
+  if (Array.isArray(given.notices) && given.notices.length > 0) {
+    showNotice(given.notices.filter(function (n) { return typeof n === 'string'; }).join('\n'));
   }
 
   // Without Leaflet (a broken install) the page still takes the calls and
@@ -35,7 +111,7 @@
     var container = document && document.getElementById('map');
     if (!L || !container) {
       showNote('no-map-library', true);
-      return { clear: function () {}, draw: function () {} };
+      return { clear: function () {}, draw: function () {}, add: function () {}, zoom: function () { return null; } };
     }
 
     var map = L.map(container, { center: [35.0, 105.0], zoom: 4, maxZoom: MAX_ZOOM });
@@ -43,37 +119,103 @@
     // program is talking to.
     map.attributionControl.setPrefix(
       '<a href="https://leafletjs.com" target="_blank" rel="noopener">Leaflet</a>');
-    var tiles = L.tileLayer(config.tileUrl || '', {
-      attribution: config.attribution || '',
-      maxZoom: MAX_ZOOM
-    });
-    tiles.on('tileerror', function () { showNote('no-base-map', true); });
-    tiles.on('tileload', function () { showNote('no-base-map', false); });
-    tiles.addTo(map);
+    var switcher = L.control.layers(null, null, { collapsed: true });
+    var layers = [];  // [source, layer]
+
+    function tileLayer(source) {
+      // Below its own levels a source shows nothing (scaling its tiles down
+      // would take thousands of them for one view); above them its deepest
+      // tiles are drawn larger.
+      var layer = L.tileLayer('ostrel://tiles/' + source.id + '/{z}/{x}/{y}', {
+        attribution: attributionHtml(source),
+        minZoom: source.minZoom,
+        maxZoom: MAX_ZOOM,
+        maxNativeZoom: source.maxZoom
+      });
+      layer.on('tileerror', function () { showNote('no-base-map', true); });
+      layer.on('tileload', function () { showNote('no-base-map', false); });
+      layers.push([source, layer]);
+      switcher.addBaseLayer(layer, escapeHtml(source.name));
+      return layer;
+    }
+
+    function sourceOf(layer) {
+      for (var i = 0; i < layers.length; ++i) {
+        if (layers[i][1] === layer) return layers[i][0];
+      }
+      return null;
+    }
+
+    for (var i = 0; i < sources.length; ++i) {
+      var layer = tileLayer(sources[i]);
+      if (sources[i] === current) layer.addTo(map);
+    }
+    if (!current) showNote('no-base-map', true);
+    switcher.addTo(map);
     L.control.scale({ imperial: false }).addTo(map);
 
-    var layer = L.layerGroup().addTo(map);
+    var trackLayer = L.layerGroup().addTo(map);
+
+    function drawTrack(points, vehicle, fit) {
+      trackLayer.clearLayers();
+      if (points.length === 0) return;
+      if (vehicle) {
+        trackLayer.addLayer(L.polyline(points, ROUTE_STYLE));
+      } else {
+        trackLayer.addLayer(L.polygon(points, OUTLINE_STYLE));
+        trackLayer.addLayer(L.circleMarker(points[points.length - 1], END_STYLE));
+        trackLayer.addLayer(L.circleMarker(points[0], START_STYLE));
+      }
+      if (!fit) return;
+      if (points.length === 1) {
+        map.setView(points[0], SINGLE_POINT_ZOOM);
+      } else {
+        map.fitBounds(L.latLngBounds(points), { padding: FIT_PADDING, maxZoom: MAX_ZOOM });
+      }
+    }
+
+    // The user picked another base map: the track and the view move to its
+    // datum, so the field stays where it was on the screen.
+    map.on('baselayerchange', function (event) {
+      var source = sourceOf(event.layer);
+      if (!source || source === current) return;
+      var from = current ? current.datum : track.datum();
+      current = source;
+      showNote('no-base-map', false);
+      if (source.datum !== from) {
+        var centre = map.getCenter();
+        var moved = OstrelDatum.changeDatum(centre.lat, centre.lng, from, source.datum);
+        map.setView(moved, map.getZoom(), { animate: false });
+        track.setDatum(source.datum);
+        if (track.isDrawn()) drawTrack(track.points(), track.isVehicle(), false);
+      }
+      postToProgram('base-map:' + source.id);
+    });
 
     return {
-      clear: function () { layer.clearLayers(); },
+      clear: function () { trackLayer.clearLayers(); },
+      draw: function (points, vehicle) { drawTrack(points, vehicle, true); },
+      zoom: function () { return map.getZoom(); },
 
-      draw: function (points, vehicle) {
-        layer.clearLayers();
-        if (points.length === 0) return;
-        if (vehicle) {
-          layer.addLayer(L.polyline(points, ROUTE_STYLE));
-        } else {
-          layer.addLayer(L.polygon(points, OUTLINE_STYLE));
-          layer.addLayer(L.circleMarker(points[points.length - 1], END_STYLE));
-          layer.addLayer(L.circleMarker(points[0], START_STYLE));
+      // A source added while the page is shown: offered and shown.
+      add: function (source) {
+        for (var i = 0; i < layers.length; ++i) {
+          if (layers[i][0].id === source.id) {
+            if (!map.hasLayer(layers[i][1])) switchTo(layers[i][1]);
+            return;
+          }
         }
-        if (points.length === 1) {
-          map.setView(points[0], Math.min(SINGLE_POINT_ZOOM, MAX_ZOOM));
-        } else {
-          map.fitBounds(L.latLngBounds(points), { padding: FIT_PADDING, maxZoom: MAX_ZOOM });
-        }
+        switchTo(tileLayer(source));
       }
     };
+
+    function switchTo(layer) {
+      for (var i = 0; i < layers.length; ++i) {
+        if (layers[i][1] !== layer && map.hasLayer(layers[i][1])) map.removeLayer(layers[i][1]);
+      }
+      layer.addTo(map);
+      map.fire('baselayerchange', { layer: layer, name: escapeHtml(sourceOf(layer).name) });
+    }
   }
 
   // "1": vehicle track, drawn as a route line; "0": field measurement, drawn
@@ -95,11 +237,46 @@
     track.markDrawn();
   };
 
+  // A map source the program added (a dropped MBTiles file or tile folder),
+  // as the JSON text of one source: offered in the switcher and shown.
+  global.OstrelAddBaseMap = function (sourceJson) {
+    var source = null;
+    try {
+      source = typeof sourceJson === 'string' ? checkedSource(JSON.parse(sourceJson)) : null;
+    } catch (e) {
+      source = null;
+    }
+    if (!source) {
+      warn('OstrelAddBaseMap: not a map source');
+      return;
+    }
+    for (var i = 0; i < sources.length; ++i) {
+      if (sources[i].id === source.id) source = sources[i];
+    }
+    if (sources.indexOf(source) < 0) sources.push(source);
+    view.add(source);
+  };
+
+  // A one-line notice from the program (a map file it refused), shown as
+  // text for a while.
+  global.OstrelShowNotice = function (text) {
+    showNotice(typeof text === 'string' ? text : '');
+  };
+
   // For tests and diagnostics, as JSON text: {"mode": "0"|"1", "received":
   // [[bdLat, bdLon], ...] as parsed, "points": the same in the tiles' datum,
   // "drawn": BSMap_Stack2PolyLine ran since the last reset (also for an empty
-  // track), "datum": "WGS84"|"GCJ02", "ignored": points refused as not numbers}.
+  // track), "datum": "WGS84"|"GCJ02", "ignored": points refused as not
+  // numbers, "source": the id of the base map shown or null, "zoom": the
+  // map's zoom or null, "sources": the ids offered, "notice": the notice
+  // shown, or ""}.
   global.OstrelMapState = function () {
-    return track.stateJson();
+    var state = JSON.parse(track.stateJson());
+    var notice = element('map-notice');
+    state.source = current ? current.id : null;
+    state.zoom = view.zoom();
+    state.sources = sources.map(function (s) { return s.id; });
+    state.notice = notice && !notice.hidden ? String(notice.textContent) : '';
+    return JSON.stringify(state);
   };
 })(this);

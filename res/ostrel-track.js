@@ -38,7 +38,8 @@ var OstrelTrack = (function (datumFunctions) {
     return JSON.stringify(value.length > 40 ? value.slice(0, 40) + '...' : value);
   }
 
-  // datum: "WGS84" or "GCJ02", the datum the tiles expect.
+  // datum: "WGS84" or "GCJ02", the datum the tiles expect; it changes with
+  // the base map (setDatum), and the points with it.
   function create(datum, warn) {
     var mode = MODE_FIELD;
     var received = [];   // [bdLatitude, bdLongitude] as parsed
@@ -47,7 +48,13 @@ var OstrelTrack = (function (datumFunctions) {
     var drawn = false;
 
     return {
-      datum: datum,
+      datum: function () { return datum; },
+
+      // The same BD-09 points, taken back to another datum.
+      setDatum: function (newDatum) {
+        datum = newDatum;
+        points = received.map(function (p) { return datumFunctions.fromMapDatum(p[0], p[1], datum); });
+      },
 
       // Anything but "1" is a field measurement: the program sends "0" for
       // every kind that is not a vehicle track.
@@ -78,6 +85,7 @@ var OstrelTrack = (function (datumFunctions) {
       },
 
       markDrawn: function () { drawn = true; },
+      isDrawn: function () { return drawn; },
 
       mode: function () { return mode; },
       isVehicle: function () { return mode === MODE_VEHICLE; },

@@ -1,12 +1,16 @@
 #include "explorer.hpp"
 
 #include <glib.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
 
 #include <algorithm>
+
+#include "web_engine.hpp"
 
 namespace ostrel {
 namespace {
@@ -15,34 +19,143 @@ bool IsWebAddress(const wxString& url) {
     return url.StartsWith("http://") || url.StartsWith("https://");
 }
 
+// The name the page posts its messages to.
+constexpr const char* kMessageHandlerName = "ostrel";
+
+template <typename Hooks>
+void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    const Hooks& hooks = **static_cast<std::shared_ptr<Hooks>*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!hooks.onPageMessage || !jsc_value_is_string(value)) return;
+    gchar* text = jsc_value_to_string(value);
+    const std::string message(text ? text : "");
+    g_free(text);
+    hooks.onPageMessage(message);
+}
+
+template <typename Hooks>
+void OnMapped(GtkWidget*, gpointer data) {
+    const Hooks& hooks = **static_cast<std::shared_ptr<Hooks>*>(data);
+    if (hooks.onMapped) hooks.onMapped();
+}
+
+// The parent window has drawn itself: the view is made once the drawing is
+// done, from the main loop, not inside it.
+template <typename Hooks>
+gboolean OnParentDrawn(GtkWidget*, cairo_t*, gpointer data) {
+    const std::shared_ptr<Hooks>& hooks = *static_cast<std::shared_ptr<Hooks>*>(data);
+    if (hooks->onParentDrawn && !hooks->viewScheduled) {
+        hooks->viewScheduled = true;
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE,
+            [](gpointer shared) -> gboolean {
+                const std::shared_ptr<Hooks>& later = *static_cast<std::shared_ptr<Hooks>*>(shared);
+                if (later->onParentDrawn) later->onParentDrawn();
+                return G_SOURCE_REMOVE;
+            },
+            new std::shared_ptr<Hooks>(hooks), [](gpointer shared) { delete static_cast<std::shared_ptr<Hooks>*>(shared); });
+    }
+    return FALSE;
+}
+
+// Connects a signal to a handler that gets its own reference to the hooks,
+// dropped when the signal's object goes.
+template <typename Hooks>
+void ConnectHooks(gpointer instance, const char* signal, GCallback handler, const std::shared_ptr<Hooks>& hooks) {
+    g_signal_connect_data(
+        instance, signal, handler, new std::shared_ptr<Hooks>(hooks),
+        [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Hooks>*>(data); }, GConnectFlags(0));
+}
+
 }  // namespace
 
 CExplorer1::CExplorer1() = default;
-CExplorer1::~CExplorer1() = default;
+CExplorer1::~CExplorer1() {
+    *m_hooks = Hooks();
+}
 
 bool CExplorer1::Create(wxWindow* parent, int id, const wxRect& templateRect) {
     m_templateRect = templateRect;
+    m_size = templateRect.GetSize();
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return false;
-    m_view = wxWebView::New(parent, id, wxString(), templateRect.GetPosition(),
-                            templateRect.GetSize(), wxWebViewBackendDefault, wxBORDER_NONE);
-    if (!m_view) return false;
+    m_parent = parent;
+    m_id = id;
+    m_previousSibling = parent->GetChildren().empty() ? nullptr : parent->GetChildren().back();
+    // Making a web view starts the engine, which takes longer than showing
+    // the whole window: the window is shown first, with the map's place
+    // empty, and the view is made once the window has drawn itself.
+    m_document = std::make_unique<WebViewPageDocument>(nullptr);
+    m_hooks->onParentDrawn = [this] { MakeView(); };
+    ConnectHooks(parent->GetHandle(), "draw", G_CALLBACK(OnParentDrawn<Hooks>), m_hooks);
+    return true;
+}
+
+void CExplorer1::MakeView() {
+    m_hooks->onParentDrawn = nullptr;
+    if (m_view) return;
+    ConfigureWebContext();
+    m_view = wxWebView::New(m_parent, m_id, wxString(), m_templateRect.GetPosition(), m_size,
+                            wxWebViewBackendDefault, wxBORDER_NONE);
+    if (!m_view) {
+        if (m_state == LoadState::Loading) m_state = LoadState::Failed;
+        return;
+    }
+    // Its place in the tab order is the template's, as if made with the rest.
+    if (m_previousSibling) {
+        m_view->MoveAfterInTabOrder(m_previousSibling);
+    } else if (m_parent->GetChildren().front() != m_view) {
+        m_view->MoveBeforeInTabOrder(m_parent->GetChildren().front());
+    }
+    auto* webView = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
+    ConfigureWebSettings(webView);
+    // WebKit's own message handler, not wx's: wx's puts a script of its own
+    // into the page, which the page's policy rightly refuses to run.
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(webView);
+    webkit_user_content_manager_register_script_message_handler(content, kMessageHandlerName);
+    ConnectHooks(content, "script-message-received::ostrel", G_CALLBACK(OnScriptMessage<Hooks>), m_hooks);
+    m_hooks->onMapped = [this] { LoadWhenReady(); };
+    ConnectHooks(webView, "map", G_CALLBACK(OnMapped<Hooks>), m_hooks);
     // The engine's own menu offers Reload and Back, which would wipe the
     // drawn track; the page needs no menu of its own.
     m_view->EnableContextMenu(false);
-    m_document = std::make_unique<WebViewPageDocument>(m_view);
+    m_document->SetView(m_view);
+    // The view starts by loading a blank page; a load asked for before that
+    // one has ended would be lost to it.
+    m_blankPending = webkit_web_view_is_loading(webView);
     m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& e) { OnNavigating(e); });
     m_view->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& e) { OnLoaded(e); });
     m_view->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& e) { OnError(e); });
     m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, [this](wxWebViewEvent& e) { OnNewWindow(e); });
-    return true;
+    LoadWhenReady();
 }
 
 void CExplorer1::GoToAddress(const std::string& url) {
-    if (!m_view) return;
+    if (!m_parent) return;
     m_address = url;
     m_state = LoadState::Loading;
-    m_document->SetLoaded(false);
-    m_view->LoadURL(wxString::FromUTF8(url));
+    if (m_document) m_document->SetLoaded(false);
+    m_loadIssued = false;
+    LoadWhenReady();
+}
+
+// A load is handed to the engine once the view's blank start has ended and
+// the view is on screen: the page is loaded while the window is shown, not
+// before it (and WebKit drawing without compositing has been seen to never
+// start a load asked of a hidden view).
+bool CExplorer1::ReadyToLoad() const {
+    if (!m_view) return false;
+    auto* webView = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
+    return !m_blankPending && gtk_widget_get_mapped(GTK_WIDGET(webView));
+}
+
+void CExplorer1::LoadWhenReady() {
+    if (!m_view || m_state != LoadState::Loading || m_loadIssued || !ReadyToLoad()) return;
+    m_loadIssued = true;
+    m_view->LoadURL(wxString::FromUTF8(m_address));
+}
+
+void CExplorer1::SetPageMessageHandler(PageMessageHandler handler) {
+    m_hooks->onPageMessage = std::move(handler);
 }
 
 PageDocument* CExplorer1::DocumentDispatch() {
@@ -50,15 +163,13 @@ PageDocument* CExplorer1::DocumentDispatch() {
 }
 
 void CExplorer1::ApplyWidth(int width) {
-    if (!m_view) return;
-    const wxSize size = m_view->GetSize();
-    m_view->SetSize(m_templateRect.x, m_templateRect.y, std::clamp(width, 0, m_templateRect.width), size.y);
+    m_size.x = std::clamp(width, 0, m_templateRect.width);
+    if (m_view) m_view->SetSize(m_templateRect.x, m_templateRect.y, m_size.x, m_size.y);
 }
 
 void CExplorer1::ApplyHeight(int height) {
-    if (!m_view) return;
-    const wxSize size = m_view->GetSize();
-    m_view->SetSize(m_templateRect.x, m_templateRect.y, size.x, std::clamp(height, 0, m_templateRect.height));
+    m_size.y = std::clamp(height, 0, m_templateRect.height);
+    if (m_view) m_view->SetSize(m_templateRect.x, m_templateRect.y, m_size.x, m_size.y);
 }
 
 bool CExplorer1::WaitUntilLoaded(int timeoutMs) {
@@ -88,16 +199,30 @@ void CExplorer1::OnNavigating(wxWebViewEvent& event) {
 }
 
 void CExplorer1::OnLoaded(wxWebViewEvent& event) {
-    // The blank page a new view starts with can finish after our page was
-    // asked for; its end is not our page's.
+    // The blank page a new view starts with: our page may be asked for now.
+    if (m_blankPending) {
+        m_blankPending = false;
+        LoadWhenReady();
+        return;
+    }
+    // Its end is not our page's.
     if (event.GetURL() == wxWebViewDefaultURLStr && m_address != wxWebViewDefaultURLStr) return;
     // A failed load still ends with the engine's error page: that is a
     // document too (its calls fail by name), but not the map page.
-    if (m_state == LoadState::Loading) m_state = LoadState::Loaded;
+    if (m_state == LoadState::Loading) {
+        m_state = LoadState::Loaded;
+        m_loadedAt = std::chrono::steady_clock::now();
+    }
     m_document->SetLoaded(true);
 }
 
 void CExplorer1::OnError(wxWebViewEvent& event) {
+    if (m_blankPending) {
+        m_blankPending = false;
+        LoadWhenReady();
+        event.Skip();
+        return;
+    }
     if (m_state == LoadState::Loading) m_state = LoadState::Failed;
     event.Skip();
 }

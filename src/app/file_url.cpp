@@ -1,9 +1,5 @@
 #include "file_url.hpp"
 
-#include <unistd.h>
-
-#include <climits>
-
 namespace ostrel {
 namespace {
 
@@ -13,18 +9,6 @@ bool KeptAsIs(unsigned char c) {
 }
 
 }  // namespace
-
-std::string ExecutableFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || length == static_cast<ssize_t>(sizeof path)) return {};
-    return std::string(FolderOf(std::string_view(path, static_cast<size_t>(length))));
-}
-
-std::string_view FolderOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
 
 std::string FileUrlOf(std::string_view absolutePath) {
     static const char kHex[] = "0123456789ABCDEF";

@@ -1,20 +1,14 @@
-// Where the program's own files are, and how a local path becomes a URL the
-// web view can load.
+// How a local path becomes a URL the web view can load. Files that ship
+// beside the program (res/BMap.html, the icons, the font aliases) are found
+// from ExecutableFolder().
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "program_folder.hpp"
+
 namespace ostrel {
-
-// The folder of the running executable, with its trailing '/', read from
-// /proc/self/exe; empty when the link cannot be read. Files that ship beside
-// the program (res/BMap.html, the icons, the font aliases) are found from it.
-std::string ExecutableFolder();
-
-// The folder part of a path: everything up to and including its last '/';
-// empty for a path without one.
-std::string_view FolderOf(std::string_view path);
 
 // A file:// URL for an absolute path (UTF-8 bytes). Every byte outside the
 // URL's unreserved set and '/' is percent-encoded, so spaces, '#', '%', '?'

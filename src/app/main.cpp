@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
     // of the window each time it settles.
     const ostrel::TestReport report;
     wxEntry(argc, argv);
-    return ostrel::COstrelApp::WindowRan() ? 0 : 1;
+    return ostrel::COstrelApp::ExitStatus();
 }

@@ -3,17 +3,35 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <cstdio>
+#include <vector>
+
+#include "base_maps.hpp"
+#include "command_line.hpp"
 #include "ostreldlg.hpp"
 #include "trace.hpp"
 
 namespace ostrel {
 
 bool COstrelApp::s_windowRan = false;
+int COstrelApp::s_exitStatus = 1;
 
 bool COstrelApp::OnInit() {
-    // No base OnInit: the program takes no options of its own; a file named
-    // on the command line (a file manager's "Open with") is imported once the
-    // window is up.
+    // No base OnInit: the command line is read here (command_line.hpp), after
+    // the toolkit took its own options; a file named on it (a file manager's
+    // "Open with") is imported once the window is up.
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
+    const CommandLine command = ParseCommandLine(arguments);
+    if (!command.error.empty()) {
+        std::fprintf(stderr, "ostrel: %s\n%s\n", command.error.c_str(), CommandLineUsage());
+        s_exitStatus = 2;
+        return false;
+    }
+    if (!command.map.empty()) {
+        std::string error;
+        if (!BaseMaps::Process().ChooseAtStart(command.map, &error)) std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+    }
     // Failures are never shown to the user in a box: what wx would log goes
     // to standard error with the program's own trace lines.
     delete wxLog::SetActiveTarget(new wxLogStderr);
@@ -24,10 +42,11 @@ bool COstrelApp::OnInit() {
         OSTREL_TRACE("警告: 如果您在对话框上使用 MFC 控件，则无法 #define _AFX_NO_MFC_CONTROLS_IN_DIALOGS。\n");
         return false;
     }
-    if (argc > 1) dlg.SetStartupFile(argv[1].utf8_string());
+    if (!command.file.empty()) dlg.SetStartupFile(command.file);
     SetTopWindow(&dlg);
     dlg.ShowModal();
     s_windowRan = true;
+    s_exitStatus = 0;
     return false;
 }
 

@@ -14,8 +14,13 @@ public:
     // Whether the main window was made and run: the process's exit status.
     static bool WindowRan() { return s_windowRan; }
 
+    // The process's exit status: 0 once the window ran, 2 for a command line
+    // that was not understood, 1 when the window could not be made.
+    static int ExitStatus() { return s_exitStatus; }
+
 private:
     static bool s_windowRan;
+    static int s_exitStatus;
 };
 
 }  // namespace ostrel

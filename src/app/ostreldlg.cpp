@@ -16,12 +16,15 @@
 
 #include "about_dlg.hpp"
 #include "app_icon.hpp"
+#include "base_map_page.hpp"
+#include "base_maps.hpp"
 #include "dialog_units.hpp"
-#include "file_url.hpp"
 #include "output_file.hpp"
 #include "plot_panel.hpp"
+#include "report_printing.hpp"
 #include "resource.hpp"
 #include "track_export.hpp"
+#include "scheme_address.hpp"
 #include "window_snapshot.hpp"
 
 namespace ostrel {
@@ -70,7 +73,8 @@ private:
     COstrelDlg& m_window;
 };
 
-// A file dropped onto the window is imported as if chosen in the dialog.
+// A file dropped onto the window is imported as if chosen in the dialog;
+// an MBTiles file or a tile folder is added to the base maps and shown.
 class MeasurementDropTarget : public wxFileDropTarget {
 public:
     explicit MeasurementDropTarget(COstrelDlg& window) : m_window(window) {}
@@ -78,7 +82,11 @@ public:
         if (names.empty()) return false;
         // After the drop has been answered: the import may take a moment.
         const std::string path = names[0].utf8_string();
-        m_window.CallAfter([this, path] { m_window.ImportFile(path); });
+        if (BaseMaps::LooksLikeMap(path)) {
+            m_window.CallAfter([this, path] { AddBaseMapToPage(m_window.Explorer(), path, kPageLoadWaitMs); });
+        } else {
+            m_window.CallAfter([this, path] { m_window.ImportFile(path); });
+        }
         return true;
     }
 
@@ -109,8 +117,10 @@ bool COstrelDlg::Create() {
     // window's own menu (right click) and on F1.
     Bind(wxEVT_CONTEXT_MENU, &COstrelDlg::OnContextMenu, this);
     Bind(wxEVT_MENU, &COstrelDlg::OnMenuCommand, this, IDM_SHOW_ABOUT);
-    wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT);
-    SetAcceleratorTable(wxAcceleratorTable(1, &help));
+    // The field report of the current measurement, from the menu and Ctrl+P.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintMeasurementReport(this, *m_measurement); }, IDM_PRINT_REPORT);
+    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT}, {wxACCEL_CTRL, 'P', IDM_PRINT_REPORT}};
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
     // Escape and the close box end the run like the exit button.
     SetEscapeId(IDOK);
     SetDropTarget(new MeasurementDropTarget(*this));
@@ -209,7 +219,10 @@ void COstrelDlg::ShowStartTime() {
 void COstrelDlg::LoadMapPage() {
     m_explorer.ApplyWidth(640);
     m_explorer.ApplyHeight(480);
-    m_explorer.GoToAddress(FileUrlOf(ExecutableFolder() + "res/BMap.html"));
+    // The page beside the program, through the program's own scheme, which
+    // also answers its tiles.
+    ConnectBaseMaps(m_explorer);
+    m_explorer.GoToAddress(std::string(kMapPageAddress));
 }
 
 int COstrelDlg::BindPlotPanel() {
@@ -311,6 +324,7 @@ void COstrelDlg::OnExit(wxCommandEvent&) {
 void COstrelDlg::OnContextMenu(wxContextMenuEvent&) {
     wxMenu menu;
     menu.Append(IDM_SHOW_ABOUT, wxString::FromUTF8(kAboutItemText));
+    menu.Append(IDM_PRINT_REPORT, wxString::FromUTF8(kReportItemText));
     PopupMenu(&menu);
 }
 

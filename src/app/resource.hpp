@@ -23,6 +23,8 @@ constexpr int IDC_RESULTS_GROUP = 1007;
 constexpr int IDC_PLOT_GROUP = 1008;
 // Beyond the template: the export of the current measurement.
 constexpr int IDC_EXPORT = 1009;
+// Beyond the template: the field report of the current measurement (menu, Ctrl+P).
+constexpr int IDM_PRINT_REPORT = 1010;
 
 // The About item's command; system-menu commands are compared after masking
 // the low four bits, which the platform keeps for itself.
@@ -32,6 +34,7 @@ constexpr unsigned kSysCommandMask = 0xFFF0;
 constexpr const char* kMainCaption = "高精度北斗GPS测亩仪PC客户端";
 constexpr const char* kAboutCaption = "关于 Ostrel";
 constexpr const char* kAboutItemText = "关于 Ostrel(&A)...";  // string IDS_ABOUT_ITEM
+constexpr const char* kReportItemText = "报告...\tCtrl+P";
 
 // What a template control is; the dialog makes the matching wx window.
 enum class ControlKind {

@@ -7,8 +7,11 @@
 #include <wx/toplevel.h>
 #include <wx/webview.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <SDL.h>
@@ -24,6 +27,22 @@ namespace {
 constexpr int kPageWaitMs = 15000;
 constexpr const char* kPageFunctions[] = {"BDMap_Rst", "BDMap_PopPoints", "BSMap_Stack2PolyLine",
                                           "OstrelMapState"};
+
+// Milliseconds from the process's start (the kernel's record of it) to a
+// moment of the steady clock.
+double MillisecondsFromStartTo(std::chrono::steady_clock::time_point moment) {
+    std::ifstream statFile("/proc/self/stat");
+    const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    // Field 22, the start time in clock ticks since boot, counted after the
+    // command name's closing parenthesis.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;
+    double uptime = 0;
+    std::ifstream("/proc/uptime") >> uptime;
+    const double sinceStart = (uptime - std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000;
+    return sinceStart - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - moment).count();
+}
 
 std::string Field(const wxString& text) {
     std::string out;
@@ -104,6 +123,7 @@ void WriteReport(COstrelDlg& window, const std::string& path) {
 
     std::fprintf(out, "page\t%s\t%d\n", Field(wxString::FromUTF8(explorer.Address())).c_str(),
                  explorer.IsLoaded() ? 1 : 0);
+    if (explorer.IsLoaded()) std::fprintf(out, "startup\t%.0f\n", MillisecondsFromStartTo(explorer.LoadedAt()));
     PageDocument* document = explorer.DocumentDispatch();
     PageScript* script = document ? document->Script() : nullptr;
     for (const char* name : kPageFunctions) {

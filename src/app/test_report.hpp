@@ -13,6 +13,8 @@
 //   control   id, class, label, x, y, width, height, face, cell height,
 //             weight, default (1 or 0)        -- in creation (= tab) order
 //   page      address, loaded (1 or 0)
+//   startup   milliseconds from the process's start to its page loaded
+//             (only once loaded)
 //   function  name, lookup result (0 found, else the failure code)
 //   font      requested face, face fontconfig gives, characters it lacks
 //             among those the window shows in it

@@ -34,6 +34,9 @@ public:
     // The web view reports its loads; only a finished load makes a document.
     void SetLoaded(bool loaded) { m_loaded = loaded; }
 
+    // The view, once it is made (a document may be handed out before).
+    void SetView(wxWebView* view) { m_view = view; }
+
     // The longest wait for one evaluation's answer.
     void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 

@@ -1,9 +1,10 @@
-// ostrel-cli inspect: one measurement file walked down the import road, with
-// a recording page in place of the map: what the program would show, and
-// exactly what the map page would be told.
+// ostrel-cli inspect: one measurement file (or a log of another receiver)
+// walked down the import road, with a recording page in place of the map:
+// what the program would show, and exactly what the map page would be told.
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli_support.hpp"
 #include "fixed_text.hpp"
@@ -46,10 +47,34 @@ PointTexts MapTexts(const TrackPoint& point) {
 
 std::string Json(std::string_view text) { return JsonString(text, JsonTextMode::Data); }
 
+// What the reading left out, each count with its name in machine-read output.
+struct LeftOutCount {
+    const char* key;    // JSON
+    const char* words;  // text
+    int count;
+};
+
+std::vector<LeftOutCount> LeftOutCounts(const LeftOut& leftOut) {
+    return {
+        {"beyondTable", "beyond the table", leftOut.beyondTable},
+        {"unreadable", "unreadable", leftOut.unreadable},
+        {"offEarth", "off Earth", leftOut.offEarth},
+        {"noFix", "without a fix", leftOut.noFix},
+        {"badChecksums", "with a bad checksum", leftOut.badChecksums},
+    };
+}
+
 void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& page) {
     const Measurement& m = loaded.records;
-    std::printf("file: %s\nkind: %s\nstamp: %s\npoints: %d\nresults:\n", loaded.path.c_str(),
-                MeasurementKindName(loaded.kind), StampText(m.stamp, ' ').c_str(), m.table.count);
+    std::printf("file: %s\nformat: %s\nkind: %s\nstamp: %s\npoints: %d\nall points: %zu\nleft out:",
+                loaded.path.c_str(), SourceFormatTitle(loaded.format), MeasurementKindName(loaded.kind),
+                StampText(m.stamp, ' ').c_str(), m.table.count, loaded.AllPoints().size());
+    bool first = true;
+    for (const LeftOutCount& c : LeftOutCounts(loaded.leftOut)) {
+        std::printf("%s %d %s", first ? "" : ",", c.count, c.words);
+        first = false;
+    }
+    std::printf("\nresults:\n");
     const std::string results = ResultsTextAsUtf8(m.results);
     size_t start = 0;
     while (start < results.size()) {
@@ -73,9 +98,15 @@ void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
 
 void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& page) {
     const Measurement& m = loaded.records;
-    std::printf("{\"file\":%s,\"kind\":\"%s\",\"stamp\":\"%s\",\"results\":%s,\"count\":%d,\"points\":[",
-                Json(loaded.path).c_str(), MeasurementKindName(loaded.kind), StampText(m.stamp, 'T').c_str(),
-                Json(ResultsTextAsUtf8(m.results)).c_str(), m.table.count);
+    std::printf("{\"file\":%s,\"format\":\"%s\",\"kind\":\"%s\",\"stamp\":\"%s\",\"results\":%s,\"leftOut\":{",
+                Json(loaded.path).c_str(), SourceFormatName(loaded.format), MeasurementKindName(loaded.kind),
+                StampText(m.stamp, 'T').c_str(), Json(ResultsTextAsUtf8(m.results)).c_str());
+    bool firstCount = true;
+    for (const LeftOutCount& c : LeftOutCounts(loaded.leftOut)) {
+        std::printf("%s\"%s\":%d", firstCount ? "" : ",", c.key, c.count);
+        firstCount = false;
+    }
+    std::printf("},\"allPoints\":%zu,\"count\":%d,\"points\":[", loaded.AllPoints().size(), m.table.count);
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
         const PointTexts texts = MapTexts(p);
@@ -124,8 +155,8 @@ int RunInspectCommand(int argc, char** argv) {
 
 const CommandRegistration kRegistration{
     "inspect", "FILE [--json]",
-    "walks one measurement file down the import road and prints its kind, stamp, results, points "
-    "and the map page's calls",
+    "walks one measurement file, or an NMEA 0183, GPX, KML or GeoJSON log, down the import road and "
+    "prints its format, kind, stamp, what was left out, results, points and the map page's calls",
     RunInspectCommand};
 
 }  // namespace

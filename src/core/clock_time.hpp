@@ -23,6 +23,21 @@ struct LocalDateTime {
     int second = 0;
 };
 
+// A day of the proleptic Gregorian calendar.
+struct CivilDate {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+};
+
+// The days of a month (28 to 31) of a year; `month` is 1..12.
+int DaysInMonth(int year, int month);
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back, for any
+// date a `long` holds (H. Hinnant's days-from-civil algorithms).
+long DaysFromCivil(int year, int month, int day);
+CivilDate CivilFromDays(long days);
+
 // True for a real calendar date (Gregorian, years 1 to 9999) and a time of
 // day from 00:00:00 to 23:59:59.
 bool IsValidDateTime(const LocalDateTime& time);

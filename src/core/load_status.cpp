@@ -19,19 +19,25 @@ std::string KindWordList() {
     return words;
 }
 
+// A refusal: why the name is no device file's, and that the content is no log either.
+std::string Refusal(const std::string& nameProblem) {
+    return "neither a measurement file's name (it has " + nameProblem +
+           ") nor a log Ostrel reads (NMEA 0183, GPX, KML or GeoJSON)";
+}
+
 std::string Reason(const LoadState& state) {
     switch (state.status) {
         case LoadStatus::NothingLoaded: return "no measurement has been loaded";
         case LoadStatus::Loaded: return "";
-        case LoadStatus::NoNmeaInName: return "not a measurement file's name (it has no \".nmea\")";
-        case LoadStatus::NoKindWord:
-            return "not a measurement file's name (it has no kind word: " + KindWordList() + ")";
-        case LoadStatus::NoStampWord: return "not a measurement file's name (it has no \"测量\")";
+        case LoadStatus::NoNmeaInName: return Refusal("no \".nmea\"");
+        case LoadStatus::NoKindWord: return Refusal("no kind word: " + KindWordList());
+        case LoadStatus::NoStampWord: return Refusal("no \"测量\"");
         case LoadStatus::CannotOpen: return std::string("cannot open: ") + std::strerror(state.error);
         case LoadStatus::NotRegularFile: return "cannot open: not a regular file";
         case LoadStatus::TooLarge:
             return "cannot open: larger than " + std::to_string(kLargestInputFile >> 20) + " MiB";
         case LoadStatus::ReadFailed: return std::string("cannot read: ") + std::strerror(state.error);
+        case LoadStatus::MalformedLog: return "cannot read the log";
     }
     return "";
 }

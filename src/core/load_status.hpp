@@ -11,17 +11,24 @@ enum class LoadStatus {
     NothingLoaded,  // no file has been loaded yet
     Loaded,         // the records hold the file
 
-    // The name is no measurement file's: nothing was done, no file touched.
+    // Refused: the name is no measurement file's, and the file's first bytes
+    // are no log of another receiver that Ostrel reads. Nothing was done.
     NoNmeaInName,  // the name holds no ".nmea"
     NoKindWord,    // ".nmea", but none of the kind words 面积, 车载, 长宽, 距离
     NoStampWord,   // no "测量" for the stamp to be read from
 
-    // The name was taken and the records started (the stamp line alone), but
-    // the file was not read, or not to its end.
+    // The file was not read, or not to its end. For a device file the name
+    // was taken and the records started (the stamp line alone); for any
+    // other name nothing was done, since nothing showed a measurement.
     CannotOpen,      // the open failed; `error` is its errno (EISDIR for a folder)
     NotRegularFile,  // a named pipe, a device, a socket: nothing is read from it
     TooLarge,        // larger than kLargestInputFile, at the open or while being read
     ReadFailed,      // a read failed; `error` is its errno
+
+    // A log of another receiver, told by its first bytes, that its parser
+    // cannot read as a whole (a truncated XML or JSON file): `detail` holds
+    // the format and the parser's message with its line. Nothing was done.
+    MalformedLog,
 };
 
 struct LoadState {
@@ -30,13 +37,14 @@ struct LoadState {
     std::string detail;  // a reader's own message (a parser's, with its line), where it gives one
 };
 
-// True for the statuses that refuse a path for its name alone.
+// True for the statuses that refuse a path as no measurement at all: its
+// name is no device file's and its content no log's.
 bool IsRefusedByName(LoadStatus status);
 
 // One line of English that says why the file is not loaded, such as "cannot
-// open: Permission denied" or "not a measurement file's name (it has no
-// \"测量\")", without the path; a reader's detail follows a colon. Empty for
-// a file loaded. The window words the same statuses in Chinese.
+// open: Permission denied" or "neither a measurement file's name (it has no
+// \"测量\") nor a log Ostrel reads (...)", without the path; a reader's
+// detail follows a colon. Empty for a file loaded.
 std::string DescribeLoadFailure(const LoadState& state);
 
 }  // namespace ostrel

@@ -20,6 +20,7 @@ void BeginLoad(LoadedMeasurement& measurement, const std::string& path, SourceFo
     measurement.logPoints.clear();
     measurement.pointTimes.clear();
     measurement.utcOffsetMinutes = kBeijingUtcOffsetMinutes;
+    measurement.figures.reset();
     measurement.state = LoadState{};
     measurement.leftOut = LeftOut{};
 }

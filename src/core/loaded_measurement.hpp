@@ -17,6 +17,7 @@
 #include "load_status.hpp"
 #include "measurement.hpp"
 #include "source_format.hpp"
+#include "track_figures.hpp"
 #include "track_view.hpp"
 
 namespace ostrel {
@@ -49,6 +50,10 @@ struct LoadedMeasurement {
     std::vector<std::optional<LocalDateTime>> pointTimes;
     // How far ahead of UTC the clock of the stamp and the point times runs.
     int utcOffsetMinutes = kBeijingUtcOffsetMinutes;
+    // Our figures of every point where the loader worked them out already (a
+    // log's, which its results text shows), so that no one works them out
+    // again; none for a device file.
+    std::optional<TrackFigures> figures;
     LoadState state;
     LeftOut leftOut;
 
@@ -63,7 +68,7 @@ struct LoadedMeasurement {
 
 // Makes the value ready for a new load: the path and the facts of its name
 // taken, the records started for the stamp (StartMeasurement), no points, no
-// times, nothing left out, nothing loaded yet.
+// times, no figures, nothing left out, nothing loaded yet.
 void BeginLoad(LoadedMeasurement& measurement, const std::string& path, SourceFormat format,
                MeasurementKind kind, const MeasurementStamp& stamp);
 

@@ -39,6 +39,15 @@ size_t GbkSafeLength(const char* text, size_t length) {
     return length;
 }
 
+const MeasurementKindNames& NamesOf(MeasurementKind kind) {
+    for (const MeasurementKindNames& names : kMeasurementKinds) {
+        if (names.kind == kind) return names;
+    }
+    return kMeasurementKinds[0];  // every kind is in the table
+}
+
+}  // namespace
+
 void AppendToResults(ResultsText& results, const char* line) {
     constexpr size_t kLimit = kResultsTextSize - 1;
     const size_t used = strnlen(results.bytes, kLimit);
@@ -50,15 +59,6 @@ void AppendToResults(ResultsText& results, const char* line) {
     // one-byte line that came to fill the byte an earlier cut left free.
     results.bytes[end == kLimit ? GbkSafeLength(results.bytes, kLimit) : end] = '\0';
 }
-
-const MeasurementKindNames& NamesOf(MeasurementKind kind) {
-    for (const MeasurementKindNames& names : kMeasurementKinds) {
-        if (names.kind == kind) return names;
-    }
-    return kMeasurementKinds[0];  // every kind is in the table
-}
-
-}  // namespace
 
 const char* MeasurementKindWord(MeasurementKind kind) { return NamesOf(kind).word; }
 

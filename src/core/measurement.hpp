@@ -110,6 +110,10 @@ void StartMeasurement(Measurement& measurement);
 // on a whole GBK character) and gives false.
 bool ClassifyLine(const char* line, ResultsText& results);
 
+// Appends GBK text to the results text, cut at its limit on a whole GBK
+// character, as ClassifyLine does with a text line.
+void AppendToResults(ResultsText& results, const char* gbkText);
+
 // The results text as UTF-8, for display.
 std::string ResultsTextAsUtf8(const ResultsText& results);
 

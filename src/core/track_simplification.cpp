@@ -23,21 +23,39 @@ bool SamePlace(const PlanePoint& a, const PlanePoint& b) {
     return a.northing == b.northing && a.easting == b.easting;
 }
 
-// Squared distance from p to the segment ab. The segment is always measured
-// from the same one of its ends, so that a walk in the other direction gives
-// the very same value.
-double SquaredDistanceToSegment(const PlanePoint& p, PlanePoint a, PlanePoint b) {
-    if (Before(b, a)) std::swap(a, b);
-    const double dn = b.northing - a.northing;
-    const double de = b.easting - a.easting;
-    const double pn = p.northing - a.northing;
-    const double pe = p.easting - a.easting;
-    const double length2 = dn * dn + de * de;
-    double t = 0.0;
-    if (length2 > 0.0) t = std::clamp((pn * dn + pe * de) / length2, 0.0, 1.0);
-    const double qn = pn - t * dn;
-    const double qe = pe - t * de;
-    return qn * qn + qe * qe;
+// Squared distances from points to the segment ab. The segment is always
+// measured from the same one of its ends, so that a walk in the other
+// direction gives the very same value. What depends on the segment alone is
+// worked out once, for the many points measured against it.
+class SegmentDistance {
+public:
+    SegmentDistance(PlanePoint a, PlanePoint b) {
+        if (Before(b, a)) std::swap(a, b);
+        a_ = a;
+        dn_ = b.northing - a.northing;
+        de_ = b.easting - a.easting;
+        length2_ = dn_ * dn_ + de_ * de_;
+    }
+
+    double Squared(const PlanePoint& p) const {
+        const double pn = p.northing - a_.northing;
+        const double pe = p.easting - a_.easting;
+        double t = 0.0;
+        if (length2_ > 0.0) t = std::clamp((pn * dn_ + pe * de_) / length2_, 0.0, 1.0);
+        const double qn = pn - t * dn_;
+        const double qe = pe - t * de_;
+        return qn * qn + qe * qe;
+    }
+
+private:
+    PlanePoint a_;
+    double dn_ = 0.0;
+    double de_ = 0.0;
+    double length2_ = 0.0;
+};
+
+double SquaredDistanceToSegment(const PlanePoint& p, const PlanePoint& a, const PlanePoint& b) {
+    return SegmentDistance(a, b).Squared(p);
 }
 
 // The points in the order they are simplified. An open line is its points as
@@ -63,10 +81,9 @@ public:
     };
     Span Measure(std::size_t first, std::size_t last) const {
         Span span{first, last, first, 0.0};
-        const PlanePoint& a = At(first);
-        const PlanePoint& b = At(last);
+        const SegmentDistance segment(At(first), At(last));
         for (std::size_t k = first + 1; k < last; ++k) {
-            const double d = SquaredDistanceToSegment(At(k), a, b);
+            const double d = segment.Squared(At(k));
             if (k == first + 1 || d > span.squaredOffset ||
                 (d == span.squaredOffset && Before(At(k), At(span.farthest)))) {
                 span.farthest = k;
@@ -161,9 +178,8 @@ struct Line {
     // (going forwards from p), from the segment pq.
     double SquaredOffsetBetween(std::size_t p, std::size_t q) const {
         double largest = 0.0;
-        for (std::size_t i = Next(p); i != q; i = Next(i)) {
-            largest = std::max(largest, SquaredDistanceToSegment(points[i], points[p], points[q]));
-        }
+        const SegmentDistance segment(points[p], points[q]);
+        for (std::size_t i = Next(p); i != q; i = Next(i)) largest = std::max(largest, segment.Squared(points[i]));
         return largest;
     }
 };

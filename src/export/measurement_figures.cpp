@@ -6,10 +6,13 @@ MeasurementFigures ComputeMeasurementFigures(const LoadedMeasurement& measuremen
     MeasurementFigures figures;
     if (measurement.format == SourceFormat::DeviceFile) figures.device = ParseDeviceResults(measurement.records.results);
     const TrackView points = measurement.AllPoints();
-    figures.trackLength = GeodesicTrackLength(points);
+    // A log's loader worked its figures out already, for its results text.
+    const std::optional<TrackFigures>& known = measurement.figures;
+    figures.trackLength = known ? known->trackLength : GeodesicTrackLength(points);
     if (!IsAreaKind(measurement.kind)) return figures;
-    figures.outline = FieldOutline(points);
-    const OutlineMeasures measures = GeodesicOutlineMeasures(figures.outline);
+    figures.outline = known ? FieldOutline(points, known->counterClockwise) : FieldOutline(points);
+    const OutlineMeasures measures =
+        known ? OutlineMeasures{known->area, known->perimeter} : GeodesicOutlineMeasures(figures.outline);
     figures.area = measures.area;
     figures.perimeter = measures.perimeter;
     figures.selfIntersecting = IsOutlineSelfIntersecting(figures.outline);

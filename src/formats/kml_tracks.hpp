@@ -39,7 +39,8 @@ struct KmlTrackScan {
     std::string error;
 };
 
-// Every gx:Track of the KML document on `fd`, in document order. Elements
+// Every gx:Track of the KML document on `fd`, in document order. Any XML
+// document may be scanned: `error` then tells whether it is well-formed. Elements
 // are told by their local names (Track, MultiTrack, coord, when) whatever
 // their prefix, as LIBKML reads prefixed and unprefixed documents alike. The
 // document is read from its start with pread; the descriptor's offset does

@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "clock_time.hpp"
+
 namespace ostrel {
 
-struct CalendarDate {
-    int year = 0;   // four digits
-    int month = 0;  // 1..12
-    int day = 0;    // 1..31
-};
+// A fix's day, of the proleptic Gregorian calendar (the year four digits).
+using CalendarDate = CivilDate;
 
 // A clock reading in UTC. The date is absent where the log gives none for
 // the fix (an NMEA GGA sentence before the first RMC, say).

@@ -182,13 +182,6 @@ std::optional<UtcTime> ReadTimeOfDay(std::string_view text) {
     return time;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // "ddmmyy". GNSS logs begin in 1980, so two-digit years from 80 are 19xx.
 std::optional<CalendarDate> ReadDate(std::string_view text) {
     if (text.size() != 6) return std::nullopt;

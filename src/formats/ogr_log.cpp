@@ -191,28 +191,45 @@ bool FileContains(int fd, std::string_view word) {
     }
 }
 
-// GPX: routes, then tracks, point by point for the times. GDAL gives each
-// route point and track point as a feature of its own layer, in file order.
-// Each layer is a pass over the whole file, so the route points are only
-// asked for when the file holds the word "rtept" (markup is never hidden:
-// external entities are not read).
-void CollectGpx(GDALDataset& dataset, int fd, TrackCollector& collector) {
-    for (const char* layerName : {"route_points", "track_points"}) {
-        if (std::string_view(layerName) == "route_points" && !FileContains(fd, "rtept")) continue;
-        OGRLayer* layer = dataset.GetLayerByName(layerName);
-        if (layer == nullptr) continue;
-        const int timeField = layer->GetLayerDefn()->GetFieldIndex("time");
-        for (const auto& feature : *layer) {
-            const OGRGeometry* geometry = feature->GetGeometryRef();
-            if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint) continue;
-            const OGRPoint& point = *geometry->toPoint();
-            std::optional<UtcTime> time;
-            if (timeField >= 0 && feature->IsFieldSetAndNotNull(timeField)) {
-                time = UtcFromOgrDate(*feature->GetRawFieldRef(timeField));
-            }
-            collector.AddPoint(point.getX(), point.getY(), std::move(time));
-        }
+// The points of one GPX layer ("track_points" or "route_points"), in file
+// order, with their times; how many were taken. GDAL gives each track point
+// and route point as a feature of its own layer.
+int CollectGpxLayer(GDALDataset& dataset, const char* layerName, TrackCollector& collector) {
+    OGRLayer* layer = dataset.GetLayerByName(layerName);
+    if (layer == nullptr) return 0;
+    // Only the position and the time are read: every other field a point
+    // has (some twenty of them) is left out of the features GDAL makes.
+    const OGRFeatureDefn& definition = *layer->GetLayerDefn();
+    CPLStringList ignored;
+    for (int i = 0; i < definition.GetFieldCount(); ++i) {
+        const char* name = definition.GetFieldDefn(i)->GetNameRef();
+        if (std::string_view(name) != "time") ignored.AddString(name);
     }
+    layer->SetIgnoredFields(const_cast<const char**>(ignored.List()));
+    const int timeField = layer->GetLayerDefn()->GetFieldIndex("time");
+    int taken = 0;
+    for (const auto& feature : *layer) {
+        const OGRGeometry* geometry = feature->GetGeometryRef();
+        if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint) continue;
+        const OGRPoint& point = *geometry->toPoint();
+        std::optional<UtcTime> time;
+        if (timeField >= 0 && feature->IsFieldSetAndNotNull(timeField)) {
+            time = UtcFromOgrDate(*feature->GetRawFieldRef(timeField));
+        }
+        collector.AddPoint(point.getX(), point.getY(), std::move(time));
+        ++taken;
+    }
+    return taken;
+}
+
+// GPX: the tracks, or the routes of a file without a track point. A route
+// is what was planned and a track what was walked: the two joined would
+// make a figure of neither. Each layer is a pass over the whole file, so the
+// route points are only asked for when the file holds the word "rtept"
+// (markup is never hidden: external entities are not read).
+void CollectGpx(GDALDataset& dataset, int fd, TrackCollector& collector) {
+    if (CollectGpxLayer(dataset, "track_points", collector) > 0) return;
+    if (FileContains(fd, "rtept")) CollectGpxLayer(dataset, "route_points", collector);
 }
 
 // The conversion of a layer's positions to WGS 84 longitude and latitude,
@@ -307,7 +324,12 @@ void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
             GDALDataset::Open(gdalPath.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
                               drivers, nullptr, nullptr));
         if (dataset == nullptr) {
-            track.error = failure();
+            // GDAL's GPX driver does not take up a GPX document cut off early
+            // unless it opens with an XML declaration, and then says only
+            // that it knows no such format: expat says where the cut is.
+            std::string xmlError;
+            if (format == SourceFormat::Gpx) xmlError = ScanKmlTracks(fd).error;
+            track.error = xmlError.empty() ? failure() : "XML parsing error: " + xmlError;
             return;
         }
         if (format == SourceFormat::Gpx) {

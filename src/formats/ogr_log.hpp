@@ -2,10 +2,11 @@
 // GDAL/OGR into a LogTrack.
 //
 // What counts as the track:
-// - Every line of the file, one after the other: GPX routes (<rte>) and then
-//   tracks (<trk>) with all their segments, as GPX orders them; KML
-//   LineStrings and gx:Tracks (also inside MultiGeometry and gx:MultiTrack),
-//   in the order GDAL's LIBKML driver gives them: the Placemarks directly in
+// - Every line of the file, one after the other: GPX tracks (<trk>) with all
+//   their segments, or, in a file without a track point, its routes (<rte>)
+//   (a planned route and a walked track joined would make a nonsense
+//   figure); KML LineStrings and gx:Tracks (also inside MultiGeometry and
+//   gx:MultiTrack), in the order GDAL's LIBKML driver gives them: the Placemarks directly in
 //   the Document first, then each Folder's (nested Folders flattened, in
 //   document order); GeoJSON LineStrings and MultiLineStrings, bare, in a
 //   GeometryCollection, a Feature or a FeatureCollection, in file order.

@@ -16,10 +16,6 @@
 
 namespace ostrel {
 
-// A position a receiver can have logged: finite, latitude within +-90,
-// longitude within +-180 (degrees).
-bool IsOnEarth(double latitude, double longitude);
-
 // The positions of a line or ring, in WGS 84 longitude and latitude.
 class CurvePositions {
 public:

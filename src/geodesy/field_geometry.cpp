@@ -80,7 +80,7 @@ bool IsAreaKind(MeasurementKind kind) {
     return kind == MeasurementKind::Area || kind == MeasurementKind::LengthWidth;
 }
 
-std::vector<GeoPosition> FieldOutline(TrackView track) {
+std::vector<GeoPosition> FieldOutline(TrackView track, bool counterClockwise) {
     std::vector<GeoPosition> outline;
     outline.reserve(track.size());
     const auto same = [](const GeoPosition& p, const TrackPoint& q) {
@@ -95,7 +95,13 @@ std::vector<GeoPosition> FieldOutline(TrackView track) {
         outline.pop_back();
     }
     if (outline.size() < 3) return {};
-    if (SignedArea(outline, nullptr) < 0.0) std::reverse(outline.begin() + 1, outline.end());
+    if (!counterClockwise) std::reverse(outline.begin() + 1, outline.end());
+    return outline;
+}
+
+std::vector<GeoPosition> FieldOutline(TrackView track) {
+    std::vector<GeoPosition> outline = FieldOutline(track, true);
+    if (!outline.empty() && SignedArea(outline, nullptr) < 0.0) std::reverse(outline.begin() + 1, outline.end());
     return outline;
 }
 
@@ -105,6 +111,41 @@ double GeodesicTrackLength(TrackView track) {
     double length = 0.0, unused = 0.0;
     line.Compute(false, true, length, unused);
     return track.size() < 2 ? 0.0 : length;
+}
+
+double GeodesicStraightDistance(TrackView track) {
+    if (track.size() < 2) return 0.0;
+    const TrackPoint& first = track[0];
+    const TrackPoint& last = track[track.size() - 1];
+    double distance = 0.0;
+    Geodesic::WGS84().Inverse(first.latitude, first.longitude, last.latitude, last.longitude, distance);
+    return distance;
+}
+
+TrackFigures GeodesicTrackFigures(TrackView track) {
+    TrackFigures figures;
+    if (track.size() < 2) return figures;
+    PolygonArea polygon(Geodesic::WGS84(), false);
+    for (const TrackPoint& point : track) polygon.AddPoint(point.latitude, point.longitude);
+    double perimeter = 0.0, signedArea = 0.0;
+    polygon.Compute(false, true, perimeter, signedArea);
+    figures.straightDistance = GeodesicStraightDistance(track);
+    figures.trackLength = perimeter - figures.straightDistance;
+    // As FieldOutline counts them: places that differ from the one before,
+    // the last not counted when it is the first again.
+    std::size_t distinct = 1;
+    for (std::size_t i = 1; i < track.size() && distinct < 4; ++i) {
+        distinct += track[i].latitude != track[i - 1].latitude || track[i].longitude != track[i - 1].longitude;
+    }
+    const TrackPoint& first = track[0];
+    const TrackPoint& last = track[track.size() - 1];
+    if (distinct == 3 && last.latitude == first.latitude && last.longitude == first.longitude) distinct = 2;
+    if (distinct >= 3) {
+        figures.area = std::fabs(signedArea);
+        figures.perimeter = perimeter;
+        figures.counterClockwise = signedArea >= 0.0;
+    }
+    return figures;
 }
 
 OutlineMeasures GeodesicOutlineMeasures(const std::vector<GeoPosition>& outline) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "measurement.hpp"
+#include "track_figures.hpp"
 #include "track_view.hpp"
 
 namespace ostrel {
@@ -35,8 +36,25 @@ struct GeoPosition {
 // enclosed then. Not closed: the ring's closing point is the writer's job.
 std::vector<GeoPosition> FieldOutline(TrackView track);
 
+// The same outline for a track whose way round is known already
+// (TrackFigures::counterClockwise), which spares working it out again.
+std::vector<GeoPosition> FieldOutline(TrackView track, bool counterClockwise);
+
 // Length of the track along its points in order, not closed, metres.
 double GeodesicTrackLength(TrackView track);
+
+// Length of the geodesic from the track's first point to its last, metres
+// (the straight distance); zero for fewer than two points.
+double GeodesicStraightDistance(TrackView track);
+
+// Every figure of TrackFigures in one pass over the points, one geodesic per
+// edge: the outline's area and perimeter as GeodesicOutlineMeasures gives
+// them for FieldOutline (repeated points add edges of no length and no
+// area), and the track's length as that perimeter less its closing edge,
+// the straight distance. Agrees with GeodesicTrackLength and
+// GeodesicOutlineMeasures to a few units in the last place; half the work
+// of calling them both, and none of FieldOutline's.
+TrackFigures GeodesicTrackFigures(TrackView track);
 
 struct OutlineMeasures {
     double area = 0.0;       // square metres, never negative

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "area_units.hpp"
 
@@ -73,22 +74,28 @@ std::vector<FigureRow> LengthFigureRows(const ReportMeasurement& m) {
 
 std::vector<std::string> WarningLines(const ReportMeasurement& m) {
     const ReportWarnings& w = m.warnings;
+    const LeftOut& left = w.leftOut;
     std::vector<std::string> lines;
     if (!w.foreignLog.empty()) {
         lines.push_back("点来自 " + w.foreignLog + " 日志，不是本设备的测量文件；设备结果一栏为空，数字均为 Ostrel 所算。");
     }
-    if (w.pointsBeyondCapacity > 0) {
-        lines.push_back("有 " + std::to_string(w.pointsBeyondCapacity) + " 个点超出 " +
-                        std::to_string(kTrackCapacity) + " 点的容量，未画入图中，也未计入数字。");
+    if (left.beyondTable > 0) {
+        lines.push_back("有 " + std::to_string(left.beyondTable) + " 个点超出 " + std::to_string(kTrackCapacity) +
+                        " 点的容量，未画入图中，也未计入数字。");
     }
-    if (w.pointsUnreadable > 0) {
-        lines.push_back("有 " + std::to_string(w.pointsUnreadable) + " 行无法读取或不在地球上，已略去。");
+    // The other reasons in one line, each with its count.
+    const std::pair<int, const char*> skipped[] = {
+        {left.unreadable, " 行无法读取"},
+        {left.offEarth, " 个位置不在地球上"},
+        {left.noFix, " 个定位被接收机标为无定位"},
+        {left.badChecksums, " 句 NMEA 语句校验和不符"},
+    };
+    std::string list;
+    for (const auto& [count, what] : skipped) {
+        if (count <= 0) continue;
+        list += (list.empty() ? "" : "、") + std::to_string(count) + what;
     }
-    if (w.simplifiedFrom) {
-        lines.push_back("原日志有 " + std::to_string(*w.simplifiedFrom) + " 个点，已简化到 " +
-                        std::to_string(m.points.size()) + " 个点，与原轨迹最远相差 " +
-                        ReportFixed(w.simplificationOffset, 2) + " m。");
-    }
+    if (!list.empty()) lines.push_back("已略去：" + list + "；未画入图中，也未计入数字。");
     if (w.outlineCrossesItself) {
         lines.push_back("边界自相交：面积按相交的多边形计算，可能与实际地块不符。");
     }

@@ -40,8 +40,9 @@ std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m);
 // a two-point line has its one length.
 std::vector<FigureRow> LengthFigureRows(const ReportMeasurement& m);
 
-// One line per warning, in the order: a foreign log, points left out, a
-// simplified log, an outline that crosses itself.
+// One line per warning, in the order: a foreign log, points beyond the
+// track's capacity, points left out for other reasons (each reason with its
+// count), an outline that crosses itself.
 std::vector<std::string> WarningLines(const ReportMeasurement& m);
 
 // The notice on the page of a measurement without a shape (0 or 1 point);

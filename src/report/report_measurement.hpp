@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "loaded_measurement.hpp"
 #include "measurement.hpp"
 
 namespace ostrel {
@@ -38,16 +39,11 @@ struct ReportGeodesicFigures {
 
 struct ReportWarnings {
     bool outlineCrossesItself = false;
-    int pointsBeyondCapacity = 0;  // data lines or fixes past the track's capacity, not drawn or counted
-    int pointsUnreadable = 0;      // lines or fixes that could not be read or lie off the Earth
+    // What the reading left out, by reason; none of it is drawn or counted.
+    LeftOut leftOut;
     // The log's format ("GPX", "NMEA 0183", ...) when the points come from a
     // foreign log rather than the device; empty for a device file.
     std::string foreignLog;
-    // A long log brought down to the track's capacity: how many points it had
-    // and how far (metres) the simplified line lies from the farthest point
-    // left out.
-    std::optional<int> simplifiedFrom;
-    double simplificationOffset = 0.0;
 };
 
 struct ReportMeasurement {

@@ -1,5 +1,7 @@
 #include "report_paper.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace ostrel {
@@ -25,6 +27,18 @@ PaperSize PaperSizeInPoints(ReportPaper paper) {
         case ReportPaper::Letter: return {612.0, 792.0};  // 8.5 x 11 inches
     }
     return {};
+}
+
+std::optional<ReportPaper> ReportPaperOfSize(double width, double height) {
+    constexpr double kTolerance = 3.0;
+    const double shorter = std::min(width, height), longer = std::max(width, height);
+    for (const ReportPaper paper : {ReportPaper::A4, ReportPaper::A3, ReportPaper::Letter}) {
+        const PaperSize size = PaperSizeInPoints(paper);
+        if (std::fabs(size.width - shorter) <= kTolerance && std::fabs(size.height - longer) <= kTolerance) {
+            return paper;
+        }
+    }
+    return std::nullopt;
 }
 
 const char* ReportPaperName(ReportPaper paper) {

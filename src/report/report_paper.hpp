@@ -16,6 +16,10 @@ struct PaperSize {
 
 PaperSize PaperSizeInPoints(ReportPaper paper);
 
+// The paper of a sheet `width` by `height` points, either way up, within
+// 3 points (a millimetre); none for a sheet of another size.
+std::optional<ReportPaper> ReportPaperOfSize(double width, double height);
+
 // "A4", "A3", "Letter".
 const char* ReportPaperName(ReportPaper paper);
 

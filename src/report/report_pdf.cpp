@@ -1,9 +1,12 @@
 #include "report_pdf.hpp"
 
 #include <cairo-pdf.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "page_text.hpp"
-#include "replacing_file.hpp"
 
 #ifndef OSTREL_VERSION
 #define OSTREL_VERSION ""
@@ -12,14 +15,32 @@
 namespace ostrel {
 namespace {
 
+// Where cairo's stream goes: the file, until a write fails; the first
+// failure's reason is kept, and the file is gone with it.
+struct PdfSink {
+    OutputFile& file;
+    std::string failure;
+};
+
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-    return static_cast<ReplacingFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
-                                                                     : CAIRO_STATUS_WRITE_ERROR;
+    PdfSink& sink = *static_cast<PdfSink*>(closure);
+    if (!sink.failure.empty()) return CAIRO_STATUS_WRITE_ERROR;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+    return sink.file.Write(bytes, sink.failure) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
-bool WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement>& measurements,
+bool OpenReportFile(OutputFile& file, std::string& error) {
+    struct stat existing {};
+    if (stat(file.Target().c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        error = file.Target() + ": cannot write: " + std::strerror(EISDIR);
+        return false;
+    }
+    return file.Open(error);
+}
+
+bool WriteReportPdf(OutputFile& file, const std::vector<ReportMeasurement>& measurements,
                     const ReportOptions& options, ReportBaseMap* baseMap, std::string& error,
                     const ReportProgress& progress) {
     if (measurements.empty()) {
@@ -27,11 +48,9 @@ bool WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement
         return false;
     }
     const ReportDocument document(measurements, options);
-    ReplacingFile file;
-    if (!file.Open(path, error)) return false;
-
+    PdfSink sink{file, {}};
     const PaperSize paper = document.Paper();
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToFile, &file, paper.width, paper.height);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WriteToFile, &sink, paper.width, paper.height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "土地测量报告");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, (std::string("Ostrel ") + OSTREL_VERSION).c_str());
     cairo_t* cr = cairo_create(surface);
@@ -53,16 +72,24 @@ bool WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement
     cairo_surface_finish(surface);
     const cairo_status_t finished = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (drawn != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS) {
-        // A failed write has its own reason; cairo's own is the rest. The
-        // temporary file goes with `file`.
-        error = file.WriteFailure();
-        if (error.empty()) {
-            error = path + ": cannot write: " + cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : finished);
-        }
+    if (drawn == CAIRO_STATUS_SUCCESS && finished == CAIRO_STATUS_SUCCESS) return true;
+    // A failed write has its own reason; cairo's own is the rest.
+    error = !sink.failure.empty() ? sink.failure
+                                  : file.Target() + ": cannot write: " +
+                                        cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : finished);
+    return false;
+}
+
+bool WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement>& measurements,
+                    const ReportOptions& options, ReportBaseMap* baseMap, std::string& error,
+                    const ReportProgress& progress) {
+    if (measurements.empty()) {
+        error = "nothing to report";
         return false;
     }
-    return file.Commit(error);
+    OutputFile file(path);
+    return OpenReportFile(file, error) && WriteReportPdf(file, measurements, options, baseMap, error, progress) &&
+           file.Commit(error);
 }
 
 }  // namespace ostrel

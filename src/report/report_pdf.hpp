@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output_file.hpp"
 #include "report_base_map.hpp"
 #include "report_document.hpp"
 #include "report_measurement.hpp"
@@ -24,6 +25,18 @@ using ReportProgress = std::function<void(int pagesDone, int pageCount)>;
 // measurements). `baseMap` may be null: the maps then have a graticule on a
 // plain background.
 bool WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement>& measurements,
+                    const ReportOptions& options, ReportBaseMap* baseMap, std::string& error,
+                    const ReportProgress& progress = {});
+
+// The same in two steps, for a caller that wants a bad path refused before
+// it loads what it reports: OpenReportFile starts the temporary file (a
+// folder at the target is refused at once, with "Is a directory", rather
+// than after every page is drawn), WriteReportPdf draws into it, and the
+// caller commits it (OutputFile::Commit). After a failure `error` says
+// why; nothing was committed, and the OutputFile removes its temporary file
+// when it goes.
+bool OpenReportFile(OutputFile& file, std::string& error);
+bool WriteReportPdf(OutputFile& file, const std::vector<ReportMeasurement>& measurements,
                     const ReportOptions& options, ReportBaseMap* baseMap, std::string& error,
                     const ReportProgress& progress = {});
 

@@ -35,12 +35,14 @@ std::vector<PageCall> PointCalls(const TrackTable& table) {
 ImportResult RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
                        ImportDisplays& displays, LoadedMeasurement& measurement) {
     CWebPage web;
-    const auto resetMap = [&](const LoadedMeasurement& taken) {
+    bool taken = false;
+    const auto resetMap = [&](const LoadedMeasurement& begun) {
+        taken = true;
         web.AttachDocument(documentDispatch ? documentDispatch() : nullptr);
-        web.RunPageFunction("BDMap_Rst", taken.vehicleMap ? "1" : "0");
+        web.RunPageFunction("BDMap_Rst", begun.vehicleMap ? "1" : "0");
     };
     const LoadState load = LoadMeasurement(FilePathName, measurement, resetMap);
-    if (IsRefusedByName(load.status)) return ImportResult{ImportOutcome::NameRefused, load};
+    if (!taken) return ImportResult{ImportOutcome::Refused, load};
     if (load.status != LoadStatus::Loaded) {
         OSTREL_TRACE("root@quarra: can't open src file...\r\n");
         return ImportResult{ImportOutcome::CannotOpen, load};

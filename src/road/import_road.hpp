@@ -1,15 +1,17 @@
 // The import road: one measurement file, chosen by the user, drives the map
 // page, the plot panel and the results area.
 //
-// In order: the measurement is loaded (LoadMeasurement); once its name is
-// taken and its records started, a bridge is bound to the page's current
-// document and the map is reset (mode "1" when the name holds 车载); the file
-// is opened and read; every point of the table goes to the page as BD-09
-// "%lf" texts, latitude first, in the order of the file's lines; the page
-// draws the polyline; the plot is drawn and the results text shown. Nothing
-// is reported to the user: a refused name ends the road before anything
-// changes, a file that is not loaded ends it after the map reset, leaving the
-// plot and the results area as they were.
+// In order: the measurement is loaded (LoadMeasurement); once it is known to
+// be one (a device file's name taken and its records started, or a log of
+// another receiver read), a bridge is bound to the page's current document
+// and the map is reset (mode "1" when a device file's name holds 车载); a
+// device file is opened and read; every point of the table goes to the page
+// as BD-09 "%lf" texts, latitude first, in the table's order; the page draws
+// the polyline; the plot is drawn and the results text shown. Nothing is
+// reported to the user: a path refused, or a log that cannot be opened or
+// read, ends the road before anything changes; a device file that is not
+// loaded ends it after the map reset, leaving the plot and the results area
+// as they were.
 #pragma once
 
 #include <functional>
@@ -35,17 +37,20 @@ public:
 using DocumentSource = std::function<PageDocument*()>;
 
 enum class ImportOutcome {
-    NameRefused,  // not a measurement file's name: nothing changed, nothing traced
-    CannotOpen,   // map reset, records started, plot and results untouched
+    // Nothing changed, nothing traced: no measurement file's name and no log
+    // Ostrel reads, or a name of no device file that could not be opened or
+    // read as the log it holds; `load` says which.
+    Refused,
+    CannotOpen,   // a device file's: map reset, records started, plot and results untouched
     Read,         // map, plot and results show the file
 };
 
 struct ImportResult {
-    ImportOutcome outcome = ImportOutcome::NameRefused;
+    ImportOutcome outcome = ImportOutcome::Refused;
     LoadState load;  // how the loading ended, with its reason where it failed
 };
 
-// Walks the road into `measurement`, which a refused name leaves as it was.
+// Walks the road into `measurement`, which a refused path leaves as it was.
 ImportResult RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
                        ImportDisplays& displays, LoadedMeasurement& measurement);
 

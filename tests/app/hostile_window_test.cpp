@@ -2,7 +2,8 @@
 // program: each file named on the command line, as a file manager's "Open
 // with" does, on one private display. Whatever the file holds, the program
 // stays up, describes its window, shows well-formed text, draws nothing but
-// the ground and the track, and hands the map exactly the points it kept.
+// the ground and the track, and hands the map exactly the points it kept;
+// logs of other receivers among them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -64,11 +65,13 @@ void CheckRow(const HostileFile& row) {
         if (!row.results.empty()) {
             EXPECT_EQ(results, AsShown(row.results));
         } else {
-            EXPECT_EQ(results.rfind(AsShown(ostrel::testing::kHostileStampLine), 0), 0u) << results.substr(0, 300);
+            EXPECT_EQ(results.rfind(AsShown(ostrel::testing::HostileResultsStart(row)), 0), 0u) << results.substr(0, 300);
         }
         EXPECT_GT(std::stol(plot.at(1)), 0) << "no plot frame";
     } else {
-        // The map reset alone; the plot and the results show start-up's.
+        // The map reset alone (or, for a path refused, not even that: the
+        // map has only ever been in its first mode); the plot and the
+        // results show start-up's.
         EXPECT_TRUE(map.received.empty());
         EXPECT_FALSE(map.drawn);
         EXPECT_EQ(results.rfind("时间：", 0), 0u) << "not the start-up time: " << results;

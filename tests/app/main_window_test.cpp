@@ -2,6 +2,7 @@
 // that the plot panel paints its frame again after being covered.
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
@@ -126,7 +127,7 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
 
     const std::string sample = testing::SamplePath(testing::kAreaSampleName);
     ASSERT_EQ(window->ImportFile(sample).outcome, ImportOutcome::Read);
-    EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt").outcome, ImportOutcome::NameRefused)
+    EXPECT_EQ(window->ImportFile(folder.string() + "/notes.txt").outcome, ImportOutcome::Refused)
         << "a refused name leaves the measurement to export as it was";
     EXPECT_EQ(window->CurrentMeasurement().path, sample);
 
@@ -156,6 +157,42 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
     EXPECT_TRUE(fs::exists(folder / "field.csvt")) << "the CSV's column types, for GIS programs";
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+// A file dropped onto the window is imported as one chosen in the dialog: a
+// log of another receiver is read and shown; a file that is neither a
+// measurement nor a log changes nothing.
+TEST_F(MainWindowInProcess, ADroppedLogIsShownAndADroppedTextFileChangesNothing) {
+    testing::TemporaryFolder folder;
+    const std::string log = folder.Write("walk.xml", R"(<?xml version="1.0"?>
+<gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>
+<trkpt lat="30.5" lon="114.3"/><trkpt lat="30.501" lon="114.302"/></trkseg></trk></gpx>
+)");
+    const std::string notes = folder.Write("notes.txt", "North corner by the well.\n");
+    auto* target = dynamic_cast<wxFileDropTarget*>(window->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    const auto* results = dynamic_cast<wxStaticText*>(window->FindWindow(IDC_RESULTS));
+    ASSERT_NE(results, nullptr);
+
+    const auto drop = [&](const std::string& path, const std::string& expectedPath) {
+        wxArrayString names;
+        names.Add(wxString::FromUTF8(path));
+        EXPECT_TRUE(target->OnDropFiles(10, 10, names));
+        // The import runs once the drop has been answered.
+        for (int i = 0; i < 100 && window->CurrentMeasurement().path != expectedPath; ++i) Pump(100);
+        Pump(300);
+    };
+    drop(log, log);
+    const LoadedMeasurement& shown = window->CurrentMeasurement();
+    ASSERT_TRUE(shown.IsLoaded());
+    EXPECT_EQ(shown.format, SourceFormat::Gpx);
+    EXPECT_EQ(shown.records.table.count, 2);
+    const std::string text = results->GetLabel().utf8_string();
+    EXPECT_EQ(text.rfind("时间: 记录中无时间\nOstrel由2个GPX点算得:\n曲线: ", 0), 0u) << text;
+
+    drop(notes, log);
+    EXPECT_EQ(window->CurrentMeasurement().path, log) << "the text file was taken";
+    EXPECT_EQ(results->GetLabel().utf8_string(), text);
 }
 
 }  // namespace

@@ -140,6 +140,47 @@ bool ParsePoints(const std::string& json, size_t at, std::vector<std::pair<doubl
     return Expect(json, at, ']');
 }
 
+// A JSON string at `at` (its opening quote), escapes undone; false when it
+// is not one.
+bool ParseString(const std::string& json, size_t& at, std::string* text) {
+    if (!Expect(json, at, '"')) return false;
+    text->clear();
+    while (at < json.size() && json[at] != '"') {
+        if (json[at] == '\\' && at + 1 < json.size()) {
+            const char next = json[++at];
+            *text += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        } else {
+            *text += json[at];
+        }
+        ++at;
+    }
+    return Expect(json, at, '"');
+}
+
+// The fields the page added for its base maps; absent ones keep their
+// defaults (a page without base maps has none of them).
+void ParseBaseMapFields(const std::string& json, MapState* state) {
+    size_t at = ValueOf(json, "points");
+    if (at != std::string::npos) ParsePoints(json, at, &state->points);
+    at = ValueOf(json, "datum");
+    if (at != std::string::npos) ParseString(json, at, &state->datum);
+    at = ValueOf(json, "source");
+    if (at != std::string::npos) ParseString(json, at, &state->source);
+    at = ValueOf(json, "notice");
+    if (at != std::string::npos) ParseString(json, at, &state->notice);
+    double zoom = -1;
+    at = ValueOf(json, "zoom");
+    if (at != std::string::npos && ParseNumber(json, at, &zoom)) state->zoom = static_cast<int>(zoom);
+    at = ValueOf(json, "sources");
+    if (at != std::string::npos && Expect(json, at, '[') && !Expect(json, at, ']')) {
+        std::string id;
+        while (ParseString(json, at, &id)) {
+            state->sources.push_back(id);
+            if (!Expect(json, at, ',')) break;
+        }
+    }
+}
+
 }  // namespace
 
 bool ParseMapState(const std::string& json, MapState* state) {
@@ -162,6 +203,7 @@ bool ParseMapState(const std::string& json, MapState* state) {
     double ignored = 0;
     if (at == std::string::npos || !ParseNumber(json, at, &ignored)) return false;
     state->ignored = static_cast<int>(ignored);
+    ParseBaseMapFields(json, state);
     return true;
 }
 

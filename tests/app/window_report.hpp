@@ -57,12 +57,21 @@ bool WaitForReport(ChildProcess& program, const std::filesystem::path& path, int
 
 // The map page's OstrelMapState(): the mode of the last reset, the BD-09
 // points it took (latitude, longitude) in the order received, whether the
-// polyline was drawn since that reset, and how many points it refused.
+// polyline was drawn since that reset, and how many points it refused; the
+// same points in the datum of the base map shown, that datum, the base map
+// shown (empty for none) and the ones offered, the map's zoom, and the
+// notice shown.
 struct MapState {
     std::string mode;
     std::vector<std::pair<double, double>> received;
     bool drawn = false;
     int ignored = 0;
+    std::vector<std::pair<double, double>> points;
+    std::string datum;
+    std::string source;
+    std::vector<std::string> sources;
+    int zoom = -1;
+    std::string notice;
 };
 
 // Reads the fields above from the page's JSON; false when one is missing or

@@ -291,13 +291,12 @@ TEST_F(MainWindowTest, LoadsItsMapPageFromAFolderWithAwkwardCharacters) {
     fs::permissions(copy / "ostrel", fs::perms::owner_all, fs::perm_options::add);
     fs::copy(build / "res", copy / "res", fs::copy_options::recursive);
 
+    // The page beside the program comes through the program's own scheme:
+    // no path of the folder is ever part of an address.
     ASSERT_NO_FATAL_FAILURE(StartProgram(copy / "ostrel"));
     const std::vector<std::string>& page = report.records["page"];
-    EXPECT_EQ(page.at(1).rfind("file://", 0), 0u);
-    EXPECT_NE(page.at(1).find("%E6%B5%8B%E9%87%8F%20%231%20%2541%20%E6%95%B0%E6%8D%AE/res/BMap.html"),
-              std::string::npos)
-        << page.at(1);
-    EXPECT_EQ(page.at(2), "1") << "the page did not load from " << page.at(1);
+    EXPECT_EQ(page.at(1), "ostrel://app/BMap.html");
+    EXPECT_EQ(page.at(2), "1") << "the page did not load from " << copy;
     EXPECT_EQ(report.functions["BDMap_Rst"], 0);
     EXPECT_GE(report.Number("icons", 1), 1) << "icons beside the program";
     EXPECT_EQ(report.fonts["楷体"].at(2), "AR PL UKai CN") << "font aliases beside the program";

@@ -56,10 +56,13 @@ TEST(CliInspect, RefusesAndFailsWithOneLineAndItsExitCode) {
         int exitCode;
         std::string message;
     } const cases[] = {
-        {{"inspect", folder.Copy(kOnePoint, "面积测量2015年04月09日20时25分00秒.txt")}, 1, "not a measurement file's name"},
-        {{"inspect", folder.Copy(kOnePoint, "面积2015年04月09日20时25分00秒.nmea")}, 1, "not a measurement file's name"},
+        {{"inspect", folder.Copy(kOnePoint, "面积测量2015年04月09日20时25分00秒.txt")}, 1,
+         "neither a measurement file's name"},
+        {{"inspect", folder.Copy(kOnePoint, "面积2015年04月09日20时25分00秒.nmea")}, 1,
+         "neither a measurement file's name"},
         {{"inspect", folder.path() + "/面积测量2016年01月01日00时00分00秒.nmea"}, 3, "cannot open: No such file"},
-        {{"inspect", folder.path() + "/sub/面积测量.nmea/"}, 1, "not a measurement file's name"},
+        // No device file's name, so it is opened to look for a log in it.
+        {{"inspect", folder.path() + "/sub/面积测量.nmea/"}, 3, "cannot open: No such file"},
         {{"inspect"}, 2, "usage: ostrel-cli inspect"},
         {{"inspect", kOnePoint, "extra"}, 2, "usage: ostrel-cli inspect"},
         {{"no-such-command"}, 2, "unknown command"},

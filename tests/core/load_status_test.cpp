@@ -17,10 +17,18 @@ TEST(LoadStatusTest, EachFailureHasItsOwnLine) {
     } const cases[] = {
         {{LoadStatus::Loaded, 0, {}}, "", false},
         {{LoadStatus::NothingLoaded, 0, {}}, "no measurement has been loaded", false},
-        {{LoadStatus::NoNmeaInName, 0, {}}, "not a measurement file's name (it has no \".nmea\")", true},
+        {{LoadStatus::NoNmeaInName, 0, {}},
+         "neither a measurement file's name (it has no \".nmea\") nor a log Ostrel reads (NMEA 0183, GPX, KML or "
+         "GeoJSON)",
+         true},
         {{LoadStatus::NoKindWord, 0, {}},
-         "not a measurement file's name (it has no kind word: 面积, 车载, 长宽 or 距离)", true},
-        {{LoadStatus::NoStampWord, 0, {}}, "not a measurement file's name (it has no \"测量\")", true},
+         "neither a measurement file's name (it has no kind word: 面积, 车载, 长宽 or 距离) nor a log Ostrel reads "
+         "(NMEA 0183, GPX, KML or GeoJSON)",
+         true},
+        {{LoadStatus::NoStampWord, 0, {}},
+         "neither a measurement file's name (it has no \"测量\") nor a log Ostrel reads (NMEA 0183, GPX, KML or "
+         "GeoJSON)",
+         true},
         {{LoadStatus::CannotOpen, ENOENT, {}}, "cannot open: No such file or directory", false},
         {{LoadStatus::CannotOpen, EISDIR, {}}, "cannot open: Is a directory", false},
         {{LoadStatus::NotRegularFile, 0, {}}, "cannot open: not a regular file", false},
@@ -28,6 +36,8 @@ TEST(LoadStatusTest, EachFailureHasItsOwnLine) {
         {{LoadStatus::ReadFailed, EIO, {}}, "cannot read: Input/output error", false},
         // A reader's own message follows what the status says.
         {{LoadStatus::ReadFailed, EIO, "line 7"}, "cannot read: Input/output error: line 7", false},
+        {{LoadStatus::MalformedLog, 0, "GPX: XML parsing error at line 3"},
+         "cannot read the log: GPX: XML parsing error at line 3", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

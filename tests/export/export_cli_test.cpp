@@ -339,7 +339,7 @@ TEST(CliExport, RefusalsUsageAndFailures) {
         int exitCode;
         std::string message;
     } const cases[] = {
-        {{refused, "--format", "kml"}, 1, "not a measurement file's name"},
+        {{refused, "--format", "kml"}, 1, "neither a measurement file's name"},
         {{}, 2, "usage: ostrel-cli export"},
         {{kArea}, 2, "give --format"},
         {{kArea, "--format", "shp"}, 2, "unknown format 'shp'"},

@@ -116,8 +116,12 @@ TEST_F(InstalledTree, TheInstalledWindowFindsItsPageAndIconsThroughTheBinLink) {
         if (fs::exists(report)) records = ReadReport(report, &done);
     }
     ASSERT_EQ(records.count("page"), 1u);
-    EXPECT_EQ(records["page"].at(1), "file://" + Usr("lib/ostrel/res/BMap.html").string());
+    // The page beside the installed program, through the program's scheme,
+    // with the map sources installed beside it.
+    EXPECT_EQ(records["page"].at(1), "ostrel://app/BMap.html");
     EXPECT_EQ(records["page"].at(2), "1") << "the page did not load";
+    ASSERT_EQ(records.count("mapstate"), 1u);
+    EXPECT_NE(records["mapstate"].at(1).find("\"esri-world-imagery\""), std::string::npos) << records["mapstate"].at(1);
     ASSERT_EQ(records.count("icons"), 1u);
     EXPECT_GE(std::stoi(records["icons"].at(1)), 1) << "no icons found beside the program";
 }
@@ -129,6 +133,28 @@ TEST_F(InstalledTree, TheInstalledCommandLineWorks) {
                                           "--format", "gpx"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("<trkpt lat=\"30.5199999\" lon=\"114.3100003\">"), std::string::npos);
+}
+
+// The installed ostrel-cli lies in bin/, away from the window's res/: its
+// report still finds the shipped map sources, and writes its PDF.
+TEST_F(InstalledTree, TheInstalledReportFindsTheShippedMaps) {
+    TemporaryFolder home;
+    const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + home.path() + "/config",
+                                                  "XDG_CACHE_HOME=" + home.path() + "/cache",
+                                                  "XDG_DATA_HOME=" + home.path() + "/data"};
+    const auto report = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = environment;
+        argv.insert(argv.end(), {Usr("bin/ostrel-cli").string(), "report",
+                                 testing::SamplePath(testing::kAreaSampleName), "-o", home.path() + "/report.pdf"});
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return Tool(argv);
+    };
+    const ProcessResult unknown = report({"--map", "no such map"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("(esri-world-imagery, osm)"), std::string::npos) << unknown.err;
+    const ProcessResult written = report({"--map", "none"});
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_TRUE(fs::is_regular_file(home.path() + "/report.pdf"));
 }
 
 TEST_F(InstalledTree, TheDesktopEntryIsValidAndOpensMeasurementFiles) {

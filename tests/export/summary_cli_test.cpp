@@ -124,16 +124,17 @@ TEST_F(MixedFolder, OneRowPerFileInPathOrderWithSkippedFilesAndTheirReasons) {
     const std::vector<Row> rows = ReadCsv(run.out, &header);
     EXPECT_EQ(header, kHeader);
 
+    const std::string kNoLog = " nor a log Ostrel reads (NMEA 0183, GPX, KML or GeoJSON)";
     std::vector<std::pair<std::string, std::string>> expected = {
-        {"readme.txt", "not a measurement file's name (it has no \".nmea\")"},
+        {"readme.txt", "neither a measurement file's name (it has no \".nmea\")" + kNoLog},
         {"sub-link", "a link to a folder (not followed)"},
         {"sub/deeper/" + kLengthWidthName, ""},
         {"sub/" + kAreaName, ""},
         {"测量2015年04月09日20时25分00秒.nmea",
-         "not a measurement file's name (it has no kind word: 面积, 车载, 长宽 or 距离)"},
+         "neither a measurement file's name (it has no kind word: 面积, 车载, 长宽 or 距离)" + kNoLog},
         {kVehicleName, ""},
         {kDistanceName, ""},
-        {"面积2015年04月09日20时25分00秒.nmea", "not a measurement file's name (it has no \"测量\")"},
+        {"面积2015年04月09日20时25分00秒.nmea", "neither a measurement file's name (it has no \"测量\")" + kNoLog},
         {"面积测量2016年01月01日00时00分00秒.nmea", "cannot open: No such file or directory"},
         {kAreaName, ""},
     };

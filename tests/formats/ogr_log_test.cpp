@@ -62,7 +62,8 @@ const char* const kKml = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 TEST(ReadOgrLog, Gpx) {
     RunCases({
-        {"GPX 1.1: waypoints left out, routes before tracks, every segment, times in UTC", "a.gpx",
+        {"GPX 1.1: waypoints left out, the tracks alone where there are routes too, every segment, times in UTC",
+         "a.gpx",
          std::string(kGpx11) + R"(
   <wpt lat="1.5" lon="2.5"><name>left out</name></wpt>
   <rte><rtept lat="30.1" lon="114.1"><time>2021-06-01T00:30:00+08:00</time></rtept>
@@ -71,11 +72,19 @@ TEST(ReadOgrLog, Gpx) {
        <trkseg><trkpt lat="-30.4" lon="-114.4"><time>2024-03-01T01:00:00+05:30</time></trkpt></trkseg></trk>
   <trk><trkseg><trkpt lat="30.5" lon="114.5"><time>2021-06-01T08:00:01</time></trkpt></trkseg></trk>
 </gpx>)",
-         {{30.1, 114.1, "2021-05-31T16:30:00.000Z"},  // a day back
-          {30.2, 114.2, "-"},
-          {30.3, 114.3, "2021-06-01T08:00:00.250Z"},
+         {{30.3, 114.3, "2021-06-01T08:00:00.250Z"},
           {-30.4, -114.4, "2024-02-29T19:30:00.000Z"},  // a leap day, a half-hour zone
           {30.5, 114.5, "2021-06-01T08:00:01.000Z"}}},  // no zone: UTC
+        {"GPX routes, in a file without a track point, every route in order", "routes.gpx",
+         std::string(kGpx11) + R"(
+  <rte><rtept lat="30.1" lon="114.1"><time>2021-06-01T00:30:00+08:00</time></rtept>
+       <rtept lat="30.2" lon="114.2"/></rte>
+  <trk><name>a track with no point yet</name><trkseg/></trk>
+  <rte><rtept lat="30.25" lon="114.25"/></rte>
+</gpx>)",
+         {{30.1, 114.1, "2021-05-31T16:30:00.000Z"},  // a day back
+          {30.2, 114.2, "-"},
+          {30.25, 114.25, "-"}}},
         {"GPX 1.0, a time west of UTC into the next year", "b.gpx",
          R"(<gpx version="1.0" creator="t" xmlns="http://www.topografix.com/GPX/1/0"><time>2000-01-01T00:00:00Z</time>
   <trk><trkseg><trkpt lat="10.25" lon="20.75"><time>2020-12-31T23:59:59.5-01:00</time></trkpt>

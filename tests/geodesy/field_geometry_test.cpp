@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <GeographicLib/Constants.hpp>
+#include <GeographicLib/TransverseMercator.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -100,6 +104,39 @@ TEST(FieldGeometry, FewerThanThreeDistinctPointsEncloseNothing) {
     }
     EXPECT_EQ(GeodesicTrackLength(*TrackInPlane(plane, {{0, 0}})), 0.0);
     EXPECT_NEAR(GeodesicTrackLength(*TrackInPlane(plane, {{0, 0}, {30, 40}, {0, 0}})), 100.0, 1e-6);
+}
+
+// The one-pass figures of a log's loader give what the separate functions
+// give: the same outline, its area and perimeter, and the track's length;
+// and nothing enclosed wherever FieldOutline finds nothing.
+TEST(FieldGeometry, OnePassFiguresAgreeWithTheOutlineAndTheLength) {
+    const FieldPlane plane(30.52, 114.31);
+    const std::vector<std::vector<PlaneXY>> tracks = {
+        Rectangle(0.0, false, 10.0),                                    // closed by repeating its first point
+        Rectangle(37.0, true, 7.0),                                     // clockwise
+        {{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}},                  // a point held twice, not closed
+        {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {-3, 2}},                  // ending short of its start
+        {{0, 0}, {5, 5}}, {{0, 0}, {5, 5}, {0, 0}}, {{1, 1}, {1, 1}, {1, 1}}, {{0, 0}}, {},  // nothing enclosed
+        {{0, 0}, {5, 5}, {5, 5}, {0, 0}, {0, 0}},
+    };
+    for (const auto& track : tracks) {
+        SCOPED_TRACE(track.size());
+        const auto table = TrackInPlane(plane, track);
+        const TrackFigures figures = GeodesicTrackFigures(*table);
+        const std::vector<GeoPosition> outline = FieldOutline(*table);
+        const OutlineMeasures measures = GeodesicOutlineMeasures(outline);
+        EXPECT_NEAR(figures.area, measures.area, 1e-9 * std::max(1.0, measures.area));
+        EXPECT_NEAR(figures.perimeter, measures.perimeter, 1e-12 * std::max(1.0, measures.perimeter));
+        EXPECT_NEAR(figures.trackLength, GeodesicTrackLength(*table), 1e-12 * std::max(1.0, figures.trackLength));
+        EXPECT_EQ(figures.straightDistance, GeodesicStraightDistance(*table));
+        const std::vector<GeoPosition> sameWayRound = FieldOutline(*table, figures.counterClockwise);
+        ASSERT_EQ(sameWayRound.size(), outline.size());
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            EXPECT_EQ(sameWayRound[i].latitude, outline[i].latitude) << i;
+            EXPECT_EQ(sameWayRound[i].longitude, outline[i].longitude) << i;
+        }
+    }
+    EXPECT_NEAR(GeodesicStraightDistance(*TrackInPlane(plane, {{0, 0}, {7, 7}, {30, 40}})), 50.0, 1e-6);
 }
 
 TEST(FieldGeometry, SelfIntersectionOfTheOutline) {

@@ -14,6 +14,7 @@
 #include "file_helpers.hpp"
 #include "hostile_files.hpp"
 #include "import_road.hpp"
+#include "json_text.hpp"
 #include "recording_page.hpp"
 #include "run_process.hpp"
 #include "text_checks.hpp"
@@ -78,9 +79,21 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
     const ImportOutcome outcome = RunImport(path, documentSource, displays, *measurement).outcome;
 
     const bool read = row.outcome == Outcome::Read;
-    EXPECT_EQ(outcome, read ? ImportOutcome::Read : ImportOutcome::CannotOpen);
+    const ImportOutcome expected = read                                ? ImportOutcome::Read
+                                   : row.outcome == Outcome::Refused ? ImportOutcome::Refused
+                                                                     : ImportOutcome::CannotOpen;
+    EXPECT_EQ(outcome, expected);
     EXPECT_EQ(measurement->records.table.count, row.points);
     const std::vector<PageCall>& calls = page.Calls();
+    if (row.outcome == Outcome::Refused) {
+        // Nothing shows that the path holds a measurement: nothing is done.
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(trace.Texts().empty());
+        EXPECT_EQ(displays.draws, 0);
+        EXPECT_EQ(measurement->state.status, LoadStatus::NothingLoaded) << "the value was touched";
+        EXPECT_TRUE(measurement->path.empty());
+        return;
+    }
     ASSERT_EQ(calls.size(), static_cast<size_t>(read ? row.points + 2 : 1));
     EXPECT_EQ(page.Lines().front(), "BDMap_Rst(\"0\")");
     for (int i = 1; i <= (read ? row.points : 0); ++i) {
@@ -89,6 +102,7 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
     }
     if (read) {
         EXPECT_EQ(page.Lines().back(), "BSMap_Stack2PolyLine()");
+        EXPECT_EQ(measurement->AllPoints().size(), static_cast<size_t>(row.allPoints < 0 ? row.points : row.allPoints));
     }
     const std::vector<std::string> traced =
         read ? std::vector<std::string>{"root@quarra: open src file ok...\r\n", "root@miravo: 281 x 270."}
@@ -109,7 +123,8 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
     if (!row.results.empty()) {
         EXPECT_EQ(results, row.results);
     } else {
-        EXPECT_EQ(results.compare(0, testing::kHostileStampLine.size(), testing::kHostileStampLine), 0) << results;
+        const std::string start = testing::HostileResultsStart(row);
+        EXPECT_EQ(results.compare(0, start.size(), start), 0) << results;
     }
     if (read) {
         EXPECT_EQ(displays.resultsShown, results);
@@ -130,7 +145,9 @@ TEST_P(HostileFileTest, InspectPrintsWhatTheRowSays) {
     if (row.cliExit == 0) {
         EXPECT_EQ(run.err, "");
         // Each line of the results text stands indented in the output.
-        EXPECT_NE(run.out.find("results:\n  时间: 2015-04-09 20:25:00\n"), std::string::npos);
+        const std::string results = row.results.empty() ? testing::HostileResultsStart(row) : row.results;
+        const std::string stampLine = results.substr(0, results.find("\r\n"));
+        EXPECT_NE(run.out.find("results:\n  " + stampLine + "\n"), std::string::npos) << run.out.substr(0, 2000);
     } else {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
@@ -140,7 +157,7 @@ TEST_P(HostileFileTest, InspectPrintsWhatTheRowSays) {
 // The summary of the row's folder, as a season's files are summarised: one
 // row for the file, read or skipped with the reason inspect gives. A folder
 // is walked into rather than read, and a vanished file is not listed, so
-// those two rows are the road's and inspect's alone.
+// those rows are the road's and inspect's alone.
 TEST_P(HostileFileTest, SummaryListsWhatTheRowSays) {
     const HostileFile& row = GetParam();
     if (row.setUp == SetUp::Folder || row.setUp == SetUp::Vanishes) GTEST_SKIP() << "not a file in a folder";
@@ -152,10 +169,14 @@ TEST_P(HostileFileTest, SummaryListsWhatTheRowSays) {
     EXPECT_TRUE(testing::IsValidUtf8(run.out));
     if (row.outcome == Outcome::Read) {
         EXPECT_NE(run.out.find("\"read\":1,\"skipped\":0"), std::string::npos) << run.out.substr(0, 2000);
-        EXPECT_NE(run.out.find("\"points\":" + std::to_string(row.points) + ","), std::string::npos) << run.out;
+        const int points = row.allPoints < 0 ? row.points : row.allPoints;
+        EXPECT_NE(run.out.find("\"points\":" + std::to_string(points) + ","), std::string::npos) << run.out;
     } else {
         EXPECT_NE(run.out.find("\"read\":0,\"skipped\":1"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("\"reason\":\"" + std::string(row.cliText) + "\""), std::string::npos) << run.out;
+        // The reason as the JSON text gives it, from its start.
+        std::string reason = JsonString(row.cliText, JsonTextMode::Data);
+        reason.pop_back();
+        EXPECT_NE(run.out.find("\"reason\":" + reason), std::string::npos) << run.out;
     }
 }
 

@@ -63,28 +63,40 @@ TEST(LoadMeasurementTest, ADeviceFileGivesEverythingItsNameAndLinesHold) {
     EXPECT_EQ(ResultsTextAsUtf8(m->records.results), "时间: 2015-04-09 20:25:00\r\n面积: 1.0平方米(0.00亩)\r\n");
 }
 
-// A refused name touches nothing: no file access, no call, the value as the
-// last load left it.
+// A path refused, or one of no device file that cannot be opened or read as
+// the log it holds, touches nothing: no call, the value as the last load
+// left it.
 TEST(LoadMeasurementTest, ARefusedNameLeavesTheValueAsItWas) {
     auto m = std::make_unique<LoadedMeasurement>();
     const std::string sample = testing::SamplePath(testing::kAreaSampleName);
     ASSERT_EQ(LoadMeasurement(sample, *m).status, LoadStatus::Loaded);
+    TemporaryFolder folder;
+    // The device's own lines are no log of another receiver.
+    const std::string deviceLines = "2015-04-09,20:25:01,30.0,114.0\r\n";
     struct {
-        const char* name;
+        std::string path;
         LoadStatus status;
+        int error;
     } const cases[] = {
-        {"面积测量2015年04月09日20时25分00秒.txt", LoadStatus::NoNmeaInName},
-        {"面积测量2015年04月09日20时25分00秒.NMEA", LoadStatus::NoNmeaInName},
-        {"测量2015年04月09日20时25分00秒.nmea", LoadStatus::NoKindWord},
-        {"面积2015年04月09日20时25分00秒.nmea", LoadStatus::NoStampWord},
-        {"", LoadStatus::NoNmeaInName},
+        {folder.Write("面积测量2015年04月09日20时25分00秒.txt", deviceLines), LoadStatus::NoNmeaInName, 0},
+        {folder.Write("面积测量2015年04月09日20时25分00秒.NMEA", deviceLines), LoadStatus::NoNmeaInName, 0},
+        {folder.Write("测量2015年04月09日20时25分00秒.nmea", deviceLines), LoadStatus::NoKindWord, 0},
+        {folder.Write("面积2015年04月09日20时25分00秒.nmea", deviceLines), LoadStatus::NoStampWord, 0},
+        {folder.Write("empty.gpx", ""), LoadStatus::NoNmeaInName, 0},
+        // Nothing to open, so nothing shows a measurement: no map reset.
+        {"/no/such/folder/面积测量2015年04月09日20时25分00秒.txt", LoadStatus::CannotOpen, ENOENT},
+        {"/no/such/folder/", LoadStatus::CannotOpen, ENOENT},
+        {folder.path(), LoadStatus::CannotOpen, EISDIR},
+        // A log its parser cannot read.
+        {folder.Write("cut.gpx", "<gpx version=\"1.1\"><trk><trkseg><trkpt lat=\"1\" lon=\"2\">"),
+         LoadStatus::MalformedLog, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The files do not exist: a refusal never looks.
-        const Load load = LoadCounting(std::string("/no/such/folder/") + c.name, *m);
+        SCOPED_TRACE(c.path);
+        const Load load = LoadCounting(c.path, *m);
         EXPECT_EQ(load.state.status, c.status);
-        EXPECT_TRUE(IsRefusedByName(load.state.status));
+        EXPECT_EQ(load.state.error, c.error);
+        EXPECT_EQ(IsRefusedByName(load.state.status), c.error == 0 && c.status != LoadStatus::MalformedLog);
         EXPECT_EQ(load.beforeReadCalls, 0);
         EXPECT_EQ(m->path, sample);
         EXPECT_TRUE(m->IsLoaded());
@@ -93,27 +105,39 @@ TEST(LoadMeasurementTest, ARefusedNameLeavesTheValueAsItWas) {
     }
 }
 
-// Whatever the name stands for, the load ends at once with its reason, after
-// the value was begun (so that the road's map reset came first), and with no
-// point and no time.
+// The hostile row that makes its file with `setUp`, under the device's name
+// or under a log's.
+const testing::HostileFile* HostileRow(testing::SetUp setUp, bool deviceName) {
+    for (const testing::HostileFile& candidate : testing::HostileFiles()) {
+        if (candidate.setUp == setUp && (candidate.name == nullptr) == deviceName) return &candidate;
+    }
+    return nullptr;
+}
+
+// Whatever the name stands for, the load ends at once with its reason and
+// with no point and no time. Under a device file's name that is after the
+// value was begun (so that the road's map reset came first); under a log's
+// name before anything is begun, as nothing shows a measurement.
 TEST(LoadMeasurementTest, WhatIsNoReadableFileEndsPromptlyWithItsReason) {
     struct {
         testing::SetUp setUp;
+        bool deviceName;
         LoadStatus status;
         int error;
     } const cases[] = {
-        {testing::SetUp::Vanishes, LoadStatus::CannotOpen, ENOENT},
-        {testing::SetUp::Folder, LoadStatus::CannotOpen, EISDIR},
-        {testing::SetUp::NamedPipe, LoadStatus::NotRegularFile, 0},
-        {testing::SetUp::LinkToDevZero, LoadStatus::NotRegularFile, 0},
-        {testing::SetUp::Socket, LoadStatus::NotRegularFile, 0},
-        {testing::SetUp::Oversized, LoadStatus::TooLarge, 0},
+        {testing::SetUp::Vanishes, true, LoadStatus::CannotOpen, ENOENT},
+        {testing::SetUp::Folder, true, LoadStatus::CannotOpen, EISDIR},
+        {testing::SetUp::NamedPipe, true, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::LinkToDevZero, true, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::Socket, true, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::Oversized, true, LoadStatus::TooLarge, 0},
+        {testing::SetUp::Folder, false, LoadStatus::CannotOpen, EISDIR},
+        {testing::SetUp::NamedPipe, false, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::LinkToDevZero, false, LoadStatus::NotRegularFile, 0},
+        {testing::SetUp::Oversized, false, LoadStatus::TooLarge, 0},
     };
     for (const auto& c : cases) {
-        const testing::HostileFile* row = nullptr;
-        for (const testing::HostileFile& candidate : testing::HostileFiles()) {
-            if (candidate.setUp == c.setUp) row = &candidate;
-        }
+        const testing::HostileFile* row = HostileRow(c.setUp, c.deviceName);
         ASSERT_NE(row, nullptr);
         SCOPED_TRACE(row->id);
         TemporaryFolder folder;
@@ -125,13 +149,13 @@ TEST(LoadMeasurementTest, WhatIsNoReadableFileEndsPromptlyWithItsReason) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
         EXPECT_EQ(load.state.status, c.status);
         EXPECT_EQ(load.state.error, c.error);
-        EXPECT_EQ(load.beforeReadCalls, 1);
-        EXPECT_EQ(m->state.status, c.status);
+        EXPECT_EQ(load.beforeReadCalls, c.deviceName ? 1 : 0);
+        EXPECT_EQ(m->state.status, c.deviceName ? c.status : LoadStatus::NothingLoaded);
         EXPECT_FALSE(m->IsLoaded());
-        EXPECT_EQ(m->path, path);
+        EXPECT_EQ(m->path, c.deviceName ? path : "");
         EXPECT_EQ(m->records.table.count, 0);
         EXPECT_TRUE(m->pointTimes.empty());
-        EXPECT_EQ(ResultsTextAsUtf8(m->records.results), testing::kHostileStampLine);
+        EXPECT_EQ(ResultsTextAsUtf8(m->records.results), c.deviceName ? testing::kHostileStampLine : "");
     }
 }
 

@@ -95,3 +95,14 @@ test('inverse near the edges of the shift region', () => {
   const stranded = D.nationalToWgs84(30.0, 72.005);
   assert.ok(maxError(stranded, [30.0, 72.005]) < 0.01, `stranded strip gave ${stranded}`);
 });
+
+test('a position moves between the datums of two base maps by way of BD-09', () => {
+  const wgs = [30.5268, 114.3214];
+  const gcj = D.shiftToNationalDatum(wgs[0], wgs[1]);
+  const near = (a, b) => Math.abs(a[0] - b[0]) < 1e-8 && Math.abs(a[1] - b[1]) < 1e-8;
+  assert.ok(near(D.changeDatum(wgs[0], wgs[1], 'WGS84', 'GCJ02'), gcj), 'WGS-84 to GCJ-02: the national shift');
+  assert.ok(near(D.changeDatum(gcj[0], gcj[1], 'GCJ02', 'WGS84'), wgs), 'and back');
+  assert.deepStrictEqual(D.changeDatum(wgs[0], wgs[1], 'WGS84', 'WGS84'), wgs, 'the same datum: unchanged');
+  // Outside the shift region both datums agree.
+  assert.ok(near(D.changeDatum(48.85, 2.35, 'WGS84', 'GCJ02'), [48.85, 2.35]));
+});

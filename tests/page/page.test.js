@@ -59,7 +59,8 @@ test('a reset clears the previous track from the page and the state', () => {
   sendTrack(page, '1', FIELD);
   page.BDMap_Rst('0');
   assert.deepStrictEqual(plain(leaflet.drawn()), []);
-  assert.deepStrictEqual(state(), { mode: '0', received: [], points: [], drawn: false, datum: 'WGS84', ignored: 0 });
+  assert.deepStrictEqual(state(), { mode: '0', received: [], points: [], drawn: false, datum: 'WGS84', ignored: 0,
+                                    source: 'osm', zoom: 4, sources: ['osm'], notice: '' });
 
   sendTrack(page, '0', FIELD.slice(0, 1));
   assert.strictEqual(state().received.length, 1, 'points of the earlier track are gone');
@@ -146,20 +147,31 @@ test('unknown modes draw an outline', () => {
   assert.strictEqual(warnings.length, 5);
 });
 
-test('the tiles datum comes from the configuration', () => {
+// Two base maps, one in each datum the page knows.
+const TWO_SOURCES = {
+  sources: [
+    { id: 'streets', name: 'Streets', datum: 'WGS84', kind: 'street', minZoom: 0, maxZoom: 19, attribution: 'S', attributionUrl: '' },
+    { id: 'national', name: 'National', datum: 'GCJ02', kind: 'imagery', minZoom: 3, maxZoom: 18, attribution: 'N', attributionUrl: '' },
+  ],
+  chosen: 'streets',
+  notices: [],
+};
+
+test('the track is taken to the datum of the base map shown at start', () => {
   const cases = [
-    // configured datum, the one used
-    ['GCJ02', 'GCJ02'], ['gcj02', 'GCJ02'], ['WGS84', 'WGS84'], ['BD09', 'WGS84'], [undefined, 'WGS84'],
+    // chosen source's datum as given, the datum used
+    ['GCJ02', 'GCJ02'], ['WGS84', 'WGS84'], ['BD09', 'WGS84'], [undefined, 'WGS84'], ['gcj02', 'WGS84'],
   ];
-  for (const [configured, used] of cases) {
-    const { page, state } = loadPage({ config: { tileUrl: 'https://tiles.invalid/{z}/{x}/{y}.png', datum: configured } });
+  for (const [given, used] of cases) {
+    const sources = { sources: [{ id: 'one', name: 'One', datum: given }], chosen: 'one', notices: [] };
+    const { page, state } = loadPage({ sources });
     sendTrack(page, '0', [['30.003779', '114.011960']]);
     const s = state();
-    assert.strictEqual(s.datum, used, String(configured));
+    assert.strictEqual(s.datum, used, String(given));
     assert.deepStrictEqual(s.points, [D.fromMapDatum(30.003779, 114.01196, used)]);
   }
   // GCJ-02 tiles take the point back one stage only.
-  const { page, state } = loadPage({ config: { datum: 'GCJ02' } });
+  const { page, state } = loadPage({ sources: { sources: [{ id: 'g', datum: 'GCJ02' }], chosen: 'g' } });
   const gcj = D.shiftToNationalDatum(30.0, 114.0);
   const bd = D.shiftToMapServiceDatum(gcj[0], gcj[1]);
   page.BDMap_PopPoints(bd[0], bd[1]);
@@ -167,18 +179,118 @@ test('the tiles datum comes from the configuration', () => {
   assert.ok(Math.abs(back[0] - gcj[0]) < 1e-8 && Math.abs(back[1] - gcj[1]) < 1e-8, `${back} vs ${gcj}`);
 });
 
-test('the tile layer, scale bar and "no base map" note', () => {
-  const { leaflet, elements } = loadPage();
-  const tiles = leaflet.map.layers.find((l) => l.kind === 'tileLayer');
-  assert.strictEqual(tiles.url, 'https://tile.openstreetmap.org/{z}/{x}/{y}.png');
-  assert.match(tiles.options.attribution, /OpenStreetMap/);
+test('every source is offered, the chosen one is shown, its tiles come from the program', () => {
+  const { leaflet, state } = loadPage({ sources: { ...TWO_SOURCES, chosen: 'national' } });
+  assert.deepStrictEqual(leaflet.switcher.bases.map((b) => b.name), ['Streets', 'National']);
+  const shown = leaflet.shownTiles();
+  assert.strictEqual(shown.url, 'ostrel://tiles/national/{z}/{x}/{y}');
+  // The map zooms past the source's deepest level, its tiles drawn larger;
+  // below its first level it shows nothing (never thousands of tiles).
+  assert.strictEqual(shown.options.minZoom, 3);
+  assert.strictEqual(shown.options.minNativeZoom, undefined);
+  assert.strictEqual(shown.options.maxNativeZoom, 18);
+  assert.strictEqual(shown.options.maxZoom, 20);
+  assert.strictEqual(leaflet.map.layers.filter((l) => l.kind === 'tileLayer').length, 1, 'one base map at a time');
+  assert.strictEqual(state().source, 'national');
+  assert.deepStrictEqual(state().sources, ['streets', 'national']);
   assert.ok(leaflet.log.some((e) => e.call === 'addControl' && e.kind === 'scale'));
+
+  // A chosen source that is not there: the first one.
+  assert.strictEqual(loadPage({ sources: { ...TWO_SOURCES, chosen: 'gone' } }).state().source, 'streets');
+});
+
+test('source names and attributions are text, never markup; malformed sources are left out', () => {
+  const hostile = '<img src=x onerror="globalThis.hacked=1">&';
+  const sources = {
+    sources: [
+      { id: 'ok', name: hostile, attribution: hostile, attributionUrl: 'javascript:globalThis.hacked=1' },
+      { id: 'linked', name: 'Linked', attribution: 'Someone', attributionUrl: 'https://example.org/"><b>' },
+      { id: '../escape', name: 'Path' }, { id: 'Upper', name: 'Case' }, { id: '', name: 'Empty' },
+      { name: 'No id' }, null, 'text', { id: 'x'.repeat(65) },
+    ],
+    chosen: 'ok',
+  };
+  const { page, leaflet, state } = loadPage({ sources });
+  assert.deepStrictEqual(state().sources, ['ok', 'linked']);
+  const escaped = '&lt;img src=x onerror=&quot;globalThis.hacked=1&quot;&gt;&amp;';
+  assert.strictEqual(leaflet.switcher.bases[0].name, escaped);
+  assert.strictEqual(leaflet.shownTiles().options.attribution, escaped, 'no link from a javascript: address');
+  assert.strictEqual(leaflet.switcher.bases[1].layer.options.attribution,
+                     '<a href="https://example.org/&quot;&gt;&lt;b&gt;" target="_blank" rel="noopener">Someone</a>');
+  assert.strictEqual(page.hacked, undefined);
+});
+
+test('switching the base map takes the track and the view to its datum and tells the program', () => {
+  const messages = [];
+  const { page, leaflet, state } = loadPage({ sources: TWO_SOURCES, messages });
+  sendTrack(page, '0', FIELD);
+  const fits = leaflet.log.filter((e) => e.call === 'fitBounds').length;
+  leaflet.map.setView([30.5268, 114.3214], 17);
+
+  leaflet.switcher.pick(1);
+  let s = state();
+  assert.strictEqual(s.source, 'national');
+  assert.strictEqual(s.datum, 'GCJ02');
+  assert.deepStrictEqual(s.points, FIELD.map(([a, b]) => D.fromMapDatum(Number(a), Number(b), 'GCJ02')));
+  assert.deepStrictEqual(plain(leaflet.drawn()[0].latlngs), s.points, 'the outline is drawn again where GCJ-02 puts it');
+  assert.strictEqual(leaflet.log.filter((e) => e.call === 'fitBounds').length, fits, 'the view is not fitted again');
+  const moved = D.changeDatum(30.5268, 114.3214, 'WGS84', 'GCJ02');
+  assert.deepStrictEqual(plain(leaflet.map.getCenter()), { lat: moved[0], lng: moved[1] }, 'the view moved with it');
+  assert.strictEqual(leaflet.map.getZoom(), 17);
+  assert.deepStrictEqual(messages, ['base-map:national']);
+
+  // And back: the points are the ones of the first datum again.
+  leaflet.switcher.pick(0);
+  s = state();
+  assert.strictEqual(s.datum, 'WGS84');
+  assert.deepStrictEqual(s.points, FIELD.map(([a, b]) => D.fromMapDatum(Number(a), Number(b), 'WGS84')));
+  assert.deepStrictEqual(messages, ['base-map:national', 'base-map:streets']);
+});
+
+test('a map the program adds is offered and shown; anything else is refused', () => {
+  const messages = [];
+  const { page, leaflet, state, warnings } = loadPage({ sources: TWO_SOURCES, messages });
+  for (const bad of ['not json', '{"id": "../x"}', '[]', 42, undefined]) page.OstrelAddBaseMap(bad);
+  assert.strictEqual(warnings.length, 5);
+  assert.deepStrictEqual(state().sources, ['streets', 'national']);
+
+  page.OstrelAddBaseMap(JSON.stringify({ id: 'field-mbtiles', name: 'Field', datum: 'WGS84', minZoom: 10, maxZoom: 17 }));
+  assert.strictEqual(state().source, 'field-mbtiles');
+  assert.deepStrictEqual(state().sources, ['streets', 'national', 'field-mbtiles']);
+  assert.strictEqual(leaflet.shownTiles().url, 'ostrel://tiles/field-mbtiles/{z}/{x}/{y}');
+  assert.strictEqual(leaflet.map.layers.filter((l) => l.kind === 'tileLayer').length, 1);
+  assert.deepStrictEqual(messages, ['base-map:field-mbtiles']);
+
+  // The same map again switches to it instead of offering it twice.
+  leaflet.switcher.pick(0);
+  page.OstrelAddBaseMap(JSON.stringify({ id: 'field-mbtiles', name: 'Field' }));
+  assert.strictEqual(state().source, 'field-mbtiles');
+  assert.strictEqual(leaflet.switcher.bases.length, 3);
+});
+
+test('the "no base map" note and the notices', () => {
+  const { page, leaflet, elements } = loadPage({ sources: { ...TWO_SOURCES, notices: ['a.json: not JSON', 'b.json: no "url"'] } });
+  assert.strictEqual(elements['map-notice'].hidden, false);
+  assert.strictEqual(elements['map-notice'].textContent, 'a.json: not JSON\nb.json: no "url"');
+  assert.strictEqual(JSON.parse(page.OstrelMapState()).notice, 'a.json: not JSON\nb.json: no "url"');
 
   assert.strictEqual(elements['no-base-map'].hidden, true);
   leaflet.fire('tileerror');
   assert.strictEqual(elements['no-base-map'].hidden, false, 'shown when a tile fails');
   leaflet.fire('tileload');
   assert.strictEqual(elements['no-base-map'].hidden, true, 'hidden when a tile arrives');
+
+  page.OstrelShowNotice('<b>x.mbtiles</b>: not an SQLite database');
+  assert.strictEqual(elements['map-notice'].textContent, '<b>x.mbtiles</b>: not an SQLite database', 'as text');
+  page.OstrelShowNotice({ toString() { return 'code'; } });
+  assert.strictEqual(elements['map-notice'].hidden, true, 'only texts are shown');
+
+  // Without any usable source the plain background is all there is.
+  const none = loadPage({ sources: { sources: [], chosen: '' } });
+  assert.strictEqual(none.elements['no-base-map'].hidden, false);
+  assert.strictEqual(none.leaflet.shownTiles(), undefined);
+  assert.strictEqual(none.state().source, null);
+  assert.ok(none.leaflet.log.some((e) => e.call === 'addControl' && e.kind === 'scale'), 'the scale bar stays');
 });
 
 test('without Leaflet the page still takes the calls and says why it cannot draw', () => {

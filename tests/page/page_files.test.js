@@ -7,7 +7,7 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const vm = require('vm');
-const { PAGE_DIR, pageScripts } = require('./page_harness.js');
+const { PAGE_DIR, GENERATED_SCRIPTS, ownScripts } = require('./page_harness.js');
 
 const html = fs.readFileSync(path.join(PAGE_DIR, 'BMap.html'), 'utf8');
 
@@ -22,13 +22,7 @@ function policy() {
   return directives;
 }
 
-function configuredTileUrl() {
-  const context = vm.createContext({});
-  vm.runInContext(fs.readFileSync(path.join(PAGE_DIR, 'map-config.js'), 'utf8'), context);
-  return context.OstrelMapConfig.tileUrl;
-}
-
-test('the Content-Security-Policy is strict and still admits the tiles', () => {
+test('the Content-Security-Policy is strict and admits images from the program alone', () => {
   const csp = policy();
   assert.deepStrictEqual(csp['default-src'], ["'none'"]);
   // Own files only: no inline script, no eval() or Function(). The program's
@@ -37,11 +31,12 @@ test('the Content-Security-Policy is strict and still admits the tiles', () => {
   assert.deepStrictEqual(csp['script-src'], ["'self'"]);
   assert.deepStrictEqual(csp['style-src'], ["'self'"], 'Leaflet styles through the DOM, which a policy does not block');
   assert.deepStrictEqual(csp['connect-src'], ["'none'"]);
-  assert.ok(csp['img-src'].includes('data:'), 'Leaflet draws some images from data: URLs');
-
-  const tileUrl = new URL(configuredTileUrl().replace(/\{[a-z]+\}/g, '0'));
-  assert.strictEqual(tileUrl.protocol, 'https:', 'a scheme-less or plain http tile URL fails from file://');
-  assert.ok(csp['img-src'].includes(tileUrl.origin), `img-src admits the configured tile host ${tileUrl.origin}`);
+  // Every tile is answered by the program at ostrel://tiles/...: no tile
+  // server, and no other host at all, appears in the policy.
+  assert.deepStrictEqual(csp['img-src'], ['ostrel:']);
+  for (const [name, sources] of Object.entries(csp)) {
+    for (const source of sources) assert.doesNotMatch(source, /^(https?:|\*|\/\/)/, `${name} ${source}`);
+  }
 });
 
 test('the page runs no inline code', () => {
@@ -51,13 +46,13 @@ test('the page runs no inline code', () => {
   }
   assert.doesNotMatch(html, /\son[a-z]+\s*=/i, 'no inline event handlers');
   assert.doesNotMatch(html, /javascript:/i);
-  assert.doesNotMatch(html, /type="module"/, 'module scripts do not load from file://');
+  assert.doesNotMatch(html, /type="module"/, 'classic scripts, which the node tests load too');
 });
 
 test('the page scripts hold no way to turn text into code or markup', () => {
   const sinks = [/\beval\s*\(/, /\bFunction\s*\(/, /\.innerHTML\b/, /\.outerHTML\b/, /insertAdjacentHTML/,
                  /document\.write/, /set(?:Timeout|Interval)\s*\(\s*['"`]/, /\bfetch\s*\(/, /XMLHttpRequest/];
-  for (const script of pageScripts().filter((s) => s !== 'leaflet.js')) {
+  for (const script of ownScripts()) {
     const source = fs.readFileSync(path.join(PAGE_DIR, script), 'utf8');
     for (const sink of sinks) assert.doesNotMatch(source, sink, `${script}`);
   }
@@ -67,14 +62,18 @@ test('the page scripts hold no way to turn text into code or markup', () => {
 const built = process.env.OSTREL_PAGE_BUILT;
 test('the build lays the page and Leaflet beside the program', { skip: !built && 'OSTREL_PAGE_BUILT not set' }, () => {
   const referenced = [...html.matchAll(/\s(?:src|href)="([^"]+)"/g)].map((m) => m[1])
-    .filter((ref) => !/^[a-z]+:/i.test(ref));
+    .filter((ref) => !/^[a-z]+:/i.test(ref) && !GENERATED_SCRIPTS.includes(ref));
   assert.ok(referenced.includes('leaflet.js') && referenced.includes('leaflet.css'));
   for (const ref of referenced) {
     assert.ok(fs.existsSync(path.join(built, ref)), `${ref} is beside BMap.html in ${built}`);
   }
   assert.ok(fs.existsSync(path.join(built, 'images', 'layers.png')), "Leaflet's images/");
-  for (const own of ['BMap.html', ...pageScripts().filter((s) => s !== 'leaflet.js')]) {
+  for (const own of ['BMap.html', ...ownScripts()]) {
     assert.ok(fs.readFileSync(path.join(built, own)).equals(fs.readFileSync(path.join(PAGE_DIR, own))),
               `${own} in the build is the current one`);
+  }
+  for (const source of fs.readdirSync(path.join(PAGE_DIR, 'maps'))) {
+    assert.ok(fs.readFileSync(path.join(built, 'maps', source)).equals(fs.readFileSync(path.join(PAGE_DIR, 'maps', source))),
+              `the map source ${source} is laid out in maps/`);
   }
 });

@@ -114,7 +114,7 @@ TEST(CliPlot, RefusesAndFailsWithOneLineAndItsExitCode) {
         int exitCode;
         std::string message;
     } const cases[] = {
-        {{folder.Copy(kOnePoint, "面积测量2015年04月09日20时25分00秒.txt"), "-o", out}, 1, "not a measurement file's name"},
+        {{folder.Copy(kOnePoint, "面积测量2015年04月09日20时25分00秒.txt"), "-o", out}, 1, "neither a measurement file's name"},
         {{folder.path() + "/面积测量2016年01月01日00时00分00秒.nmea", "-o", out}, 3, "cannot open: No such file"},
         {{kOnePoint, "-o", folder.path() + "/plot.jpg"}, 2, "unknown image type"},
         {{kOnePoint, "-o", folder.path() + "/plot"}, 2, "unknown image type"},

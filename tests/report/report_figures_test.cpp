@@ -1,4 +1,5 @@
 #include "report_figures.hpp"
+#include "report_paper.hpp"
 
 #include <gtest/gtest.h>
 
@@ -72,20 +73,27 @@ TEST(ReportFigures, WarningsSayWhatAndHowMany) {
     ReportMeasurement m = WithPoints(3600, true);
     EXPECT_TRUE(WarningLines(m).empty());
     m.warnings.foreignLog = "GPX";
-    m.warnings.pointsBeyondCapacity = 1400;
-    m.warnings.pointsUnreadable = 3;
-    m.warnings.simplifiedFrom = 120000;
-    m.warnings.simplificationOffset = 0.734;
+    m.warnings.leftOut.beyondTable = 1400;
+    m.warnings.leftOut.unreadable = 3;
+    m.warnings.leftOut.noFix = 12;
+    m.warnings.leftOut.badChecksums = 5;
     m.warnings.outlineCrossesItself = true;
     const std::vector<std::string> lines = WarningLines(m);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find("GPX"), std::string::npos);
     EXPECT_NE(lines[1].find("1400"), std::string::npos);
-    EXPECT_NE(lines[2].find("3 行"), std::string::npos);
-    EXPECT_NE(lines[3].find("120000"), std::string::npos);
-    EXPECT_NE(lines[3].find("3600"), std::string::npos);
-    EXPECT_NE(lines[3].find("0.73 m"), std::string::npos);
-    EXPECT_NE(lines[4].find("自相交"), std::string::npos);
+    // Each reason with its own count, and no reason that counted nothing.
+    EXPECT_NE(lines[2].find("3 行无法读取"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("12 个定位"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("5 句"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[2].find("不在地球上"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("自相交"), std::string::npos);
+
+    // A position off the Earth alone is still said, with its count.
+    ReportMeasurement offEarth = WithPoints(10, false);
+    offEarth.warnings.leftOut.offEarth = 1;
+    ASSERT_EQ(WarningLines(offEarth).size(), 1u);
+    EXPECT_NE(WarningLines(offEarth)[0].find("1 个位置不在地球上"), std::string::npos);
 }
 
 TEST(ReportFigures, CornerRowsAndLabels) {
@@ -114,6 +122,29 @@ TEST(ReportFigures, CornerRowsAndLabels) {
     EXPECT_EQ(ScaleBarText(2000.0), "2 km");
     EXPECT_EQ(LatitudeText(-33.95, 2), "33.95°S");
     EXPECT_EQ(LongitudeText(114.3105, 4), "114.3105°E");
+}
+
+// Paper by the name a user types, and by the size a print dialog hands out
+// (either way up; a sheet of no known size has none, and is scaled to fit).
+TEST(ReportPaper, ByNameAndBySize) {
+    EXPECT_EQ(ParseReportPaper("letter"), ReportPaper::Letter);
+    EXPECT_EQ(ParseReportPaper("a3"), ReportPaper::A3);
+    EXPECT_EQ(ParseReportPaper("B5"), std::nullopt);
+    EXPECT_EQ(ParseReportPaper("A4 "), std::nullopt);
+    struct Case {
+        double width, height;
+        std::optional<ReportPaper> paper;
+    } const cases[] = {
+        {595.276, 841.89, ReportPaper::A4},
+        {841.89, 595.276, ReportPaper::A4},  // landscape
+        {842.0, 1191.0, ReportPaper::A3},    // rounded to the point, as drivers give it
+        {612.0, 792.0, ReportPaper::Letter},
+        {612.0, 1008.0, std::nullopt},       // legal
+        {419.53, 595.28, std::nullopt},      // A5
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportPaperOfSize(c.width, c.height), c.paper) << c.width << " x " << c.height;
+    }
 }
 
 }  // namespace

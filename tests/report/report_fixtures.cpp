@@ -1,6 +1,5 @@
 #include "report_fixtures.hpp"
 
-#include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -13,9 +12,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "field_geometry.hpp"
-#include "measurement_figures.hpp"
 #include "load_measurement.hpp"
+#include "report_of_measurement.hpp"
 #include "text_encoding.hpp"
 
 namespace ostrel::testing {
@@ -27,39 +25,10 @@ std::vector<std::string> SamplePaths() {
     return paths;
 }
 
-ReportMeasurement ReportOfDeviceFile(const std::string& path) {
+ReportMeasurement ReportOfFile(const std::string& path) {
     auto loaded = std::make_unique<LoadedMeasurement>();
     if (LoadMeasurement(path, *loaded).status != LoadStatus::Loaded) throw std::runtime_error("cannot read " + path);
-    const Measurement* measurement = &loaded->records;
-    const MeasurementKind kind = loaded->kind;
-    const MeasurementFigures figures = ComputeMeasurementFigures(*loaded);
-
-    ReportMeasurement report;
-    report.fileName = std::string(FileNameOf(path));
-    report.kindWord = MeasurementKindWord(kind);
-    const MeasurementStamp& s = measurement->stamp;
-    char time[64];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", s.year, s.month, s.day, s.hour, s.minute,
-                  s.second);
-    report.timeText = time;
-    report.isAreaKind = IsAreaKind(kind);
-    report.device = {figures.device.areaSquareMetres, figures.device.areaMu, figures.device.trackLength,
-                     figures.device.straightDistance};
-    report.ours.areaSquareMetres = figures.area;
-    report.ours.perimeter = figures.perimeter;
-    report.ours.trackLength = figures.trackLength;
-    report.ours.areaDifference = figures.areaDifference;
-    report.warnings.outlineCrossesItself = figures.selfIntersecting.value_or(false);
-    const TrackTable& table = measurement->table;
-    report.points.assign(table.points, table.points + table.count);
-    if (table.count >= 2) {
-        double distance = 0.0;
-        GeographicLib::Geodesic::WGS84().Inverse(table.points[0].latitude, table.points[0].longitude,
-                                                 table.points[table.count - 1].latitude,
-                                                 table.points[table.count - 1].longitude, distance);
-        report.ours.straightDistance = distance;
-    }
-    return report;
+    return ReportOfMeasurement(*loaded);
 }
 
 TrackPoint FromGaussKrueger(int zone, double northing, double easting) {
@@ -116,6 +85,32 @@ std::string WriteDeviceFile(const std::string& folder, const std::string& kindWo
     for (const std::string& line : resultLines) text += line + "\r\n";
     std::ofstream(path, std::ios::binary) << Utf8ToGbk(text);
     return path;
+}
+
+std::vector<std::string> FieldsOfOurOwn(const std::string& folder) {
+    const std::vector<PlaneCorner> lShape = {{3378070.0, 38529900.0}, {3378070.0, 38529940.0},
+                                             {3378030.0, 38529940.0}, {3378030.0, 38529990.0},
+                                             {3378000.0, 38529990.0}, {3378000.0, 38529900.0}};
+    // 400 m by 12 m, lying at 30 degrees to the grid.
+    std::vector<PlaneCorner> strip;
+    const double c = std::cos(M_PI / 6.0), s = std::sin(M_PI / 6.0);
+    for (const auto& [along, across] : std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {400, 12}, {0, 12}}) {
+        strip.push_back({3378000.0 + along * s + across * c, 38530000.0 + along * c - across * s});
+    }
+    // A walk that crosses itself: a bow tie.
+    const std::vector<PlaneCorner> bowTie = {{3378000.0, 38530000.0}, {3378050.0, 38530080.0},
+                                             {3378050.0, 38530000.0}, {3378000.0, 38530080.0}};
+    return {
+        WriteDeviceFile(folder, "面积", "2024年05月01日08时00分00秒",
+                        WalkedInZone38(lShape, true, 1.0, 0.2, 0.05, 1),
+                        {"面积: 4812.37平方米(7.22亩)", "曲线: 321.10m"}),
+        WriteDeviceFile(folder, "面积", "2024年05月02日08时00分00秒",
+                        WalkedInZone38(strip, true, 1.0, 0.2, 0.05, 2),
+                        {"面积: 4790.00平方米(7.19亩)", "曲线: 824.55m"}),
+        WriteDeviceFile(folder, "面积", "2024年05月03日08时00分00秒",
+                        WalkedInZone38(bowTie, true, 1.0, 0.1, 0.05, 3),
+                        {"面积: 2000.00平方米(3.00亩)", "曲线: 289.00m"}),
+    };
 }
 
 std::string SolidImage(const std::string& format, int width, int height, unsigned rgb) {

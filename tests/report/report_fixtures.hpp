@@ -18,9 +18,9 @@ namespace ostrel::testing {
 // The samples shipped with the program.
 std::vector<std::string> SamplePaths();
 
-// The report record of a device file, filled as a caller fills it: the
-// device's results, our geodesic figures, the warnings, every point.
-ReportMeasurement ReportOfDeviceFile(const std::string& path);
+// The report record of a file the loader reads, as every caller makes it
+// (ReportOfMeasurement); throws when the file is not loaded.
+ReportMeasurement ReportOfFile(const std::string& path);
 
 // A position in the plane of Gauss-Krueger zone `zone` (standard form, the
 // easting with its zone prefix) back to WGS-84, by exact transverse Mercator.
@@ -41,6 +41,12 @@ std::vector<TrackPoint> WalkedInZone38(const std::vector<PlaneCorner>& corners, 
 // and the given result lines, and gives its path.
 std::string WriteDeviceFile(const std::string& folder, const std::string& kindWord, const std::string& stampText,
                             const std::vector<TrackPoint>& points, const std::vector<std::string>& resultLines);
+
+// Three fields of our own making in zone 38, written into `folder` as the
+// device writes its files, with result lines of the device's: an L-shape, a
+// long thin strip lying at 30 degrees to the grid, and a walk that crosses
+// itself (a bow tie). Their paths, in that order.
+std::vector<std::string> FieldsOfOurOwn(const std::string& folder);
 
 // A base map that answers from a set of tiles in memory and counts the asks.
 class TilesInMemory : public ReportBaseMap {

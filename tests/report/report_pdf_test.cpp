@@ -21,6 +21,7 @@
 #include "batch_summary.hpp"
 #include "file_helpers.hpp"
 #include "page_layout.hpp"
+#include "pdf_reading.hpp"
 #include "report_figures.hpp"
 #include "report_fixtures.hpp"
 #include "run_process.hpp"
@@ -29,43 +30,15 @@ namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PageText;
+using testing::PdfImages;
+using testing::PdfInfo;
 using testing::PlaneCorner;
+using testing::Tool;
+using testing::Words;
 using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TemporaryFolder;
-
-ProcessResult Tool(std::vector<std::string> argv) {
-    argv.insert(argv.begin(), "/usr/bin/env");  // found on PATH, as a shell would
-    return RunProcess(argv);
-}
-
-// The text of one page (from 1), laid out as on the page.
-std::string PageText(const std::string& pdf, int page) {
-    const ProcessResult run = Tool({"pdftotext", "-layout", "-f", std::to_string(page), "-l", std::to_string(page), pdf, "-"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return run.out;
-}
-
-std::set<std::string> Words(const std::string& text) {
-    std::set<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;) words.insert(word);
-    return words;
-}
-
-std::map<std::string, std::string> PdfInfo(const std::string& pdf) {
-    const ProcessResult run = Tool({"pdfinfo", pdf});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::map<std::string, std::string> info;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        const auto value = line.find_first_not_of(' ', colon + 1);
-        info[line.substr(0, colon)] = value == std::string::npos ? "" : line.substr(value);
-    }
-    return info;
-}
 
 // The summary's own figures for a file, by column name, as `ostrel-cli
 // summary --format csv` writes them.
@@ -117,40 +90,13 @@ protected:
     TemporaryFolder folder_;
 };
 
-// Fields of our own making, written as the device writes its files.
-std::vector<std::string> FieldsOfOurOwn(const std::string& folder) {
-    const std::vector<PlaneCorner> lShape = {{3378070.0, 38529900.0}, {3378070.0, 38529940.0},
-                                             {3378030.0, 38529940.0}, {3378030.0, 38529990.0},
-                                             {3378000.0, 38529990.0}, {3378000.0, 38529900.0}};
-    // 400 m by 12 m, lying at 30 degrees to the grid.
-    std::vector<PlaneCorner> strip;
-    const double c = std::cos(M_PI / 6.0), s = std::sin(M_PI / 6.0);
-    for (const auto& [along, across] : std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {400, 12}, {0, 12}}) {
-        strip.push_back({3378000.0 + along * s + across * c, 38530000.0 + along * c - across * s});
-    }
-    // A walk that crosses itself: a bow tie.
-    const std::vector<PlaneCorner> bowTie = {{3378000.0, 38530000.0}, {3378050.0, 38530080.0},
-                                             {3378050.0, 38530000.0}, {3378000.0, 38530080.0}};
-    return {
-        testing::WriteDeviceFile(folder, "面积", "2024年05月01日08时00分00秒",
-                                 testing::WalkedInZone38(lShape, true, 1.0, 0.2, 0.05, 1),
-                                 {"面积: 4812.37平方米(7.22亩)", "曲线: 321.10m"}),
-        testing::WriteDeviceFile(folder, "面积", "2024年05月02日08时00分00秒",
-                                 testing::WalkedInZone38(strip, true, 1.0, 0.2, 0.05, 2),
-                                 {"面积: 4790.00平方米(7.19亩)", "曲线: 824.55m"}),
-        testing::WriteDeviceFile(folder, "面积", "2024年05月03日08时00分00秒",
-                                 testing::WalkedInZone38(bowTie, true, 1.0, 0.1, 0.05, 3),
-                                 {"面积: 2000.00平方米(3.00亩)", "曲线: 289.00m"}),
-    };
-}
-
 // `pdftotext -layout` finds on each measurement's first page exactly the
 // figures that `ostrel-cli summary` prints for it, and the title line's words.
 TEST_F(ReportPdfTest, FiguresOnThePageAreTheSummarys) {
     std::vector<std::string> paths = testing::SamplePaths();
-    for (const std::string& path : FieldsOfOurOwn(folder_.path())) paths.push_back(path);
+    for (const std::string& path : testing::FieldsOfOurOwn(folder_.path())) paths.push_back(path);
     std::vector<ReportMeasurement> measurements;
-    for (const std::string& path : paths) measurements.push_back(testing::ReportOfDeviceFile(path));
+    for (const std::string& path : paths) measurements.push_back(testing::ReportOfFile(path));
     const std::string pdf = Write(measurements);
     const std::vector<int> firstPages = FirstPages(measurements, ReportOptions{});
     ASSERT_EQ(firstPages.size(), paths.size());
@@ -181,7 +127,7 @@ TEST_F(ReportPdfTest, FiguresOnThePageAreTheSummarys) {
 
 TEST_F(ReportPdfTest, FontsAreEmbeddedAsSubsetsWithTheChineseFace) {
     std::vector<ReportMeasurement> measurements;
-    for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfDeviceFile(path));
+    for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfFile(path));
     const ProcessResult run = Tool({"pdffonts", Write(measurements)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::istringstream lines(run.out);
@@ -208,7 +154,7 @@ TEST_F(ReportPdfTest, FontsAreEmbeddedAsSubsetsWithTheChineseFace) {
 
 TEST_F(ReportPdfTest, PaperSizeAndNumberedPages) {
     std::vector<ReportMeasurement> measurements;
-    for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfDeviceFile(path));
+    for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfFile(path));
     struct Case {
         ReportPaper paper;
         const char* size;  // as pdfinfo gives it
@@ -275,7 +221,7 @@ TEST_F(ReportPdfTest, MeasurementsWithoutAShapeOrWithALine) {
 // A name copied from a card in another encoding (GBK bytes, not UTF-8) is
 // printed with replacement marks, and the file is still written whole.
 TEST_F(ReportPdfTest, NameThatIsNotUtf8StillGivesAReport) {
-    ReportMeasurement m = testing::ReportOfDeviceFile(testing::SamplePaths()[2]);
+    ReportMeasurement m = testing::ReportOfFile(testing::SamplePaths()[2]);
     m.fileName = "\xC3\xE6\xBB\xFD-field.nmea";  // 面积 in GBK
     const std::string pdf = Write({m});
     EXPECT_EQ(PdfInfo(pdf).at("Pages"), "1");
@@ -332,7 +278,7 @@ TEST_F(ReportPdfTest, PagesHoldWhatIsPlannedForThem) {
             ReportMeasurement m;
             m.points = testing::WalkedInZone38(zigzag, false, 5.0, 0.0, 0.0, 1);
             m.warnings.outlineCrossesItself = true;
-            m.warnings.pointsUnreadable = 2;
+            m.warnings.leftOut.unreadable = 2;
             const std::vector<ReportMeasurement> measurements = {m};
             ReportOptions options;
             options.paper = paper;
@@ -361,7 +307,7 @@ class ReportWriteFailureTest : public ReportPdfTest {
 protected:
     std::vector<ReportMeasurement> Samples() {
         std::vector<ReportMeasurement> measurements;
-        for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfDeviceFile(path));
+        for (const std::string& path : testing::SamplePaths()) measurements.push_back(testing::ReportOfFile(path));
         return measurements;
     }
     std::set<std::string> FolderContents(const std::string& path) {
@@ -453,26 +399,8 @@ TEST_F(ReportWriteFailureTest, RewritingReplacesTheEarlierReport) {
     EXPECT_GE(std::stoi(PdfInfo(target).at("Pages")), 3);
 }
 
-// The number of pictures of each encoding pdfimages lists.
-std::map<std::string, int> PdfImages(const std::string& pdf) {
-    const ProcessResult run = Tool({"pdfimages", "-list", pdf});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::map<std::string, int> encodings;
-    std::istringstream lines(run.out);
-    std::string line;
-    std::getline(lines, line);
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-        std::vector<std::string> columns;
-        std::istringstream in(line);
-        for (std::string column; in >> column;) columns.push_back(column);
-        if (columns.size() > 8) ++encodings[columns[8]];  // page num type width height color comp bpc enc
-    }
-    return encodings;
-}
-
 TEST_F(ReportPdfTest, BaseTilesFromTheStoreUnderTheTrack) {
-    const ReportMeasurement field = testing::ReportOfDeviceFile(testing::SamplePaths()[2]);
+    const ReportMeasurement field = testing::ReportOfFile(testing::SamplePaths()[2]);
     ASSERT_TRUE(field.isAreaKind);
     const std::string tile = testing::SolidImage("jpeg", 256, 256, 0x88AA66);
 

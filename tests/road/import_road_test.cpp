@@ -61,9 +61,9 @@ TEST(ImportRoad, WalksFromThePathToTheMapThePlotAndTheResults) {
          kOnePointBytes, ImportOutcome::Read,
          {"BDMap_Rst(\"1\")", "BDMap_PopPoints(\"30.003779\",\"114.011960\")", "BSMap_Stack2PolyLine()"}, 1},
         {"no .nmea: refused before anything", "面积测量2015年04月09日20时25分00秒.txt", kOnePointBytes,
-         ImportOutcome::NameRefused, {}, 0},
+         ImportOutcome::Refused, {}, 0},
         {"no 测量: refused before anything", "面积2015年04月09日20时25分00秒.nmea", kOnePointBytes,
-         ImportOutcome::NameRefused, {}, 0},
+         ImportOutcome::Refused, {}, 0},
         {"text lines only", "距离测量2015年04月11日16时05分09秒.nmea", Utf8ToGbk("曲线: 0.00m\r\n"),
          ImportOutcome::Read, {"BDMap_Rst(\"0\")", "BSMap_Stack2PolyLine()"}, 1},
         {"points in line order, whatever their times", "长宽测量2015年04月12日07时00分00秒.nmea",
@@ -83,7 +83,7 @@ TEST(ImportRoad, WalksFromThePathToTheMapThePlotAndTheResults) {
         EXPECT_EQ(run.outcome, c.outcome);
         EXPECT_EQ(run.pageLines, c.pageLines);
         EXPECT_EQ(displays.draws, c.draws);
-        if (c.outcome == ImportOutcome::NameRefused) {
+        if (c.outcome == ImportOutcome::Refused) {
             EXPECT_TRUE(run.trace.empty()) << "a refused name is not traced";
             EXPECT_EQ(measurement->records.results.bytes[0], '\0') << "the records stay as they were";
         } else {

@@ -1,8 +1,9 @@
-// Hostile measurement files, one row per case, with what the program must
-// make of each: what the import road shows (the page calls, whether the plot
-// is drawn, the results text) and what `ostrel-cli inspect` prints with its
-// exit code. The rows are data so that every way into the import road (the
-// road itself, the command-line tool, the window) checks the same cases.
+// Hostile measurement files and logs of other receivers, one row per case,
+// with what the program must make of each: what the import road shows (the
+// page calls, whether the plot is drawn, the results text) and what
+// `ostrel-cli inspect` prints with its exit code. The rows are data so that
+// every way into the import road (the road itself, the command-line tool,
+// the summary, the window) checks the same cases.
 //
 // Header only, standard C++ and POSIX: a test of any part can include it.
 #pragma once
@@ -34,6 +35,7 @@ enum class SetUp {
 enum class Outcome {
     Read,        // map reset, every point, polyline; plot drawn, results shown
     CannotOpen,  // map reset alone; plot and results area keep what they showed
+    Refused,     // nothing at all: no page call, no trace, the value untouched
 };
 
 struct HostileFile {
@@ -48,6 +50,13 @@ struct HostileFile {
     std::string results;
     int cliExit;          // exit code of `ostrel-cli inspect`
     const char* cliText;  // in its standard output when it exits 0, else in its standard error
+    // For the rows of other receivers' logs: the file's name (none:
+    // kHostileFileName), the points the log holds where the table holds
+    // fewer (-1: as many as the table), and how the results text begins
+    // where it is not written down whole (empty: kHostileStampLine).
+    const char* name = nullptr;
+    int allPoints = -1;
+    std::string resultsStart = {};
 };
 
 // Every case is stored under this name: an area measurement, so the map is
@@ -137,6 +146,62 @@ inline std::string LeadByteAfterACut() { return LongTextLine() + "\xB2"; }
 
 inline std::string OnePoint() { return "2015-04-09,20:25:01,30.0,114.0\r\n"; }
 
+// ---- logs of other receivers, told by their content ----
+
+// Three GGA sentences of a receiver without a fix: quality 0, no position.
+inline std::string NmeaWithoutFix() {
+    return "$GPGGA,120000.00,,,,,0,00,99.9,,,,,,\r\n"
+           "$GPGGA,120001.00,,,,,0,00,99.9,,,,,,\r\n"
+           "$GPGGA,120002.00,,,,,0,00,99.9,,,,,,\r\n";
+}
+
+// 5,000 GGA fixes a second apart, without a date, zigzagging east: more than
+// the table holds, so the map and the plot get a simplified copy.
+inline std::string NmeaFiveThousandFixes() {
+    std::string out;
+    char line[96];
+    for (int i = 0; i < 5000; ++i) {
+        std::snprintf(line, sizeof line, "$GPGGA,%02d%02d%02d.00,3030.%04d,N,11418.%04d,E,1,08,1.0,20.0,M,0.0,M,,\r\n",
+                      i / 3600, i / 60 % 60, i % 60, (i % 10) * 3, i);
+        out += line;
+    }
+    return out;
+}
+
+// Two fixes, then 8 KB of binary noise: a receiver's own messages, or a
+// card that lost its end.
+inline std::string NmeaThenGarbage() {
+    return "$GNGGA,080000.00,3030.0000,N,11418.0000,E,1,08,1.0,20.0,M,0.0,M,,\r\n"
+           "$GNGGA,080001.00,3030.0010,N,11418.0010,E,1,08,1.0,20.0,M,0.0,M,,\r\n" +
+           Garbage();
+}
+
+// A GPX file cut off in the middle of a track point.
+inline std::string TruncatedGpx() {
+    return "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+           "<trk><trkseg>\n<trkpt lat=\"30.5\" lon=\"114.3\"></trkpt>\n<trkpt lat=\"30.5";
+}
+
+// A GeoJSON file cut off in the middle of its coordinates.
+inline std::string TruncatedGeoJson() {
+    return "{\"type\": \"Feature\", \"properties\": {},\n"
+           " \"geometry\": {\"type\": \"LineString\", \"coordinates\": [[114.3, 30.5], [114.4,";
+}
+
+// A GPX file whose entities would expand to gigabytes ("billion laughs").
+inline std::string GpxEntityBomb() {
+    std::string out = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n";
+    for (char c = 'b'; c <= 'j'; ++c) {
+        out += std::string("<!ENTITY ") + c + " \"";
+        for (int i = 0; i < 10; ++i) out += std::string("&") + static_cast<char>(c - 1) + ";";
+        out += "\">\n";
+    }
+    return out + "]>\n<gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+                 "<trk><name>&j;</name><trkseg><trkpt lat=\"30.5\" lon=\"114.3\"/></trkseg></trk></gpx>\n";
+}
+
+inline std::string PlainText() { return "Notes from the field, 9 April.\nNorth corner by the well.\n"; }
+
 }  // namespace hostile_bytes
 
 inline std::string Repeat(const std::string& text, int times) {
@@ -184,6 +249,37 @@ inline const std::vector<HostileFile>& HostileFiles() {
          "cannot open: not a regular file"},
         {"over_64_mib", "a file one byte over 64 MiB (sparse: no disk used)", SetUp::Oversized, hostile_bytes::Empty,
          Outcome::CannotOpen, 0, kHostileStampLine, 3, "cannot open: larger than 64 MiB"},
+
+        // Files under names of no device file: read when their content is a
+        // log Ostrel reads, refused without a trace otherwise.
+        {"text_file", "plain text under a name of no measurement", SetUp::Bytes, hostile_bytes::PlainText,
+         Outcome::Refused, 0, "", 1, "neither a measurement file's name (it has no \".nmea\") nor a log Ostrel reads",
+         "notes.txt"},
+        {"log_without_fix", "an NMEA log whose receiver never had a fix: a measurement without points", SetUp::Bytes,
+         hostile_bytes::NmeaWithoutFix, Outcome::Read, 0,
+         "时间: 记录中无时间\r\nNMEA 0183 文件中没有可用的定位点\r\n略去: 无定位 3\r\n", 0, "points: 0\n", "receiver.log"},
+        {"log_of_5000_fixes", "an NMEA log of 5,000 fixes: 3,600 of them drawn", SetUp::Bytes,
+         hostile_bytes::NmeaFiveThousandFixes, Outcome::Read, 3600, "", 0, "points: 3600\nall points: 5000\n",
+         "day.nmea.txt", 5000, "时间: 记录中无日期\r\nOstrel由5000个NMEA 0183点算得:\r\n"},
+        {"log_then_garbage", "two NMEA fixes, then 8 KB of binary noise", SetUp::Bytes, hostile_bytes::NmeaThenGarbage,
+         Outcome::Read, 2, "", 0, "points: 2\n", "receiver", -1,
+         "时间: 记录中无日期\r\nOstrel由2个NMEA 0183点算得:\r\n"},
+        {"log_truncated_gpx", "a GPX file cut off in a track point", SetUp::Bytes, hostile_bytes::TruncatedGpx,
+         Outcome::Refused, 0, "", 3, "cannot read the log: GPX: XML parsing error: unclosed token at line 5, column 0",
+         "walk.gpx"},
+        {"log_truncated_geojson", "a GeoJSON file cut off in its coordinates", SetUp::Bytes, hostile_bytes::TruncatedGeoJson,
+         Outcome::Refused, 0, "", 3, "cannot read the log: GeoJSON: JSON parsing error: the text ends too early (at line 2",
+         "walk.geojson"},
+        {"log_entity_bomb", "a GPX file of entities that expand to gigabytes", SetUp::Bytes, hostile_bytes::GpxEntityBomb,
+         Outcome::Refused, 0, "", 3, "cannot read the log: GPX: ", "bomb.gpx"},
+        {"log_named_pipe", "a named pipe under a log's name", SetUp::NamedPipe, hostile_bytes::Empty, Outcome::Refused, 0,
+         "", 3, "cannot open: not a regular file", "walk.gpx"},
+        {"log_link_to_dev_zero", "a link to /dev/zero under a log's name", SetUp::LinkToDevZero, hostile_bytes::Empty,
+         Outcome::Refused, 0, "", 3, "cannot open: not a regular file", "walk.nmea.log"},
+        {"log_over_64_mib", "a log's name on a file one byte over 64 MiB", SetUp::Oversized, hostile_bytes::Empty,
+         Outcome::Refused, 0, "", 3, "cannot open: larger than 64 MiB", "walk.kml"},
+        {"log_folder", "a folder under a log's name", SetUp::Folder, hostile_bytes::Empty, Outcome::Refused, 0, "", 3,
+         "cannot open: Is a directory", "walk.gpx"},
     };
     return files;
 }
@@ -200,11 +296,22 @@ inline void MakeSocketFile(const std::string& path) {
     close(socketDescriptor);
 }
 
-// Makes the file of a case at `folder`/kHostileFileName and gives its path.
+// The name a case's file is stored under.
+inline std::string HostileFileName(const HostileFile& file) {
+    return file.name != nullptr ? file.name : kHostileFileName;
+}
+
+// How the results text of a case begins, where the row does not give it
+// whole.
+inline std::string HostileResultsStart(const HostileFile& file) {
+    return file.resultsStart.empty() ? kHostileStampLine : file.resultsStart;
+}
+
+// Makes the file of a case at `folder`/HostileFileName and gives its path.
 // A Vanishes file is made whole: the caller removes it at the moment it must
 // go.
 inline std::string MakeHostileFile(const HostileFile& file, const std::string& folder) {
-    const std::string path = folder + "/" + kHostileFileName;
+    const std::string path = folder + "/" + HostileFileName(file);
     switch (file.setUp) {
         case SetUp::Folder: mkdir(path.c_str(), 0755); return path;
         case SetUp::NamedPipe: mkfifo(path.c_str(), 0644); return path;

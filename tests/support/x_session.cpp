@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace ostrel::testing {
@@ -104,9 +106,28 @@ bool ChildProcess::WaitForExit(int timeoutMs, int* status) {
 XSession::~XSession() {
     Stop(m_windowManager);
     Stop(m_server);
+    if (!m_home.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_home, ignored);
+    }
 }
 
 bool XSession::Start(std::string* reason) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-session-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        *reason = "no temporary folder";
+        return false;
+    }
+    m_home = pattern;
+    setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (m_home + "/cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", (m_home + "/data").c_str(), 1);
+    // The street map the program shows by default is replaced by one on this
+    // machine that answers nothing: no test reaches the internet.
+    std::filesystem::create_directories(m_home + "/config/ostrel/maps");
+    std::ofstream(m_home + "/config/ostrel/maps/osm.json")
+        << R"({"name": "OpenStreetMap", "url": "http://127.0.0.1:9/{z}/{x}/{y}.png", "max_zoom": 19})";
+
     // Xvfb picks a free display itself and writes its number when it is
     // ready to take connections.
     int ready[2];

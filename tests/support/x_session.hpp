@@ -19,14 +19,21 @@ public:
 
     // Starts the server and the window manager and sets DISPLAY for this
     // process and its children. False, with a reason, when either fails.
+    // The programs of the session also get folders of their own for
+    // settings, caches and data (XDG_CONFIG_HOME, XDG_CACHE_HOME,
+    // XDG_DATA_HOME under Home()), never the user's, removed at the end;
+    // there the street map the program shows by default is one on
+    // 127.0.0.1 that answers nothing, so no test reaches the internet.
     bool Start(std::string* reason);
 
     const std::string& Display() const { return m_display; }
+    const std::string& Home() const { return m_home; }
 
 private:
     pid_t m_server = -1;
     pid_t m_windowManager = -1;
     std::string m_display;
+    std::string m_home;
 };
 
 // Runs a command (argv[0] looked up on PATH) and gives its standard output;

@@ -1,0 +1,38 @@
+#include "base_map_page.hpp"
+
+#include <cstdio>
+
+#include "base_maps.hpp"
+#include "explorer.hpp"
+#include "file_url.hpp"
+#include "page_sources.hpp"
+#include "uri_scheme.hpp"
+
+namespace ostrel {
+
+void ConnectBaseMaps(CExplorer1& explorer) {
+    BaseMaps& maps = BaseMaps::Process();
+    ServeAppScheme({ExecutableFolder() + "res/", &maps.Store(), [&maps] { return maps.SourcesScript(); }});
+    explorer.SetPageMessageHandler([&maps](const std::string& message) {
+        const std::string prefix = kBaseMapMessage;
+        if (message.compare(0, prefix.size(), prefix) == 0) maps.RememberChoice(message.substr(prefix.size()));
+    });
+}
+
+bool AddBaseMapToPage(CExplorer1& explorer, const std::string& path, int pageWaitMs) {
+    BaseMaps& maps = BaseMaps::Process();
+    std::string error;
+    const std::optional<std::string> id = maps.AddMap(path, &error);
+    explorer.WaitUntilLoaded(pageWaitMs);
+    WebViewPageDocument* page = explorer.Document();
+    if (!id) {
+        std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+        if (page) page->Invoke("OstrelShowNotice", {error});
+        return false;
+    }
+    const std::optional<MapSource> source = maps.Store().Source(*id);
+    if (page && source) page->Invoke("OstrelAddBaseMap", {PageSourceJson(*source)});
+    return true;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,48 @@
+#include "web_engine.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <glib.h>
+
+#include "uri_scheme.hpp"
+
+namespace ostrel {
+
+void ConfigureWebContext() {
+    // Drawing without accelerated compositing saves the web process about a
+    // third of its memory. The setting's own switch
+    // (webkit_settings_set_hardware_acceleration_policy) comes too late for
+    // wx's view, which has started its engine before it can be set, and then
+    // keeps the view from loading anything; the engine's variable, read when
+    // its processes start, does not. A value the user set is kept.
+    // It is read when the engine starts, before the context exists.
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+    RegisterAppScheme();
+    webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+}
+
+void ConfigureWebSettings(WebKitWebView* view) {
+    if (!view) return;
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_enable_webgl(settings, FALSE);
+    webkit_settings_set_enable_webaudio(settings, FALSE);
+    webkit_settings_set_enable_media(settings, FALSE);
+    webkit_settings_set_enable_mediasource(settings, FALSE);
+    webkit_settings_set_enable_media_stream(settings, FALSE);
+    webkit_settings_set_enable_media_capabilities(settings, FALSE);
+    webkit_settings_set_enable_encrypted_media(settings, FALSE);
+    webkit_settings_set_enable_webrtc(settings, FALSE);
+    webkit_settings_set_enable_html5_local_storage(settings, FALSE);
+    webkit_settings_set_enable_html5_database(settings, FALSE);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_enable_fullscreen(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    webkit_settings_set_enable_site_specific_quirks(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+}
+
+}  // namespace ostrel

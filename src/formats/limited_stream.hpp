@@ -1,0 +1,41 @@
+// A C stream over an open file that gives no more than a set number of bytes,
+// for a reader written against std::FILE (the NMEA 0183 log reader): a file
+// that grows while it is read, past what the open allowed, is cut off there
+// and the cut is told apart from the file's end.
+#pragma once
+
+#include <cstdint>
+#include <sys/types.h>
+
+#include <cstdio>
+
+namespace ostrel {
+
+class LimitedStream {
+public:
+    // Reads `descriptor` (not closed by the stream) from where it stands, no
+    // more than `byteLimit` bytes.
+    LimitedStream(int descriptor, std::int64_t byteLimit);
+    ~LimitedStream();
+    LimitedStream(const LimitedStream&) = delete;
+    LimitedStream& operator=(const LimitedStream&) = delete;
+
+    // The stream; null when the C library could not make one (errno says why).
+    std::FILE* get() const { return stream_; }
+
+    // Once a read gave nothing more: whether the file held more than the
+    // limit, and the errno of a failed read (0 for none).
+    bool PassedLimit() const { return passedLimit_; }
+    int ReadError() const { return readError_; }
+
+private:
+    static ssize_t Read(void* cookie, char* buffer, std::size_t size);
+
+    int descriptor_;
+    std::int64_t remaining_;
+    bool passedLimit_ = false;
+    int readError_ = 0;
+    std::FILE* stream_ = nullptr;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,90 @@
+#include "log_results.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+#include "area_units.hpp"
+#include "text_encoding.hpp"
+
+namespace ostrel {
+namespace {
+
+// `value` with two decimals, as the device writes its figures.
+std::string Fixed2(double value) {
+    char text[400];  // the widest double in fixed notation
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return std::string(text, result.ptr);
+}
+
+std::string TwoDigits(int value) {
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+}
+
+// The stamp with its zone as ISO 8601 writes it, "2024-03-01 08:00:05+08:00",
+// short enough for one line of the results area.
+std::string StampLine(const LogResultsFacts& facts) {
+    switch (facts.clock) {
+        case LogClock::None: return "时间: 记录中无时间";
+        case LogClock::TimeOfDayOnly: return "时间: 记录中无日期";
+        case LogClock::Dated: break;
+    }
+    const std::optional<std::string> readable = FormatReadable(facts.stamp);
+    const int offset = std::abs(facts.utcOffsetMinutes);
+    return "时间: " + readable.value_or("?") + (facts.utcOffsetMinutes < 0 ? "-" : "+") + TwoDigits(offset / 60) +
+           ":" + TwoDigits(offset % 60);
+}
+
+// "校验和错误 3, 无定位 5": the counts that are not zero; empty when nothing
+// was left out.
+std::string LeftOutList(const LeftOut& leftOut) {
+    struct Count {
+        int count;
+        const char* what;
+    } const counts[] = {
+        {leftOut.badChecksums, "校验和错误"},
+        {leftOut.noFix, "无定位"},
+        {leftOut.unreadable, "无法读取"},
+        {leftOut.offEarth, "不在地球上"},
+        {leftOut.beyondTable, "超出点表"},
+    };
+    std::string list;
+    for (const Count& c : counts) {
+        if (c.count <= 0) continue;
+        if (!list.empty()) list += ", ";
+        list += std::string(c.what) + " " + std::to_string(c.count);
+    }
+    return list;
+}
+
+}  // namespace
+
+void WriteLogResults(const LogResultsFacts& facts, ResultsText& results) {
+    const std::string format = SourceFormatTitle(facts.format);
+    const std::string leftOut = LeftOutList(facts.leftOut);
+    std::string text = StampLine(facts) + "\r\n";
+    if (facts.points == 0) {
+        text += format + " 文件中没有" + (leftOut.empty() ? "" : "可用的") + "定位点\r\n";
+    } else {
+        text += "Ostrel由" + std::to_string(facts.points) + "个" + format + "点算得:\r\n";
+        // As the device words an area (面积, 曲线) and a distance (曲线,
+        // 直线); an area's straight distance is its small gap, not worth a
+        // line of the six the results area shows.
+        if (facts.kind == MeasurementKind::Area) {
+            text += "面积: " + Fixed2(facts.area) + "平方米(" + Fixed2(SquareMetresToMu(facts.area)) + "亩)\r\n";
+            text += "周长: " + Fixed2(facts.perimeter) + "m\r\n";
+        }
+        text += "曲线: " + Fixed2(facts.trackLength) + "m\r\n";
+        if (facts.kind != MeasurementKind::Area) text += "直线: " + Fixed2(facts.straightDistance) + "m\r\n";
+    }
+    // What the map and the plot show first: it explains the drawing.
+    if (facts.drawnPoints < facts.points) {
+        text += "图示" + std::to_string(facts.drawnPoints) + "/" + std::to_string(facts.points) + "点, 最大偏移" +
+                Fixed2(facts.largestOffset) + "m\r\n";
+    }
+    if (!leftOut.empty()) text += "略去: " + leftOut + "\r\n";
+    results.bytes[0] = '\0';
+    AppendToResults(results, Utf8ToGbk(text).c_str());
+}
+
+}  // namespace ostrel
