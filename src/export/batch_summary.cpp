@@ -70,7 +70,7 @@ void FillFigures(SummaryRecord& record, const MeasurementFigures& f) {
     v[kPerimeterColumn] = Fixed(f.perimeter, 2);
     v[kTrackLengthColumn] = FormatFixed(f.trackLength, 2);
     v[kAreaVsDeviceColumn] =
-        Fixed(f.areaDifference ? std::optional<double>(*f.areaDifference * 100.0) : std::nullopt, 3);
+        Fixed(f.areaVsDevice ? std::optional<double>(*f.areaVsDevice * 100.0) : std::nullopt, 3);
     if (f.selfIntersecting) v[kSelfIntersectingColumn] = *f.selfIntersecting ? "true" : "false";
 }
 

@@ -80,7 +80,7 @@ std::vector<Property> Properties(const ExportContext& c, const char* part) {
     const DeviceResults& d = f.device;
     const LeftOut& left = c.measurement.leftOut;
     std::optional<std::string> percent;
-    if (f.areaDifference) percent = Real(*f.areaDifference * 100.0, 4);
+    if (f.areaVsDevice) percent = Real(*f.areaVsDevice * 100.0, 4);
     std::optional<std::string> crossing;
     if (f.selfIntersecting) crossing = *f.selfIntersecting ? "true" : "false";
     using T = PropertyType;
