@@ -2,7 +2,7 @@
 """Writes an archive of measurement files as a county office holds one, for
 timing `ostrel-cli summary` at scale.
 
-    make_archive.py FOLDER COUNT [--kind mixed|small|large] [--first N] [--seed S]
+    make_archive.py FOLDER COUNT [--kind mixed|small|large] [--first N] [--variant V]
 
 Files go 100 to a folder (FOLDER/village-NNN/season-N/), named and written as
 the device names and writes them: GBK, CR LF, data lines
@@ -76,9 +76,10 @@ def main():
     parser.add_argument("count", type=int)
     parser.add_argument("--kind", choices=["mixed", "small", "large"], default="mixed")
     parser.add_argument("--first", type=int, default=0)
-    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--variant", type=int, default=1,
+                        help="another archive of the same shape for another number")
     args = parser.parse_args()
-    rng = random.Random(args.seed * 1000003 + args.first)
+    rng = random.Random(args.variant * 1000003 + args.first)
     written = []
     for n in range(args.first, args.first + args.count):
         folder = os.path.join(args.folder, f"village-{n // 1000:03d}", f"season-{n // 100 % 10}")
