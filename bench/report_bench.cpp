@@ -68,7 +68,7 @@ ReportMeasurement Synthetic(int index) {
     m.ours.perimeter = perimeter;
     m.ours.trackLength = perimeter;
     m.ours.straightDistance = 1.0;
-    m.ours.areaDifference = 1e-4;
+    m.ours.areaVsDevice = 1e-4;
     return m;
 }
 

@@ -432,7 +432,7 @@ bool COstrelDlg::ExportMeasurement(const std::string& path, std::string& error) 
     if (!m_measurement->IsLoaded()) return fail(ExportFailure::NothingToExport, 0);
     std::string written;
     int errorNumber = 0;
-    if (!WriteOutput(path, ExportTrack(*m_measurement, *format), written, &errorNumber)) {
+    if (!WriteExport(*m_measurement, *format, path, written, &errorNumber)) {
         return fail(ExportFailure::CannotWrite, errorNumber);
     }
     m_notice.ClearAbout(NoticeTopic::Export);

@@ -73,9 +73,10 @@ public:
     PictureSave SaveWindowPicture(const wxString& path);
 
     // Writes the current measurement in the format of the path's extension
-    // (.geojson, .kml, .gpx, .csv). False when there is nothing to export or
-    // the file could not be written; `error` then holds the notice that says
-    // why, in Chinese.
+    // (.geojson, .kml, .gpx, .csv), with the files that go beside it
+    // (WriteExport: a field's outline in "<name>.outline.geojson", a CSV's
+    // .csvt and .prj). False when there is nothing to export or a file could
+    // not be written; `error` then holds the notice that says why, in Chinese.
     bool ExportMeasurement(const std::string& path, std::string& error);
 
     // "报告..." and Ctrl+P: the print dialog for the current measurement's

@@ -38,8 +38,30 @@ CommandRegistration::CommandRegistration(const char* name, const char* arguments
     Commands()[name] = Command{arguments, summary, run};
 }
 
+std::string OneLine(std::string_view message) {
+    std::string line;
+    line.reserve(message.size());
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            line += escaped;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
 int Fail(int exitCode, const std::string& message) {
-    std::fprintf(stderr, "ostrel-cli: %s\n", message.c_str());
+    std::fprintf(stderr, "ostrel-cli: %s\n", OneLine(message).c_str());
     return exitCode;
 }
 

@@ -23,7 +23,13 @@ struct CommandRegistration {
     CommandRegistration(const char* name, const char* arguments, const char* summary, CommandMain run);
 };
 
-// Prints "ostrel-cli: <message>" on standard error; returns `exitCode`.
+// The message with every control character written as an escape ("\n",
+// "\r", "\t", "\x01"), so that a path holding a line end cannot split an
+// error in two: a script that reads errors line by line reads each whole.
+std::string OneLine(std::string_view message);
+
+// Prints "ostrel-cli: <message>" on standard error, as one line (OneLine);
+// returns `exitCode`. Every error of every command goes through here.
 int Fail(int exitCode, const std::string& message);
 
 // "ostrel-cli: usage: ostrel-cli <command> <arguments>"; returns kExitUsage.

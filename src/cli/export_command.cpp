@@ -12,14 +12,19 @@ namespace {
 
 struct ExportArguments : OutputOptions {
     std::string file;
+    std::string partName;
 };
 
-// Reads "FILE [--format F] [-o OUT]" in any order; false on anything else.
+// Reads "FILE [--format F] [-o OUT] [--part P]" in any order; false on anything else.
 bool ParseArguments(int argc, char** argv, ExportArguments& arguments) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (TakeOutputOption(argc, argv, i, arguments)) {
             continue;
+        } else if (argument == "--part" && i + 1 < argc) {
+            arguments.partName = argv[++i];
+        } else if (argument.compare(0, 7, "--part=") == 0) {
+            arguments.partName = argument.substr(7);
         } else if (argument.size() > 1 && argument[0] == '-') {
             return false;
         } else if (arguments.file.empty()) {
@@ -38,6 +43,12 @@ int RunExportCommand(int argc, char** argv) {
     if (!arguments.formatName.empty()) {
         format = ExportFormatNamed(arguments.formatName);
         if (!format) return Fail(kExitUsage, "unknown format '" + arguments.formatName + "' (geojson, kml, gpx or csv)");
+        const std::optional<ExportFormat> ofPath =
+            arguments.output.empty() ? std::nullopt : ExportFormatOfPath(arguments.output);
+        if (ofPath && *ofPath != *format) {
+            return Fail(kExitUsage, arguments.output + ": the extension names another format than --format " +
+                                        arguments.formatName + "; nothing written");
+        }
     } else if (!arguments.output.empty()) {
         format = ExportFormatOfPath(arguments.output);
         if (!format) {
@@ -49,18 +60,38 @@ int RunExportCommand(int argc, char** argv) {
         return Fail(kExitUsage, "give --format (geojson, kml, gpx or csv) or -o with one of those extensions");
     }
 
+    std::optional<ExportPart> part;
+    if (!arguments.partName.empty()) {
+        part = ExportPartNamed(arguments.partName);
+        if (!part) return Fail(kExitUsage, "unknown part '" + arguments.partName + "' (track or outline)");
+        if (*format != ExportFormat::GeoJson) {
+            return Fail(kExitUsage, "--part is for GeoJSON, whose files hold one part each");
+        }
+    }
+
     auto measurement = std::make_unique<LoadedMeasurement>();
     const LoadState load = LoadMeasurement(arguments.file, *measurement);
     if (load.status != LoadStatus::Loaded) return LoadFailed(arguments.file, load);
+    if (part == ExportPart::Outline && !HasExportOutline(*measurement)) {
+        return Fail(kExitFailure, arguments.file + ": no outline to export (only a field of three points or more "
+                                                   "has one)");
+    }
     std::string error;
-    if (!WriteOutput(arguments.output, ExportTrack(*measurement, *format), error)) return Fail(kExitFailure, error);
-    return kExitOk;
+    // One part asked for, or standard output: the one file; else every file of the export.
+    const bool written = part || arguments.output.empty()
+                             ? WriteOutput(arguments.output, ExportTrack(*measurement, *format,
+                                                                         part.value_or(ExportPart::Track)),
+                                           error)
+                             : WriteExport(*measurement, *format, arguments.output, error);
+    return written ? kExitOk : Fail(kExitFailure, error);
 }
 
 const CommandRegistration kRegistration{
-    "export", "FILE [--format geojson|kml|gpx|csv] [-o OUT]",
+    "export", "FILE [--format geojson|kml|gpx|csv] [-o OUT] [--part track|outline]",
     "writes one measurement as GeoJSON, KML, GPX or CSV (WGS-84; the format from --format or OUT's "
-    "extension; standard output without -o)",
+    "extension, which must agree; standard output without -o). GeoJSON holds one part a file: -o OUT "
+    "writes the track to OUT and a field's outline to OUT's stem + .outline.geojson; --part writes the one "
+    "part asked for. A CSV written to a file gets the .csvt and .prj that GDAL reads beside it",
     RunExportCommand};
 
 }  // namespace

@@ -3,10 +3,10 @@
 // pages numbered over the file.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch_summary.hpp"
@@ -17,6 +17,7 @@
 #include "report_of_measurement.hpp"
 #include "report_paper.hpp"
 #include "report_pdf.hpp"
+#include "summary_walk.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -89,13 +90,6 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-// The report file itself, found again in a folder being reported (a second
-// run into the same folder), is no measurement to skip with a word.
-bool IsTheOutput(const std::string& path, const std::string& output) {
-    std::error_code failure;
-    return std::filesystem::equivalent(path, output, failure);
-}
-
 int RunReportCommand(int argc, char** argv) {
     ReportArguments arguments;
     if (!ParseArguments(argc, argv, arguments)) return UsageError(argv[0]);
@@ -106,12 +100,18 @@ int RunReportCommand(int argc, char** argv) {
     std::string error;
     if (const int chosen = baseMap.Choose(arguments.map, &error); chosen != kExitOk) return Fail(chosen, error);
 
-    std::vector<std::string> missing;
-    const std::vector<SummaryEntry> entries = CollectSummaryEntries(arguments.paths, &missing);
-    if (!missing.empty()) {
-        for (const std::string& path : missing) Fail(kExitFailure, path + ": no such file or folder");
+    // The summary's walk, so that the pages come in the summary's order and
+    // skip what it skips; the report file itself, found again in a folder
+    // being reported (a second run into the same folder), is no measurement.
+    SummaryWalk walk(arguments.paths, {arguments.output});
+    if (!walk.Missing().empty()) {
+        for (const std::string& path : walk.Missing()) Fail(kExitFailure, path + ": no such file or folder");
         return kExitFailure;
     }
+    // The report holds every page's measurement until the PDF is drawn, so
+    // the list of files costs nothing beside it, and gives the progress its total.
+    std::vector<SummaryEntry> entries;
+    for (SummaryEntry entry; walk.Next(entry);) entries.push_back(std::move(entry));
 
     // A bad output path is told before anything is read.
     OutputFile file(arguments.output);
@@ -124,7 +124,7 @@ int RunReportCommand(int argc, char** argv) {
         const SummaryEntry& entry = entries[i];
         if (!entry.problem.empty()) {
             Fail(kExitOk, entry.path + ": skipped: " + entry.problem);
-        } else if (!IsTheOutput(entry.path, arguments.output)) {
+        } else {
             const LoadState state = LoadMeasurement(entry.path, *scratch);
             if (state.status == LoadStatus::Loaded) {
                 measurements.push_back(ReportOfMeasurement(*scratch));

@@ -1,34 +1,64 @@
 // ostrel-cli summary: one row per measurement file under the given paths,
-// with the device's figures beside our own geodesic ones.
+// with the device's figures beside our own geodesic ones, read on every
+// processor and written as the rows are done.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch_summary.hpp"
 #include "cli_support.hpp"
-#include "file_name.hpp"
+#include "side_files.hpp"
 #include "output_file.hpp"
+#include "summary_cache.hpp"
+#include "summary_layers.hpp"
+#include "summary_progress.hpp"
+#include "summary_run.hpp"
 
 namespace ostrel::cli {
 namespace {
 
-// Below this many files a summary takes no time worth reporting.
-constexpr size_t kProgressFromFiles = 100;
-constexpr size_t kProgressEveryFiles = 100;
-constexpr std::chrono::seconds kProgressEvery{1};
+// Text is handed to the output in pieces of about this size.
+constexpr std::size_t kWriteEvery = 64 * 1024;
+constexpr unsigned kMostJobs = 1024;
 
 struct SummaryArguments : OutputOptions {
     std::vector<std::string> paths;
+    unsigned jobs = 0;
+    std::string cache;
 };
+
+// "--name VALUE" or "--name=VALUE": the value, moving i past it; none for
+// another argument.
+std::optional<std::string> TakeValue(int argc, char** argv, int& i, const std::string& name) {
+    const std::string argument = argv[i];
+    if (argument == name && i + 1 < argc) return std::string(argv[++i]);
+    if (argument.compare(0, name.size() + 1, name + "=") == 0) return argument.substr(name.size() + 1);
+    return std::nullopt;
+}
 
 bool ParseArguments(int argc, char** argv, SummaryArguments& arguments) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (TakeOutputOption(argc, argv, i, arguments)) {
             continue;
+        } else if (const std::optional<std::string> jobs = TakeValue(argc, argv, i, "--jobs")) {
+            unsigned value = 0;
+            const auto end = jobs->data() + jobs->size();
+            const auto result = std::from_chars(jobs->data(), end, value);
+            if (result.ec != std::errc() || result.ptr != end || value < 1 || value > kMostJobs) return false;
+            arguments.jobs = value;
+        } else if (const std::optional<std::string> cache = TakeValue(argc, argv, i, "--cache")) {
+            if (cache->empty()) return false;
+            arguments.cache = *cache;
         } else if (argument == "--") {
             arguments.paths.insert(arguments.paths.end(), argv + i + 1, argv + argc);
             break;
@@ -41,57 +71,189 @@ bool ParseArguments(int argc, char** argv, SummaryArguments& arguments) {
     return !arguments.paths.empty();
 }
 
-std::optional<SummaryFormat> FormatOf(const SummaryArguments& arguments) {
-    if (!arguments.formatName.empty()) return SummaryFormatNamed(arguments.formatName);
+// The format from --format and OUT's extension; a message and exit code when
+// they disagree or the format cannot go where it is sent.
+std::optional<SummaryFormat> ChooseFormat(const SummaryArguments& arguments, int& exitCode) {
+    exitCode = kExitUsage;
+    const std::optional<SummaryFormat> ofPath =
+        arguments.output.empty() ? std::nullopt : SummaryFormatOfPath(arguments.output);
+    std::optional<SummaryFormat> format = ofPath;
+    if (!arguments.formatName.empty()) {
+        format = SummaryFormatNamed(arguments.formatName);
+        if (!format) {
+            exitCode = Fail(kExitUsage, "unknown format '" + arguments.formatName + "' (csv, json, gpkg or geojson)");
+            return std::nullopt;
+        }
+        if (ofPath && *ofPath != *format) {
+            exitCode = Fail(kExitUsage, arguments.output + ": the extension names another format than --format " +
+                                            arguments.formatName + "; nothing written");
+            return std::nullopt;
+        }
+    }
     // An output's odd extension, or none, is no reason to refuse it.
-    return SummaryFormatNamed(ExtensionOf(arguments.output)).value_or(SummaryFormat::Csv);
+    if (!format) format = SummaryFormat::Csv;
+    if ((*format == SummaryFormat::GeoPackage || *format == SummaryFormat::GeoJson) && arguments.output.empty()) {
+        exitCode = Fail(kExitUsage, "a " + std::string(*format == SummaryFormat::GeoPackage ? "GeoPackage" : "GeoJSON") +
+                                        " summary is written to files: give -o OUT");
+        return std::nullopt;
+    }
+    return format;
 }
 
-// "summary: 1200/5000 files" on standard error, now and then, for long runs.
-class Progress {
+// --- Ctrl+C --------------------------------------------------------------
+
+std::atomic<bool> g_stopRequested{false};
+volatile sig_atomic_t g_stopSignal = 0;
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void RequestStop(int signal) {
+    g_stopSignal = signal;
+    g_stopRequested.store(true);
+}
+
+// While it lives, Ctrl+C (and a hang-up or a terminate) asks the run to stop
+// instead of killing the program, so that the outputs' temporary files are
+// removed rather than left behind.
+class StopOnSignals {
 public:
-    explicit Progress(size_t total) : total_(total), last_(std::chrono::steady_clock::now()) {}
-    void Done(size_t done) {
-        if (total_ < kProgressFromFiles) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (done % kProgressEveryFiles != 0 && done != total_ && now - last_ < kProgressEvery) return;
-        last_ = now;
-        std::fprintf(stderr, "summary: %zu/%zu files\n", done, total_);
+    StopOnSignals() {
+        struct sigaction action {};
+        action.sa_handler = RequestStop;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+    }
+    ~StopOnSignals() {
+        for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+private:
+    static constexpr int kCount = 3;
+    static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[kCount] {};
+};
+
+// --- Outputs -------------------------------------------------------------
+
+// The CSV or JSON text, written as it grows; a CSV written to a file of its
+// own gets its .csvt and .prj beside it.
+class TextOutput {
+public:
+    explicit TextOutput(SummaryFormat format) : format_(format), writer_(format) {}
+    bool Open(const std::string& target, std::string& error) {
+        target_ = target;
+        return stream_.Open(target, error);
+    }
+    // What the output makes or replaces.
+    std::vector<std::string> Paths() const {
+        if (!stream_.ReplacesFile()) return {};
+        return {stream_.TemporaryPath(), target_, CsvSidecarPath(target_, "csvt"), CsvSidecarPath(target_, "prj")};
+    }
+    bool Add(const SummaryRecord& record, std::string& error) {
+        writer_.Add(record);
+        pending_ += writer_.TakeText();
+        return pending_.size() < kWriteEvery || Flush(error);
+    }
+    bool Commit(std::string& error) {
+        pending_ += writer_.Finish();
+        if (!stream_.Write(pending_, error)) return false;
+        if (format_ == SummaryFormat::Csv && stream_.ReplacesFile() &&
+            !WriteCsvSidecars(target_, SummaryCsvTypes(), error)) {
+            return false;
+        }
+        return stream_.Commit(error);
     }
 
 private:
-    size_t total_;
-    std::chrono::steady_clock::time_point last_;
+    bool Flush(std::string& error) {
+        const bool written = stream_.Write(pending_, error);
+        pending_.clear();
+        return written;
+    }
+
+    SummaryFormat format_;
+    SummaryWriter writer_;
+    OutputStream stream_;
+    std::string target_;
+    std::string pending_;
 };
 
 int RunSummaryCommand(int argc, char** argv) {
     SummaryArguments arguments;
     if (!ParseArguments(argc, argv, arguments)) return UsageError(argv[0]);
-    const std::optional<SummaryFormat> format = FormatOf(arguments);
-    if (!format) return Fail(kExitUsage, "unknown format '" + arguments.formatName + "' (csv or json)");
+    int exitCode = kExitUsage;
+    const std::optional<SummaryFormat> format = ChooseFormat(arguments, exitCode);
+    if (!format) return exitCode;
+    const bool layers = *format == SummaryFormat::GeoPackage || *format == SummaryFormat::GeoJson;
 
-    std::vector<std::string> missing;
-    const std::vector<SummaryEntry> entries = CollectSummaryEntries(arguments.paths, &missing);
-    for (const std::string& path : missing) Fail(kExitFailure, path + ": no such file or folder");
-
-    auto scratch = std::make_unique<LoadedMeasurement>();
-    SummaryWriter writer(*format);
-    Progress progress(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const SummaryEntry& entry = entries[i];
-        writer.Add(entry.problem.empty() ? SummarizeFile(entry.path, *scratch) : SkippedRow(entry));
-        progress.Done(i + 1);
-    }
     std::string error;
-    if (!WriteOutput(arguments.output, writer.Finish(), error)) return Fail(kExitFailure, error);
-    return missing.empty() ? kExitOk : kExitFailure;
+    std::unique_ptr<SummaryCache> cache;
+    if (!arguments.cache.empty()) {
+        cache = std::make_unique<SummaryCache>();
+        if (!cache->Open(arguments.cache, error)) return Fail(kExitFailure, error);
+    }
+    std::unique_ptr<TextOutput> text;
+    std::unique_ptr<SummaryLayers> gis;
+    if (layers) {
+        gis = std::make_unique<SummaryLayers>();
+        if (!gis->Open(*format, arguments.output, error)) return Fail(kExitFailure, error);
+    } else {
+        text = std::make_unique<TextOutput>(*format);
+        if (!text->Open(arguments.output, error)) return Fail(kExitFailure, error);
+    }
+
+    // A bar redrawn in place only where it has the terminal's line to itself:
+    // rows written to the same terminal would break into it.
+    const char* terminalType = std::getenv("TERM");
+    const bool barTerminal = isatty(STDERR_FILENO) != 0 && terminalType != nullptr &&
+                             std::string(terminalType) != "dumb" &&
+                             !(arguments.output.empty() && isatty(STDOUT_FILENO) != 0);
+    SummaryProgress progress(barTerminal);
+    SummaryRunOptions options;
+    options.jobs = arguments.jobs;
+    options.withShapes = layers;
+    options.cache = cache.get();
+    // The outputs, and the cache, may lie in the folder summarised: they are no measurements of it.
+    options.ignored = layers ? gis->Paths() : text->Paths();
+    if (!arguments.cache.empty()) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) options.ignored.push_back(arguments.cache + suffix);
+    }
+    options.stop = &g_stopRequested;
+    options.progress = [&](std::size_t done, std::size_t total) { progress.Update(done, total); };
+    const SummarySink sink = [&](const SummaryRecord& record, std::string& sinkError) {
+        return layers ? gis->Add(record, sinkError) : text->Add(record, sinkError);
+    };
+    SummaryRunResult result;
+    {
+        const StopOnSignals stopOnSignals;
+        result = RunSummary(arguments.paths, sink, options);
+    }
+    progress.End();
+    if (result.stopped) {
+        // The outputs' temporary files go with their objects; the cache keeps what was read.
+        const int signal = g_stopSignal;
+        return Fail(128 + (signal > 0 ? signal : SIGINT), "summary interrupted; nothing written");
+    }
+    if (!result.failure.empty()) return Fail(kExitFailure, result.failure);
+    for (const std::string& path : result.missing) Fail(kExitFailure, path + ": no such file or folder");
+    if (!(layers ? gis->Commit(error) : text->Commit(error))) return Fail(kExitFailure, error);
+    if (*format == SummaryFormat::GeoJson && result.skipped > 0) {
+        std::fprintf(stderr, "summary: %zu of %zu files skipped; the csv, json and gpkg summaries list them with the reason\n",
+                     result.skipped, result.read + result.skipped);
+    }
+    if (!result.cacheFailure.empty()) return Fail(kExitFailure, result.cacheFailure);
+    return result.missing.empty() ? kExitOk : kExitFailure;
 }
 
 const CommandRegistration kRegistration{
-    "summary", "PATH... [--format csv|json] [-o OUT]",
-    "one row per measurement file under the paths (folders recursively): the device's figures, our "
-    "geodesic area, perimeter and length, their difference, self-crossing outlines; skipped files with "
-    "the reason",
+    "summary", "PATH... [--format csv|json|gpkg|geojson] [-o OUT] [--jobs N] [--cache FILE]",
+    "one row per measurement file under the paths (folders recursively, read on every processor or on N "
+    "threads): the device's figures, our geodesic area, perimeter and length, their difference, "
+    "self-crossing outlines, where each lies, duplicates; skipped files with the reason. gpkg and geojson "
+    "give GIS layers of fields and tracks; --cache keeps what each file gave, so that a later run reads "
+    "only new or changed files",
     RunSummaryCommand};
 
 }  // namespace

@@ -99,34 +99,75 @@ void OutputFile::Discard() {
     temporary_.clear();
 }
 
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error, int* errorNumber) {
-    int ignored = 0;
-    int& failure = errorNumber ? *errorNumber : ignored;
+OutputStream::~OutputStream() {
+    if (direct_ >= 0) close(direct_);
+}
+
+bool OutputStream::Fail(const std::string& what, int errorNumber, std::string& error) {
+    errorNumber_ = errorNumber;
+    error = what.empty() ? std::string("cannot write standard output: ") + std::strerror(errorNumber)
+                         : CannotWrite(what, errorNumber);
+    return false;
+}
+
+bool OutputStream::Open(const std::string& path, std::string& error) {
+    path_ = path;
     if (path.empty()) {
-        // Through the C library's stream, after whatever it holds already.
-        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
-        failure = errno;
-        error = std::string("cannot write standard output: ") + std::strerror(failure);
-        return false;
+        stdout_ = true;
+        return true;
     }
     struct stat existing {};
-    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        bool written = descriptor >= 0 && WriteAll(descriptor, text);
-        int writeError = errno;
-        if (descriptor >= 0 && close(descriptor) != 0 && written) {
-            written = false;
-            writeError = errno;
-        }
-        if (!written) {
-            failure = writeError;
-            error = CannotWrite(path, writeError);
-        }
-        return written;
+    const bool exists = lstat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        // Refused at once: a long output must not be made only to fail at its rename.
+        return Fail(path, EISDIR, error);
     }
-    OutputFile file(path);
-    if (file.Open(error) && file.Write(text, error) && file.Commit(error)) return true;
-    failure = file.ErrorNumber();
+    if (exists && !S_ISREG(existing.st_mode)) {
+        direct_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (direct_ < 0) return Fail(path, errno, error);
+        return true;
+    }
+    file_ = std::make_unique<OutputFile>(path);
+    if (file_->Open(error)) return true;
+    errorNumber_ = file_->ErrorNumber();
+    return false;
+}
+
+bool OutputStream::Write(std::string_view bytes, std::string& error) {
+    if (file_ != nullptr) {
+        if (file_->Write(bytes, error)) return true;
+        errorNumber_ = file_->ErrorNumber();
+        return false;
+    }
+    if (stdout_) {
+        // Through the C library's stream, after whatever it holds already.
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size()) return true;
+        return Fail("", errno, error);
+    }
+    if (direct_ >= 0 && WriteAll(direct_, bytes)) return true;
+    return Fail(path_, direct_ >= 0 ? errno : EBADF, error);
+}
+
+bool OutputStream::Commit(std::string& error) {
+    if (file_ != nullptr) {
+        if (file_->Commit(error)) return true;
+        errorNumber_ = file_->ErrorNumber();
+        return false;
+    }
+    if (stdout_) {
+        if (std::fflush(stdout) == 0) return true;
+        return Fail("", errno, error);
+    }
+    const int closed = close(direct_);
+    direct_ = -1;
+    if (closed == 0) return true;
+    return Fail(path_, errno, error);
+}
+
+bool WriteOutput(const std::string& path, std::string_view text, std::string& error, int* errorNumber) {
+    OutputStream output;
+    if (output.Open(path, error) && output.Write(text, error) && output.Commit(error)) return true;
+    if (errorNumber != nullptr) *errorNumber = output.ErrorNumber();
     return false;
 }
 

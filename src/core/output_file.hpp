@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,7 +58,47 @@ private:
     int errorNumber_ = 0;
 };
 
-// Writes `text` whole to the file at `path` through an OutputFile, or to
+// Output written piece by piece to where a command sends it, so that a long
+// output (a summary of a whole archive) is never held whole in memory:
+//   - standard output, for an empty path;
+//   - what stands at the path when it is no regular file (a terminal, a pipe,
+//     a link such as /dev/stdout), written directly, as it cannot be replaced;
+//   - otherwise an OutputFile: the target appears, whole, only at Commit.
+class OutputStream {
+public:
+    OutputStream() = default;
+    OutputStream(const OutputStream&) = delete;
+    OutputStream& operator=(const OutputStream&) = delete;
+    // Closes what is open; a file not committed is removed, never left cut.
+    ~OutputStream();
+
+    // False, with a one-line reason, when the output cannot be started.
+    bool Open(const std::string& path, std::string& error);
+    bool Write(std::string_view bytes, std::string& error);
+    bool Commit(std::string& error);
+
+    // True when the output replaces a regular file of its own, beside which
+    // side files (a CSV's .csvt and .prj) belong; false for standard output
+    // and for what is written directly.
+    bool ReplacesFile() const { return file_ != nullptr; }
+    // The temporary file while it is being written; empty otherwise.
+    std::string TemporaryPath() const { return file_ != nullptr ? file_->TemporaryPath() : std::string(); }
+    // The errno of the last failure, 0 while none; for a caller that words
+    // the reason itself.
+    int ErrorNumber() const { return errorNumber_; }
+
+private:
+    // Records the failure and words it for `what` (standard output when empty).
+    bool Fail(const std::string& what, int errorNumber, std::string& error);
+
+    std::string path_;
+    std::unique_ptr<OutputFile> file_;
+    int direct_ = -1;    // a descriptor written directly
+    bool stdout_ = false;
+    int errorNumber_ = 0;
+};
+
+// Writes `text` whole to the file at `path` through an OutputStream: to
 // standard output when `path` is empty. What stands at `path` and is not a
 // regular file (a terminal, a pipe, a link such as /dev/stdout) cannot be
 // replaced and is written directly. Gives false with a one-line reason in

@@ -1,148 +1,176 @@
 #include "batch_summary.hpp"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-
 #include "area_units.hpp"
+#include "content_hash.hpp"
 #include "file_name.hpp"
 #include "json_text.hpp"
 #include "load_measurement.hpp"
+#include "measurement_figures.hpp"
 #include "output_text.hpp"
+#include "track_location.hpp"
 
 namespace ostrel {
+
+using Type = SummaryValueType;
+
+const SummaryColumn kSummaryColumns[kSummaryColumnCount] = {
+    {"file", Type::Text},
+    {"status", Type::Text},
+    {"reason", Type::Text},
+    {"format", Type::Text},
+    {"kind", Type::Text},
+    {"stamp", Type::DateTime},
+    {"points", Type::Integer},
+    {"lines_left_out", Type::Integer},
+    {"lines_skipped", Type::Integer},
+    {"device_area_m2", Type::Real},
+    {"device_area_mu", Type::Real},
+    {"device_length_m", Type::Real},
+    {"device_straight_m", Type::Real},
+    {"area_m2", Type::Real},
+    {"area_mu", Type::Real},
+    {"area_ha", Type::Real},
+    {"area_acre", Type::Real},
+    {"perimeter_m", Type::Real},
+    {"track_length_m", Type::Real},
+    {"area_vs_device_percent", Type::Real},
+    {"self_intersecting", Type::Boolean},
+    {"centroid_latitude", Type::Real},
+    {"centroid_longitude", Type::Real},
+    {"min_latitude", Type::Real},
+    {"min_longitude", Type::Real},
+    {"max_latitude", Type::Real},
+    {"max_longitude", Type::Real},
+    {"sha256", Type::Text},
+    {"duplicate_of", Type::Text},
+};
+
 namespace {
-
-namespace fs = std::filesystem;
-
-// Walks a folder without recursion, so that a deep tree cannot exhaust the stack.
-void CollectFolder(const fs::path& root, std::vector<SummaryEntry>& entries) {
-    std::vector<fs::path> pending{root};
-    while (!pending.empty()) {
-        const fs::path folder = std::move(pending.back());
-        pending.pop_back();
-        std::error_code error;
-        fs::directory_iterator it(folder, error);
-        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-            const fs::directory_entry& entry = *it;
-            std::error_code ignored;  // a broken link is neither: it is listed as a file and fails to open
-            if (entry.is_directory(ignored)) {
-                if (entry.is_symlink(ignored)) {
-                    entries.push_back({entry.path().string(), "a link to a folder (not followed)"});
-                } else {
-                    pending.push_back(entry.path());
-                }
-            } else {
-                entries.push_back({entry.path().string(), ""});
-            }
-        }
-        if (error) entries.push_back({folder.string(), "cannot list the folder: " + error.message()});
-    }
-}
 
 // Text of the figures, "" where a figure is absent.
 std::string Shortest(std::optional<double> value) { return value ? FormatShortest(*value) : std::string(); }
 std::string Fixed(std::optional<double> value, int decimals) {
     return value ? FormatFixed(*value, decimals) : std::string();
 }
-std::optional<double> Times(std::optional<double> value, double factor) {
-    return value ? std::optional<double>(*value * factor) : std::nullopt;
+std::optional<double> Converted(std::optional<double> squareMetres, double (*to)(double)) {
+    return squareMetres ? std::optional<double>(to(*squareMetres)) : std::nullopt;
 }
 
-// The columns of a row, in order, as text; absent figures are empty.
-struct Column {
-    const char* name;
-    std::string value;
-    bool isNumber;  // written bare in JSON
-};
-
-std::vector<Column> Columns(const SummaryRow& row) {
-    const bool read = row.skipReason.empty();
-    const MeasurementFigures& f = row.figures;
+void FillFigures(SummaryRecord& record, const MeasurementFigures& f) {
+    auto& v = record.values;
     const DeviceResults& d = f.device;
-    const auto ifRead = [&](std::string text) { return read ? text : std::string(); };
-    const std::optional<std::string> stamp = FormatIso8601(row.stamp, row.utcOffsetMinutes);
-    const std::optional<bool>& crossing = f.selfIntersecting;
-    const auto area = [&](double (*to)(double)) {
-        return f.area ? std::optional<double>(to(*f.area)) : std::nullopt;
-    };
-    return {
-        {"file", row.path, false},
-        {"status", read ? "read" : "skipped", false},
-        {"reason", row.skipReason, false},
-        {"kind", ifRead(MeasurementKindName(row.kind)), false},
-        {"stamp", read && stamp ? *stamp : "", false},
-        {"points", ifRead(std::to_string(row.pointCount)), true},
-        {"device_area_m2", Shortest(d.areaSquareMetres), true},
-        {"device_area_mu", Shortest(d.areaMu), true},
-        {"device_length_m", Shortest(d.trackLength), true},
-        {"device_straight_m", Shortest(d.straightDistance), true},
-        {"area_m2", Fixed(f.area, 2), true},
-        {"area_mu", Fixed(area(SquareMetresToMu), 4), true},
-        {"area_ha", Fixed(area(SquareMetresToHectares), 4), true},
-        {"area_acre", Fixed(area(SquareMetresToAcres), 4), true},
-        {"perimeter_m", Fixed(f.perimeter, 2), true},
-        {"track_length_m", ifRead(FormatFixed(f.trackLength, 2)), true},
-        {"area_difference_percent", Fixed(Times(f.areaDifference, 100.0), 3), true},
-        {"self_intersecting", crossing ? (*crossing ? "true" : "false") : "", true},
-    };
+    v[kDeviceAreaM2Column] = Shortest(d.areaSquareMetres);
+    v[kDeviceAreaMuColumn] = Shortest(d.areaMu);
+    v[kDeviceLengthColumn] = Shortest(d.trackLength);
+    v[kDeviceStraightColumn] = Shortest(d.straightDistance);
+    v[kAreaM2Column] = Fixed(f.area, 2);
+    v[kAreaMuColumn] = Fixed(Converted(f.area, SquareMetresToMu), 4);
+    v[kAreaHaColumn] = Fixed(Converted(f.area, SquareMetresToHectares), 4);
+    v[kAreaAcreColumn] = Fixed(Converted(f.area, SquareMetresToAcres), 4);
+    v[kPerimeterColumn] = Fixed(f.perimeter, 2);
+    v[kTrackLengthColumn] = FormatFixed(f.trackLength, 2);
+    v[kAreaVsDeviceColumn] =
+        Fixed(f.areaVsDevice ? std::optional<double>(*f.areaVsDevice * 100.0) : std::nullopt, 3);
+    if (f.selfIntersecting) v[kSelfIntersectingColumn] = *f.selfIntersecting ? "true" : "false";
+}
+
+void FillLocation(SummaryRecord& record, TrackView points, const std::vector<GeoPosition>& outline) {
+    auto& v = record.values;
+    if (const std::optional<GeoPosition> centre = MeasurementCentroid(points, outline)) {
+        // Worked out, not measured: eight decimals (about a millimetre) say all it holds.
+        v[kCentroidLatitudeColumn] = FormatFixed(centre->latitude, 8);
+        v[kCentroidLongitudeColumn] = FormatFixed(centre->longitude, 8);
+    }
+    if (const std::optional<GeoExtent> box = TrackExtent(points)) {
+        v[kMinLatitudeColumn] = FormatDegrees(box->minLatitude);
+        v[kMinLongitudeColumn] = FormatDegrees(box->minLongitude);
+        v[kMaxLatitudeColumn] = FormatDegrees(box->maxLatitude);
+        v[kMaxLongitudeColumn] = FormatDegrees(box->maxLongitude);
+    }
 }
 
 }  // namespace
 
-std::vector<SummaryEntry> CollectSummaryEntries(const std::vector<std::string>& operands,
-                                                std::vector<std::string>* missing) {
-    std::vector<SummaryEntry> entries;
-    for (const std::string& operand : operands) {
-        std::error_code error;
-        if (fs::is_directory(fs::status(operand, error))) {
-            CollectFolder(operand, entries);
-        } else if (fs::exists(fs::symlink_status(operand, error))) {
-            entries.push_back({operand, ""});
-        } else {
-            entries.push_back({operand, DescribeLoadFailure(LoadState{LoadStatus::CannotOpen, ENOENT, {}})});
-            if (missing != nullptr) missing->push_back(operand);
-        }
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const SummaryEntry& a, const SummaryEntry& b) { return a.path < b.path; });
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                              [](const SummaryEntry& a, const SummaryEntry& b) { return a.path == b.path; }),
-                  entries.end());
-    return entries;
-}
-
-SummaryRow SkippedRow(const SummaryEntry& entry) {
-    SummaryRow row;
-    row.path = entry.path;
-    row.skipReason = entry.problem;
-    return row;
-}
-
-SummaryRow SummarizeFile(const std::string& path, LoadedMeasurement& scratch) {
-    SummaryRow row;
-    row.path = path;
+SummaryRecord SummarizeFile(const std::string& path, LoadedMeasurement& scratch, bool withShapes) {
+    SummaryRecord record;
+    auto& v = record.values;
+    v[kFileColumn] = path;
     const LoadState state = LoadMeasurement(path, scratch);
     if (state.status != LoadStatus::Loaded) {
-        row.skipReason = DescribeLoadFailure(state);
-        return row;
+        v[kStatusColumn] = "skipped";
+        v[kReasonColumn] = DescribeLoadFailure(state);
+        return record;
     }
-    row.kind = scratch.kind;
-    row.stamp = scratch.Stamp();
-    row.utcOffsetMinutes = scratch.utcOffsetMinutes;
-    row.pointCount = static_cast<int>(scratch.AllPoints().size());
-    row.figures = ComputeMeasurementFigures(scratch);
-    row.figures.outline = {};
-    return row;
+    // The bytes read are hashed apart from the reading; a file that cannot
+    // be read a second time (gone, or grown too large, in between) is skipped
+    // rather than listed without its hash.
+    const std::optional<std::string> hash = FileSha256(path);
+    if (!hash) {
+        v[kStatusColumn] = "skipped";
+        v[kReasonColumn] = "changed or gone while it was read";
+        return record;
+    }
+    v[kStatusColumn] = "read";
+    v[kFormatColumn] = SourceFormatName(scratch.format);
+    v[kKindColumn] = MeasurementKindName(scratch.kind);
+    v[kStampColumn] = FormatIso8601(scratch.Stamp(), scratch.utcOffsetMinutes).value_or("");
+    const TrackView points = scratch.AllPoints();
+    v[kPointsColumn] = std::to_string(points.size());
+    const LeftOut& left = scratch.leftOut;
+    v[kLinesLeftOutColumn] = std::to_string(left.beyondTable);
+    v[kLinesSkippedColumn] = std::to_string(left.unreadable + left.offEarth + left.noFix + left.badChecksums);
+    const MeasurementFigures figures = ComputeMeasurementFigures(scratch);
+    FillFigures(record, figures);
+    FillLocation(record, points, figures.outline);
+    v[kSha256Column] = *hash;
+    record.areaKind = IsAreaKind(scratch.kind);
+    if (withShapes) {
+        record.track.reserve(points.size());
+        for (const TrackPoint& p : points) record.track.push_back(GeoPosition{p.latitude, p.longitude});
+        record.outline = figures.outline;
+    }
+    return record;
+}
+
+SummaryRecord SkippedRecord(const SummaryEntry& entry) {
+    SummaryRecord record;
+    record.values[kFileColumn] = entry.path;
+    record.values[kStatusColumn] = "skipped";
+    record.values[kReasonColumn] = entry.problem;
+    return record;
 }
 
 std::optional<SummaryFormat> SummaryFormatNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, SummaryFormat> kNames[] = {
         {"csv", SummaryFormat::Csv},
         {"json", SummaryFormat::Json},
+        {"gpkg", SummaryFormat::GeoPackage},
+        {"geojson", SummaryFormat::GeoJson},
     };
     return ValueNamed(kNames, name);
+}
+
+std::optional<SummaryFormat> SummaryFormatOfPath(std::string_view path) {
+    return SummaryFormatNamed(ExtensionOf(path));
+}
+
+std::string SummaryCsvTypes() {
+    std::string line;
+    for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
+        if (i > 0) line += ',';
+        const char* type = "String";
+        switch (kSummaryColumns[i].type) {
+            case Type::Text: type = "String"; break;
+            case Type::Integer: type = "Integer"; break;
+            case Type::Real: type = "Real"; break;
+            case Type::Boolean: type = "Integer(Boolean)"; break;
+            case Type::DateTime: type = "DateTime"; break;
+        }
+        if (i == kCentroidLatitudeColumn) type = "CoordY";
+        if (i == kCentroidLongitudeColumn) type = "CoordX";
+        line += '"' + std::string(type) + '"';
+    }
+    return line + "\n";
 }
 
 SummaryWriter::SummaryWriter(SummaryFormat format) : format_(format) {
@@ -151,44 +179,47 @@ SummaryWriter::SummaryWriter(SummaryFormat format) : format_(format) {
         return;
     }
     text_ = "\xEF\xBB\xBF";  // UTF-8, for spreadsheet programs on a Chinese desktop
-    SummaryRow empty;
-    bool first = true;
-    for (const Column& column : Columns(empty)) {
-        if (!first) text_ += ',';
-        first = false;
-        text_ += column.name;
+    for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
+        if (i > 0) text_ += ',';
+        text_ += kSummaryColumns[i].name;
     }
     text_ += "\r\n";
 }
 
-void SummaryWriter::Add(const SummaryRow& row) {
-    const bool read = row.skipReason.empty();
+void SummaryWriter::Add(const SummaryRecord& record) {
+    const bool read = record.IsRead();
     if (format_ == SummaryFormat::Csv) {
-        bool first = true;
-        for (const Column& column : Columns(row)) {
-            if (!first) text_ += ',';
-            first = false;
-            AppendCsvField(text_, column.value);
+        for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
+            if (i > 0) text_ += ',';
+            if (kSummaryColumns[i].type == Type::Text) {
+                AppendCsvText(text_, record.values[i]);
+            } else {
+                AppendCsvField(text_, record.values[i]);
+            }
         }
         text_ += "\r\n";
     } else {
-        // A skipped file has its path and reason only; a file read has no reason.
+        // A skipped file has its path, status and reason only; a file read has no reason.
         text_ += read_ + skipped_ == 0 ? "\n{" : ",\n{";
         bool first = true;
-        for (const Column& column : Columns(row)) {
-            const bool identifies = std::strcmp(column.name, "file") == 0 || std::strcmp(column.name, "status") == 0;
-            const bool isReason = std::strcmp(column.name, "reason") == 0;
-            if (read ? isReason : !(identifies || isReason)) continue;
+        for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
+            const bool identifies = i == kFileColumn || i == kStatusColumn;
+            if (read ? i == kReasonColumn : !(identifies || i == kReasonColumn)) continue;
             if (!first) text_ += ',';
             first = false;
-            AppendJsonString(text_, column.name, JsonTextMode::Data);
+            AppendJsonString(text_, kSummaryColumns[i].name, JsonTextMode::Data);
             text_ += ':';
-            if (column.value.empty() && !identifies) {
+            const std::string& value = record.values[i];
+            const Type type = kSummaryColumns[i].type;
+            if (value.empty() && !identifies) {
                 text_ += "null";
-            } else if (column.isNumber) {
-                text_ += column.value;
+            } else if (type == Type::Real) {
+                // The columns' texts are the shortest or fixed forms; a whole number gets its point here.
+                text_ += value.find_first_of(".e") == std::string::npos ? value + ".0" : value;
+            } else if (type == Type::Integer || type == Type::Boolean) {
+                text_ += value;
             } else {
-                AppendJsonString(text_, column.value, JsonTextMode::Data);
+                AppendJsonString(text_, value, JsonTextMode::Data);
             }
         }
         text_ += '}';
@@ -196,11 +227,17 @@ void SummaryWriter::Add(const SummaryRow& row) {
     ++(read ? read_ : skipped_);
 }
 
+std::string SummaryWriter::TakeText() {
+    std::string taken;
+    taken.swap(text_);
+    return taken;
+}
+
 std::string SummaryWriter::Finish() {
     if (format_ == SummaryFormat::Json) {
         text_ += "\n],\"read\":" + std::to_string(read_) + ",\"skipped\":" + std::to_string(skipped_) + "}\n";
     }
-    return std::move(text_);
+    return TakeText();
 }
 
 }  // namespace ostrel

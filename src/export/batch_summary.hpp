@@ -1,16 +1,79 @@
 // A summary of many measurement files: one row per file, with the device's
 // figures beside our own, for checking a season's fields at a glance.
+//
+// A row is a record of texts, one per column of kSummaryColumns, exactly as
+// the CSV shows them; every output (CSV, JSON, the GIS layers) and the cache
+// of an archive run take the same record, so that each says the same to the
+// digit, and a row read back from the cache is the row the file gave.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "field_geometry.hpp"
 #include "loaded_measurement.hpp"
-#include "measurement_figures.hpp"
 
 namespace ostrel {
+
+// What a column holds; the GIS layers and a CSV's .csvt type their fields by it.
+enum class SummaryValueType { Text, Integer, Real, Boolean, DateTime };
+
+struct SummaryColumn {
+    const char* name;
+    SummaryValueType type;
+};
+
+// The columns, in order. An absent figure is an empty text.
+enum SummaryColumnIndex : std::size_t {
+    kFileColumn,            // the path as it was found
+    kStatusColumn,          // "read" or "skipped"
+    kReasonColumn,          // why a file was skipped (DescribeLoadFailure)
+    kFormatColumn,          // the measurement's own format: SourceFormatName
+    kKindColumn,            // MeasurementKindName
+    kStampColumn,           // ISO 8601 with the clock's zone
+    kPointsColumn,          // every point of the measurement
+    kLinesLeftOutColumn,    // data lines read after the track table was full
+    kLinesSkippedColumn,    // lines or records unreadable, off the Earth, without a fix or a valid checksum
+    kDeviceAreaM2Column,    // the device's own figures, as its result lines give them
+    kDeviceAreaMuColumn,
+    kDeviceLengthColumn,
+    kDeviceStraightColumn,
+    kAreaM2Column,          // our geodesic figures (area kinds: area, perimeter)
+    kAreaMuColumn,
+    kAreaHaColumn,
+    kAreaAcreColumn,
+    kPerimeterColumn,
+    kTrackLengthColumn,
+    kAreaVsDeviceColumn,    // 100 * (area_m2 - device_area_m2) / device_area_m2
+    kSelfIntersectingColumn,
+    kCentroidLatitudeColumn,  // MeasurementCentroid, WGS-84 degrees
+    kCentroidLongitudeColumn,
+    kMinLatitudeColumn,       // TrackExtent, WGS-84 degrees
+    kMinLongitudeColumn,
+    kMaxLatitudeColumn,
+    kMaxLongitudeColumn,
+    kSha256Column,          // FileSha256 of the file read
+    kDuplicateOfColumn,     // the first file in path order with the same content
+    kSummaryColumnCount
+};
+
+extern const SummaryColumn kSummaryColumns[kSummaryColumnCount];
+
+// One row, and for the GIS layers the shapes it stands for.
+struct SummaryRecord {
+    std::array<std::string, kSummaryColumnCount> values;
+    bool areaKind = false;  // the measurement is of a field (IsAreaKind)
+    // Only when the summary asks for shapes (SummarizeFile's withShapes):
+    std::vector<GeoPosition> track;    // every point, in order
+    std::vector<GeoPosition> outline;  // FieldOutline, not closed; empty when it encloses nothing
+
+    bool IsRead() const { return values[kStatusColumn] == "read"; }
+    const std::string& operator[](SummaryColumnIndex column) const { return values[column]; }
+};
 
 // A file to summarise, or a path that could not be listed and why.
 struct SummaryEntry {
@@ -18,51 +81,48 @@ struct SummaryEntry {
     std::string problem;  // empty for a file to read
 };
 
-// The files named by `operands`: a file stands for itself, a folder for every
-// file below it, at any depth. Links to folders are not followed (they could
-// make a loop) and come back with a problem, as do operands that do not
-// exist and folders that cannot be listed. Sorted by path, each path once, so
-// that the same folder always gives the same summary. Operands that do not
-// exist are also added to `missing`, when given.
-std::vector<SummaryEntry> CollectSummaryEntries(const std::vector<std::string>& operands,
-                                                std::vector<std::string>* missing = nullptr);
+// Loads one file the way an import does, into `scratch`, and gives its row,
+// every column but duplicate_of (which depends on the files before it). A
+// file that is not loaded is skipped with the reason DescribeLoadFailure
+// gives.
+SummaryRecord SummarizeFile(const std::string& path, LoadedMeasurement& scratch, bool withShapes = false);
 
-// One row: a measurement read through the core, or a file skipped.
-struct SummaryRow {
-    std::string path;
-    std::string skipReason;  // empty for a measurement read
-    MeasurementKind kind = MeasurementKind::Area;
-    MeasurementStamp stamp;
-    int utcOffsetMinutes = kBeijingUtcOffsetMinutes;  // of the stamp's clock
-    int pointCount = 0;  // every point of the measurement
-    MeasurementFigures figures;  // without its outline, which no row shows
-};
+// The row of an entry that has a problem.
+SummaryRecord SkippedRecord(const SummaryEntry& entry);
 
-// Loads one file the way an import does, into `scratch`. A file that is not
-// loaded is skipped with the reason DescribeLoadFailure gives.
-SummaryRow SummarizeFile(const std::string& path, LoadedMeasurement& scratch);
+enum class SummaryFormat { Csv, Json, GeoPackage, GeoJson };
 
-// A row for an entry that has a problem.
-SummaryRow SkippedRow(const SummaryEntry& entry);
-
-enum class SummaryFormat { Csv, Json };
-
-// "csv" or "json" (any case); none for another name.
+// "csv", "json", "gpkg", "geojson" (any case); none for another name.
 std::optional<SummaryFormat> SummaryFormatNamed(std::string_view name);
 
-// Builds the summary text row by row, so that no row outlives its line.
+// The format an output's extension names (.csv, .json, .gpkg, .geojson, in
+// any case); none for another extension or none.
+std::optional<SummaryFormat> SummaryFormatOfPath(std::string_view path);
+
+// The CSV's column types as a .csvt line, which GDAL reads beside the CSV
+// without being asked: the centroid as the point's CoordY and CoordX.
+std::string SummaryCsvTypes();
+
+// Builds the text of a CSV or JSON summary row by row, so that no row
+// outlives its line and the text can be written out as it grows. In CSV,
+// text cells that a spreadsheet would run as a formula get a leading
+// apostrophe (AppendCsvText); in JSON every real has its decimal point
+// (FormatReal), so that a reader types each field the same in every row.
 class SummaryWriter {
 public:
+    // Csv or Json.
     explicit SummaryWriter(SummaryFormat format);
-    void Add(const SummaryRow& row);
-    // The whole text; the writer is spent.
+    void Add(const SummaryRecord& record);
+    // The text made since the last call; the writer goes on.
+    std::string TakeText();
+    // The rest of the text, to its end; the writer is spent.
     std::string Finish();
 
 private:
     SummaryFormat format_;
     std::string text_;
-    int read_ = 0;
-    int skipped_ = 0;
+    std::size_t read_ = 0;
+    std::size_t skipped_ = 0;
 };
 
 }  // namespace ostrel

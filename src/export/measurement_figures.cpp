@@ -17,7 +17,7 @@ MeasurementFigures ComputeMeasurementFigures(const LoadedMeasurement& measuremen
     figures.perimeter = measures.perimeter;
     figures.selfIntersecting = IsOutlineSelfIntersecting(figures.outline);
     const std::optional<double>& deviceArea = figures.device.areaSquareMetres;
-    if (deviceArea && *deviceArea != 0.0) figures.areaDifference = (measures.area - *deviceArea) / *deviceArea;
+    if (deviceArea && *deviceArea != 0.0) figures.areaVsDevice = (measures.area - *deviceArea) / *deviceArea;
     return figures;
 }
 

@@ -20,8 +20,9 @@ struct MeasurementFigures {
     double trackLength = 0.0;           // m, geodesic, along the track
     std::optional<bool> selfIntersecting;  // area kinds with an outline only
     // (area - device area) / device area, where both exist and the device's
-    // area is not zero.
-    std::optional<double> areaDifference;
+    // area is not zero: a fraction, which every output shows in percent as
+    // area_vs_device_percent.
+    std::optional<double> areaVsDevice;
 };
 
 // Our figures from every point of the measurement, and the device's own

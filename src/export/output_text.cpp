@@ -45,6 +45,12 @@ std::string FormatShortest(double value) {
     return std::string(text, result.ptr);
 }
 
+std::string FormatReal(double value) {
+    std::string text = FormatShortest(value);
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";  // 'n': inf and nan are left alone
+    return text;
+}
+
 std::string FormatDegrees(double degrees) {
     std::string text = FormatFixed(degrees, 7);
     double back = 0.0;
@@ -96,6 +102,15 @@ void AppendCsvField(std::string& out, std::string_view text) {
         out += c;
     }
     out += '"';
+}
+
+void AppendCsvText(std::string& out, std::string_view text) {
+    static constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+    if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+        AppendCsvField(out, "'" + std::string(text));
+    } else {
+        AppendCsvField(out, text);
+    }
 }
 
 }  // namespace ostrel

@@ -20,6 +20,11 @@ std::string FormatFixed(double value, int decimals);
 // The shortest text that reads back as exactly `value`.
 std::string FormatShortest(double value);
 
+// The same, always with a decimal point or an exponent ("220.0", never
+// "220"): readers that type a field by its values, as OGR's GeoJSON driver
+// does, then take it as real in every file, whatever its value there.
+std::string FormatReal(double value);
+
 // A coordinate in degrees: seven decimals (about a centimetre, the device's
 // own resolution), or more when seven would not read back as the same value.
 std::string FormatDegrees(double degrees);
@@ -35,5 +40,12 @@ void AppendXmlText(std::string& out, std::string_view text);
 // Appends `text` as one CSV field (RFC 4180): quoted when it holds a comma,
 // a quote or a line end, with quotes doubled.
 void AppendCsvField(std::string& out, std::string_view text);
+
+// Appends a text cell (a file name, a reason) as AppendCsvField does, with a
+// leading apostrophe when it begins with '=', '+', '-', '@', a tab or a
+// carriage return: spreadsheet programs would take such a cell for a formula
+// and run it, while with the apostrophe they show the text as it stands.
+// Numbers are never written through this.
+void AppendCsvText(std::string& out, std::string_view text);
 
 }  // namespace ostrel

@@ -1,15 +1,19 @@
 #include "track_export.hpp"
 
+#include <sys/stat.h>
+
 #include <cmath>
-#include <functional>
 
 #include "area_units.hpp"
 #include "file_name.hpp"
 #include "json_text.hpp"
 #include "map_datum.hpp"
 #include "measurement_figures.hpp"
+#include "output_file.hpp"
 #include "output_text.hpp"
 #include "plane_projection.hpp"
+#include "side_files.hpp"
+#include "track_location.hpp"
 
 namespace ostrel {
 namespace {
@@ -52,70 +56,78 @@ std::string FiguresText(const ExportContext& c) {
 
 std::string Description(const ExportContext& c) { return c.results + FiguresText(c); }
 
-// --- GeoJSON -------------------------------------------------------------
+// --- The properties of a feature, for GeoJSON and KML ----------------------
 
-void AppendJsonNumber(std::string& out, std::optional<double> value, int decimals = -1) {
-    if (!value || !std::isfinite(*value)) {
-        out += "null";
-        return;
-    }
-    out += decimals < 0 ? FormatShortest(*value) : FormatFixed(*value, decimals);
+enum class PropertyType { Text, Integer, Real, Boolean };
+
+struct Property {
+    const char* name;
+    PropertyType type;
+    std::optional<std::string> value;  // as written; a real always with its point
+};
+
+std::optional<std::string> Real(std::optional<double> value, int decimals = -1) {
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return decimals < 0 ? FormatReal(*value) : FormatFixed(*value, decimals);
 }
 
-// Key and value of one property; the value already JSON text.
-using PropertyWriter = std::function<void(std::string&)>;
+std::optional<double> Converted(std::optional<double> squareMetres, double (*to)(double)) {
+    return squareMetres ? std::optional<double>(to(*squareMetres)) : std::nullopt;
+}
 
-void AppendProperties(std::string& out, const ExportContext& c, const char* part) {
+std::vector<Property> Properties(const ExportContext& c, const char* part) {
     const MeasurementFigures& f = c.figures;
     const DeviceResults& d = f.device;
-    const auto number = [](std::optional<double> value, int decimals = -1) {
-        return PropertyWriter([=](std::string& o) { AppendJsonNumber(o, value, decimals); });
+    const LeftOut& left = c.measurement.leftOut;
+    std::optional<std::string> percent;
+    if (f.areaVsDevice) percent = Real(*f.areaVsDevice * 100.0, 4);
+    std::optional<std::string> crossing;
+    if (f.selfIntersecting) crossing = *f.selfIntersecting ? "true" : "false";
+    using T = PropertyType;
+    return {
+        {"name", T::Text, c.fileName},
+        {"part", T::Text, std::string(part)},
+        {"format", T::Text, std::string(SourceFormatName(c.measurement.format))},
+        {"kind", T::Text, std::string(MeasurementKindName(c.measurement.kind))},
+        {"stamp", T::Text, c.stampIso},
+        {"points", T::Integer, std::to_string(c.points.size())},
+        {"lines_left_out", T::Integer, std::to_string(left.beyondTable)},
+        {"lines_skipped", T::Integer, std::to_string(left.unreadable + left.offEarth + left.noFix + left.badChecksums)},
+        {"device_area_m2", T::Real, Real(d.areaSquareMetres)},
+        {"device_area_mu", T::Real, Real(d.areaMu)},
+        {"device_area_ha", T::Real, Real(Converted(d.areaSquareMetres, SquareMetresToHectares), 6)},
+        {"device_area_acre", T::Real, Real(Converted(d.areaSquareMetres, SquareMetresToAcres), 6)},
+        {"device_length_m", T::Real, Real(d.trackLength)},
+        {"device_straight_m", T::Real, Real(d.straightDistance)},
+        {"area_m2", T::Real, Real(f.area, 3)},
+        {"area_mu", T::Real, Real(Converted(f.area, SquareMetresToMu), 6)},
+        {"area_ha", T::Real, Real(Converted(f.area, SquareMetresToHectares), 6)},
+        {"area_acre", T::Real, Real(Converted(f.area, SquareMetresToAcres), 6)},
+        {"perimeter_m", T::Real, Real(f.perimeter, 3)},
+        {"track_length_m", T::Real, Real(f.trackLength, 3)},
+        {"area_vs_device_percent", T::Real, percent},
+        {"self_intersecting", T::Boolean, crossing},
+        {"results", T::Text, c.results},
     };
-    const auto text = [](std::optional<std::string> value) {
-        return PropertyWriter([value = std::move(value)](std::string& o) {
-            if (value) {
-                AppendJsonString(o, *value, JsonTextMode::Data);
-            } else {
-                o += "null";
-            }
-        });
-    };
-    const auto convert = [](std::optional<double> m2, double (*to)(double)) {
-        return m2 ? std::optional<double>(to(*m2)) : std::nullopt;
-    };
-    const std::pair<const char*, PropertyWriter> properties[] = {
-        {"name", text(c.fileName)},
-        {"part", text(std::string(part))},
-        {"kind", text(std::string(MeasurementKindName(c.measurement.kind)))},
-        {"stamp", text(c.stampIso)},
-        {"points", number(static_cast<double>(c.points.size()))},
-        {"device_area_m2", number(d.areaSquareMetres)},
-        {"device_area_mu", number(d.areaMu)},
-        {"device_area_ha", number(convert(d.areaSquareMetres, SquareMetresToHectares), 6)},
-        {"device_area_acre", number(convert(d.areaSquareMetres, SquareMetresToAcres), 6)},
-        {"device_length_m", number(d.trackLength)},
-        {"device_straight_m", number(d.straightDistance)},
-        {"area_m2", number(f.area, 3)},
-        {"area_mu", number(convert(f.area, SquareMetresToMu), 6)},
-        {"area_ha", number(convert(f.area, SquareMetresToHectares), 6)},
-        {"area_acre", number(convert(f.area, SquareMetresToAcres), 6)},
-        {"perimeter_m", number(f.perimeter, 3)},
-        {"track_length_m", number(f.trackLength, 3)},
-        {"area_difference", number(f.areaDifference, 6)},
-        {"self_intersecting",
-         PropertyWriter([&](std::string& o) {
-             o += !f.selfIntersecting ? "null" : *f.selfIntersecting ? "true" : "false";
-         })},
-        {"results", text(c.results)},
-    };
+}
+
+// --- GeoJSON -------------------------------------------------------------
+
+void AppendGeoJsonProperties(std::string& out, const std::vector<Property>& properties) {
     out += '{';
     bool first = true;
-    for (const auto& [key, write] : properties) {
+    for (const Property& p : properties) {
         if (!first) out += ',';
         first = false;
-        AppendJsonString(out, key, JsonTextMode::Data);
+        AppendJsonString(out, p.name, JsonTextMode::Data);
         out += ':';
-        write(out);
+        if (!p.value) {
+            out += "null";
+        } else if (p.type == PropertyType::Text) {
+            AppendJsonString(out, *p.value, JsonTextMode::Data);
+        } else {
+            out += *p.value;
+        }
     }
     out += '}';
 }
@@ -153,25 +165,28 @@ void AppendOutlineGeometry(std::string& out, const std::vector<GeoPosition>& out
     out += "]]}";
 }
 
-std::string WriteGeoJson(const ExportContext& c) {
+std::string WriteGeoJson(const ExportContext& c, ExportPart part) {
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
-    out += "{\"type\":\"Feature\",\"properties\":";
-    AppendProperties(out, c, "track");
-    out += ",\"geometry\":";
-    AppendTrackGeometry(out, c.points);
-    out += '}';
-    if (!c.figures.outline.empty()) {
-        out += ",\n{\"type\":\"Feature\",\"properties\":";
-        AppendProperties(out, c, "outline");
+    if (part == ExportPart::Track) {
+        out += "{\"type\":\"Feature\",\"properties\":";
+        AppendGeoJsonProperties(out, Properties(c, "track"));
+        out += ",\"geometry\":";
+        AppendTrackGeometry(out, c.points);
+        out += "}\n";
+    } else if (!c.figures.outline.empty()) {
+        out += "{\"type\":\"Feature\",\"properties\":";
+        AppendGeoJsonProperties(out, Properties(c, "outline"));
         out += ",\"geometry\":";
         AppendOutlineGeometry(out, c.figures.outline);
-        out += '}';
+        out += "}\n";
     }
-    out += "\n]}\n";
+    out += "]}\n";
     return out;
 }
 
 // --- KML -----------------------------------------------------------------
+
+constexpr const char* kKmlSchemaId = "ostrel_measurement";
 
 void AppendXmlElement(std::string& out, const char* name, std::string_view text) {
     out += '<';
@@ -183,11 +198,42 @@ void AppendXmlElement(std::string& out, const char* name, std::string_view text)
     out += ">\n";
 }
 
-void AppendKmlPlacemarkStart(std::string& out, const ExportContext& c, const std::string& name) {
+// The fields of the placemarks' data, typed, so that GDAL gives every
+// placemark the same fields of the same types.
+void AppendKmlSchema(std::string& out, const ExportContext& c) {
+    static constexpr const char* kTypes[] = {"string", "int", "double", "bool"};
+    out += "<Schema name=\"";
+    out += kKmlSchemaId;
+    out += "\" id=\"";
+    out += kKmlSchemaId;
+    out += "\">\n";
+    for (const Property& p : Properties(c, "")) {
+        out += "<SimpleField name=\"";
+        out += p.name;
+        out += "\" type=\"";
+        out += kTypes[static_cast<int>(p.type)];
+        out += "\"/>\n";
+    }
+    out += "</Schema>\n";
+}
+
+void AppendKmlPlacemarkStart(std::string& out, const ExportContext& c, const std::string& name, const char* part) {
     out += "<Placemark>\n";
     AppendXmlElement(out, "name", name);
     AppendXmlElement(out, "description", Description(c));
     if (c.stampIso) out += "<TimeStamp><when>" + *c.stampIso + "</when></TimeStamp>\n";
+    out += "<ExtendedData><SchemaData schemaUrl=\"#";
+    out += kKmlSchemaId;
+    out += "\">\n";
+    for (const Property& p : Properties(c, part)) {
+        if (!p.value) continue;  // absent: the field is null
+        out += "<SimpleData name=\"";
+        out += p.name;
+        out += "\">";
+        AppendXmlText(out, *p.value);
+        out += "</SimpleData>\n";
+    }
+    out += "</SchemaData></ExtendedData>\n";
 }
 
 std::string KmlCoordinate(double latitude, double longitude) {
@@ -200,7 +246,8 @@ std::string WriteKml(const ExportContext& c) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
     AppendXmlElement(out, "name", c.fileName);
-    AppendKmlPlacemarkStart(out, c, c.title);
+    AppendKmlSchema(out, c);
+    AppendKmlPlacemarkStart(out, c, c.title, "track");
     if (points.size() == 1) {
         out += "<Point><coordinates>" + KmlCoordinate(points[0].latitude, points[0].longitude) +
                "</coordinates></Point>\n";
@@ -212,7 +259,7 @@ std::string WriteKml(const ExportContext& c) {
     out += "</Placemark>\n";
     const std::vector<GeoPosition>& outline = c.figures.outline;
     if (!outline.empty()) {
-        AppendKmlPlacemarkStart(out, c, c.title + " 边界");
+        AppendKmlPlacemarkStart(out, c, c.title + " 边界", "outline");
         out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>\n";
         for (const GeoPosition& p : outline) out += KmlCoordinate(p.latitude, p.longitude) + '\n';
         out += KmlCoordinate(outline.front().latitude, outline.front().longitude) + '\n';
@@ -256,19 +303,35 @@ std::string WriteGpx(const ExportContext& c) {
 
 // --- CSV -----------------------------------------------------------------
 
+// The columns, and their types for the .csvt beside the CSV.
+constexpr const char* kCsvHeader =
+    "point,latitude,longitude,time,kind,stamp,bd09_latitude,bd09_longitude,gk_zone,gk_northing,gk_easting";
+constexpr const char* kCsvTypes =
+    "\"Integer\",\"CoordY\",\"CoordX\",\"DateTime\",\"String\",\"DateTime\",\"Real\",\"Real\",\"Integer\","
+    "\"Real\",\"Real\"\n";
+
 std::string WriteCsv(const ExportContext& c) {
     const TrackView points = c.points;
+    const LoadedMeasurement& m = c.measurement;
     // The BOM tells spreadsheet programs on a Chinese desktop that this is
-    // UTF-8 rather than the local code page.
-    std::string out = "\xEF\xBB\xBF序号,纬度,经度,BD-09纬度,BD-09经度,北坐标(m),东坐标(m)\r\n";
+    // UTF-8 rather than the local code page; GDAL reads past it.
+    std::string out = "\xEF\xBB\xBF" + std::string(kCsvHeader) + "\r\n";
+    if (points.empty()) return out;
+    const std::optional<GeoPosition> centre = MeasurementCentroid(points, c.figures.outline);
+    const int zone = ThreeDegreeZone(centre ? centre->longitude : points[0].longitude);
+    const std::string kindAndStamp =
+        std::string(",") + MeasurementKindName(m.kind) + ',' + c.stampIso.value_or("") + ',';
     for (size_t i = 0; i < points.size(); ++i) {
         const TrackPoint& p = points[i];
         double mapLatitude = 0.0, mapLongitude = 0.0;
         ConvertToMapDatum(p.latitude, p.longitude, mapLatitude, mapLongitude);
-        const PlanePoint plane = ProjectToPlane(p);
+        const GaussKruegerCoordinates plane = ProjectToGaussKrueger(p, zone);
+        std::optional<std::string> time;
+        if (i < m.pointTimes.size() && m.pointTimes[i]) time = FormatIso8601(*m.pointTimes[i], m.utcOffsetMinutes);
         out += std::to_string(i + 1) + ',' + FormatDegrees(p.latitude) + ',' + FormatDegrees(p.longitude) + ',' +
-               FormatFixed(mapLatitude, 6) + ',' + FormatFixed(mapLongitude, 6) + ',' +
-               FormatFixed(plane.northing, 3) + ',' + FormatFixed(plane.easting, 3) + "\r\n";
+               time.value_or("") + kindAndStamp + FormatFixed(mapLatitude, 6) + ',' + FormatFixed(mapLongitude, 6) +
+               ',' + std::to_string(zone) + ',' + FormatFixed(plane.northing, 4) + ',' +
+               FormatFixed(plane.easting, 4) + "\r\n";
     }
     return out;
 }
@@ -296,15 +359,53 @@ std::optional<ExportFormat> ExportFormatOfPath(std::string_view path) {
     return ValueNamed(kExtensions, ExtensionOf(path));
 }
 
-std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat format) {
+std::optional<ExportPart> ExportPartNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, ExportPart> kNames[] = {
+        {"track", ExportPart::Track},
+        {"outline", ExportPart::Outline},
+    };
+    return ValueNamed(kNames, name);
+}
+
+std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat format, ExportPart part) {
     const ExportContext context = MakeContext(measurement);
     switch (format) {
-        case ExportFormat::GeoJson: return WriteGeoJson(context);
+        case ExportFormat::GeoJson: return WriteGeoJson(context, part);
         case ExportFormat::Kml: return WriteKml(context);
         case ExportFormat::Gpx: return WriteGpx(context);
         case ExportFormat::Csv: return WriteCsv(context);
     }
     return {};
+}
+
+bool HasExportOutline(const LoadedMeasurement& measurement) {
+    return IsAreaKind(measurement.kind) && !FieldOutline(measurement.AllPoints()).empty();
+}
+
+std::vector<ExportedFile> ExportFiles(const LoadedMeasurement& measurement, ExportFormat format,
+                                      const std::string& path) {
+    std::vector<ExportedFile> files;
+    if (format == ExportFormat::GeoJson && HasExportOutline(measurement)) {
+        files.push_back({GeoJsonLayerPath(path, "outline"), ExportTrack(measurement, format, ExportPart::Outline)});
+    }
+    if (format == ExportFormat::Csv) {
+        files.push_back({CsvSidecarPath(path, "csvt"), kCsvTypes});
+        files.push_back({CsvSidecarPath(path, "prj"), kWgs84Prj});
+    }
+    files.push_back({path, ExportTrack(measurement, format, ExportPart::Track)});
+    return files;
+}
+
+bool WriteExport(const LoadedMeasurement& measurement, ExportFormat format, const std::string& path,
+                 std::string& error, int* errorNumber) {
+    // What is written through (a pipe, /dev/stdout) has no folder of its own for files beside it.
+    struct stat existing {};
+    const bool besideAFile = lstat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode);
+    for (const ExportedFile& file : ExportFiles(measurement, format, path)) {
+        if (!besideAFile && file.path != path) continue;
+        if (!WriteOutput(file.path, file.text, error, errorNumber)) return false;
+    }
+    return true;
 }
 
 }  // namespace ostrel

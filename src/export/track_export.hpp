@@ -1,10 +1,31 @@
 // One measurement written for other GIS programs: GeoJSON (RFC 7946), KML
-// 2.2, GPX 1.1 and CSV.
+// 2.2, GPX 1.1 and CSV, made so that GDAL and the programs on it take them
+// without options.
 //
 // Coordinates are WGS-84 as measured (not the map's BD-09, which only the CSV
 // adds beside them), every point of the measurement. Area kinds (Area,
 // LengthWidth) also get the closed outline as a polygon. Times carry their
 // zone: "+08:00" for the device's Beijing time.
+//
+// The figures (the device's, ours, what the reading left out) are properties
+// of every feature, named as the summary's columns are, each typed the same
+// in every feature and every file: a real always has its decimal point
+// ("220.0"), so that appending one export to another (ogr2ogr -append) never
+// meets a field that one file typed Integer.
+//   - GeoJSON holds one part of the measurement a file: the track (a
+//     LineString, a Point for a single position) or the outline (a Polygon),
+//     never both, as a layer of one geometry type is what GIS programs take.
+//   - KML holds the track and the outline as two placemarks, the figures in
+//     their ExtendedData (typed by a Schema) and in their description.
+//   - GPX holds the track with each point's own time, the figures in its
+//     description.
+//   - CSV holds the points, one a line, under ASCII names: the position
+//     (latitude, longitude, as the .csvt beside it tells GDAL), the point's
+//     time, the kind and stamp, BD-09, and standard 3-degree Gauss-Krueger
+//     coordinates with their zone (gk_zone; the easting holds the zone as its
+//     millions, with 500,000 m false easting). One zone for the whole
+//     measurement, the zone of its centre, so that a field over a zone edge
+//     stays whole.
 #pragma once
 
 #include <optional>
@@ -25,8 +46,41 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 // (any case); none for another extension or none.
 std::optional<ExportFormat> ExportFormatOfPath(std::string_view path);
 
-// The whole file, UTF-8, of a measurement loaded. Its name is the file's
-// name; GPX points carry their own times where the measurement has them.
-std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat format);
+// The part of a measurement a GeoJSON file holds.
+enum class ExportPart { Track, Outline };
+
+// "track", "outline" (any case); none for another name.
+std::optional<ExportPart> ExportPartNamed(std::string_view name);
+
+// The whole text, UTF-8, of one file of a measurement loaded. Its name is the
+// file's name; GPX points carry their own times where the measurement has
+// them. `part` is read for GeoJSON only: the outline of a measurement that
+// has none (not a field, or fewer than three distinct points) is a
+// FeatureCollection without features.
+std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat format,
+                        ExportPart part = ExportPart::Track);
+
+// True when the measurement has an outline to export (ExportPart::Outline).
+bool HasExportOutline(const LoadedMeasurement& measurement);
+
+struct ExportedFile {
+    std::string path;
+    std::string text;
+};
+
+// The files an export to `path` makes: the file itself (GeoJSON: the track);
+// for GeoJSON of a field, its outline beside it (GeoJsonLayerPath(path,
+// "outline"), "field.geojson" -> "field.outline.geojson"); for CSV, the .csvt
+// and .prj that GDAL reads beside it. The window's export and `ostrel-cli
+// export -o` both write these.
+std::vector<ExportedFile> ExportFiles(const LoadedMeasurement& measurement, ExportFormat format,
+                                      const std::string& path);
+
+// Writes every file of ExportFiles, each whole (temporary file, then rename),
+// the file at `path` last; to what is no regular file (a pipe, /dev/stdout)
+// only the file itself. False, with a one-line reason, at the first that
+// cannot be written, and its errno in `errorNumber` where one is given.
+bool WriteExport(const LoadedMeasurement& measurement, ExportFormat format, const std::string& path,
+                 std::string& error, int* errorNumber = nullptr);
 
 }  // namespace ostrel

@@ -49,7 +49,7 @@ std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m) {
     if (!ShowsAreaRows(m)) return {};
     const std::optional<double>& area = m.ours.areaSquareMetres;
     const std::string percent =
-        m.ours.areaDifference ? ReportFixed(*m.ours.areaDifference * 100.0, 3) : std::string(kNoFigure);
+        m.ours.areaVsDevice ? ReportFixed(*m.ours.areaVsDevice * 100.0, 3) : std::string(kNoFigure);
     return {
         {"面积（m²）", Shortest(m.device.areaSquareMetres), Fixed(area, 2)},
         {"面积（亩）", Shortest(m.device.areaMu), Fixed(Converted(area, SquareMetresToMu), 4)},

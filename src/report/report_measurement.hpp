@@ -33,8 +33,9 @@ struct ReportGeodesicFigures {
     std::optional<double> perimeter;  // metres, closing side included
     double trackLength = 0.0;         // metres, along the track, not closed
     std::optional<double> straightDistance;  // metres, first point to last
-    // (our area - device area) / device area, a fraction; printed in percent.
-    std::optional<double> areaDifference;
+    // (our area - device area) / device area, a fraction; printed in percent,
+    // as the summary's area_vs_device_percent.
+    std::optional<double> areaVsDevice;
 };
 
 struct ReportWarnings {

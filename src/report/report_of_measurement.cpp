@@ -50,7 +50,7 @@ ReportMeasurement ReportOfMeasurement(const LoadedMeasurement& measurement) {
     report.ours.perimeter = figures.perimeter;
     report.ours.trackLength = figures.trackLength;
     report.ours.straightDistance = StraightDistance(points);
-    report.ours.areaDifference = figures.areaDifference;
+    report.ours.areaVsDevice = figures.areaVsDevice;
 
     report.warnings.outlineCrossesItself = figures.selfIntersecting.value_or(false);
     report.warnings.leftOut = measurement.leftOut;

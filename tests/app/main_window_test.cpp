@@ -148,7 +148,7 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
         const char* holds;   // in the file written
         const char* notice;  // the notice line after it (nullptr: the import's, which an export leaves)
     } const cases[] = {
-        {"field.geojson", true, "\"Polygon\"", nullptr},
+        {"field.geojson", true, "\"LineString\"", nullptr},  // the track; the outline beside it, below
         {"field.KML", true, "<Polygon>", nullptr},
         {"field.gpx", true, "<time>2015-04-09T20:25:01+08:00</time>", nullptr},
         {"field.csv", true, "30.5199999", nullptr},
@@ -168,6 +168,9 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
         }
         EXPECT_EQ(window->Notice().Text(), c.notice ? c.notice : refused);
     }
+    EXPECT_NE(testing::ReadFileBytes((folder / "field.outline.geojson").string()).find("\"Polygon\""),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(folder / "field.csvt")) << "the CSV's column types, for GIS programs";
 
     // A file that was read and then could not be read again: nothing to export,
     // and the notice says which file.

@@ -131,7 +131,9 @@ void CheckWriter(const LogWriter& w, const TemporaryFolder& folder) {
         ExpectAgrees(NumberAfter(*figures, "perimeter_m"), perimeter, "perimeter");
         ExpectAgrees(NumberAfter(*figures, "track_length_m"), length, "length");
     }
-    EXPECT_NE(summary.out.find("\"status\":\"read\",\"kind\":\"Area\""), std::string::npos) << summary.out;
+    EXPECT_NE(summary.out.find("\"status\":\"read\",\"format\":\"" + std::string(w.format) + "\",\"kind\":\"Area\""),
+              std::string::npos)
+        << summary.out;
     EXPECT_EQ(NumberAfter(summary.out, "points"), 281.0);
     EXPECT_NE(summary.out.find("\"device_area_m2\":null"), std::string::npos) << "our figures are no device's";
 

@@ -1,5 +1,6 @@
 // Files written for the user: whole or not at all, beside their target.
 #include "output_file.hpp"
+#include "staging_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -119,6 +121,69 @@ TEST(OutputFileTest, WhatIsNotCommittedLeavesNothingBehind) {
     EXPECT_NE(error.find("taken: cannot write: Is a directory"), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_directory(taken));
     EXPECT_EQ(FilesIn(folder.path()), 2) << "the target and the folder, no temporary file";
+}
+
+// A long output streamed in pieces: the target shows none of them until the
+// commit, and an output dropped before it (an interrupted run) leaves the old
+// file and nothing else.
+TEST(OutputStreamTest, PiecesAppearOnlyAtTheCommit) {
+    TemporaryFolder folder;
+    const std::string target = folder.Write("summary.csv", "last season");
+    {
+        OutputStream output;
+        std::string error;
+        ASSERT_TRUE(output.Open(target, error)) << error;
+        EXPECT_TRUE(output.ReplacesFile());
+        ASSERT_TRUE(output.Write("row 1\n", error)) << error;
+        EXPECT_EQ(ReadFileBytes(target), "last season");
+    }
+    EXPECT_EQ(ReadFileBytes(target), "last season");
+    EXPECT_EQ(FilesIn(folder.path()), 1);
+
+    OutputStream output;
+    std::string error;
+    ASSERT_TRUE(output.Open(target, error)) << error;
+    for (const char* row : {"row 1\n", "row 2\n"}) ASSERT_TRUE(output.Write(row, error)) << error;
+    ASSERT_TRUE(output.Commit(error)) << error;
+    EXPECT_EQ(ReadFileBytes(target), "row 1\nrow 2\n");
+    EXPECT_EQ(FilesIn(folder.path()), 1);
+
+    // A folder at the target is refused before anything is made.
+    OutputStream intoFolder;
+    EXPECT_FALSE(intoFolder.Open(folder.path(), error));
+    EXPECT_NE(error.find("cannot write: Is a directory"), std::string::npos) << error;
+    OutputStream toStandardOutput;
+    ASSERT_TRUE(toStandardOutput.Open("", error));
+    EXPECT_FALSE(toStandardOutput.ReplacesFile());
+}
+
+// A library that makes its files by name makes them in the staging folder;
+// each is renamed into place at its commit, with the mode the target had, and
+// the rest goes with the folder.
+TEST(StagingFolderTest, CommittedFilesReplaceTheirTargetsAndTheRestGoes) {
+    TemporaryFolder folder;
+    const std::string target = folder.Write("fields.gpkg", "old");
+    chmod(target.c_str(), 0640);
+    std::string error;
+    {
+        StagingFolder staging(target);
+        ASSERT_TRUE(staging.Open(error)) << error;
+        std::ofstream(staging.PathOf("out.gpkg")) << "new";
+        std::ofstream(staging.PathOf("out.gpkg-journal")) << "journal";
+        EXPECT_EQ(FilesIn(folder.path()), 2) << "the target and the staging folder";
+        ASSERT_TRUE(staging.Commit("out.gpkg", target, error)) << error;
+        EXPECT_FALSE(staging.Commit("never-made.gpkg", folder.path() + "/other.gpkg", error));
+        EXPECT_NE(error.find("other.gpkg: cannot write: No such file or directory"), std::string::npos) << error;
+    }
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(FilesIn(folder.path()), 1) << "nothing of the staging folder is left";
+
+    StagingFolder nowhere(folder.path() + "/no/such/folder/out.gpkg");
+    EXPECT_FALSE(nowhere.Open(error));
+    EXPECT_NE(error.find("out.gpkg: cannot write: No such file or directory"), std::string::npos) << error;
 }
 
 }  // namespace

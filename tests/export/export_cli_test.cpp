@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -43,7 +45,10 @@ ProcessResult Export(const std::vector<std::string>& arguments) {
 struct Geometry {
     std::string type;
     int points;
+    bool operator==(const Geometry& other) const { return type == other.type && points == other.points; }
 };
+
+void PrintTo(const Geometry& g, std::ostream* out) { *out << g.type << "(" << g.points << ")"; }
 
 // The geometries GDAL reads from a file (or one layer of it), with the number
 // of positions in each, in file order.
@@ -78,6 +83,12 @@ public:
         std::smatch match;
         return std::regex_search(text_, match, pattern) ? std::string(match[1]) : std::string("<absent>");
     }
+    // GDAL's type of the field: "Real", "Integer", "String", ...
+    std::string Type(const std::string& field) const {
+        const std::regex pattern("\\n  " + field + " \\(([^)]*)\\) = ");
+        std::smatch match;
+        return std::regex_search(text_, match, pattern) ? std::string(match[1]) : std::string("<absent>");
+    }
 
 private:
     std::string text_;
@@ -87,30 +98,49 @@ TEST(CliExport, GdalReadsTheTrackAndTheOutlineOfEachKind) {
     TemporaryFolder folder;
     struct {
         std::string file;
-        std::vector<Geometry> expected;  // the area kinds add the closed outline
+        Geometry track;
+        std::optional<Geometry> outline;  // the area kinds add the closed outline
     } const cases[] = {
-        {kArea, {{"LINESTRING", 161}, {"POLYGON", 161}}},  // the device closed it: 160 corners and the first again
-        {kVehicle, {{"LINESTRING", 150}}},
-        {kDistance, {{"LINESTRING", 60}}},
-        {kOnePoint, {{"POINT", 1}}},  // one position is no line
+        {kArea, {"LINESTRING", 161}, Geometry{"POLYGON", 161}},  // the device closed it: 160 corners and the first again
+        {kVehicle, {"LINESTRING", 150}, std::nullopt},
+        {kDistance, {"LINESTRING", 60}, std::nullopt},
+        {kOnePoint, {"POINT", 1}, std::nullopt},  // one position is no line, and encloses nothing
     };
     for (const auto& c : cases) {
-        for (const char* extension : {".geojson", ".kml"}) {
-            SCOPED_TRACE(c.file + extension);
-            const std::string out = folder.path() + "/track" + extension;
-            const ProcessResult run = Export({c.file, "-o", out});
-            ASSERT_EQ(run.exitCode, 0) << run.err;
-            const std::vector<Geometry> read = GdalGeometries(out);
-            ASSERT_EQ(read.size(), c.expected.size());
-            for (size_t i = 0; i < read.size(); ++i) {
-                EXPECT_EQ(read[i].type, c.expected[i].type);
-                EXPECT_EQ(read[i].points, c.expected[i].points);
-            }
+        SCOPED_TRACE(c.file);
+        // KML: both in one document.
+        const std::string kml = folder.path() + "/track.kml";
+        ASSERT_EQ(Export({c.file, "-o", kml}).exitCode, 0);
+        std::vector<Geometry> expected{c.track};
+        if (c.outline) expected.push_back(*c.outline);
+        EXPECT_EQ(GdalGeometries(kml), expected);
+        // GeoJSON: one layer of one geometry type a file; the outline beside the track.
+        const std::string geojson = folder.path() + "/" + std::to_string(&c - cases) + ".geojson";
+        const std::string outline = folder.path() + "/" + std::to_string(&c - cases) + ".outline.geojson";
+        ASSERT_EQ(Export({c.file, "-o", geojson}).exitCode, 0);
+        EXPECT_EQ(GdalGeometries(geojson), std::vector<Geometry>{c.track});
+        if (c.outline) {
+            EXPECT_EQ(GdalGeometries(outline), std::vector<Geometry>{*c.outline});
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(outline));
         }
         const std::string gpx = folder.path() + "/track.gpx";
         ASSERT_EQ(Export({c.file, "--format", "gpx", "-o", gpx}).exitCode, 0);
-        EXPECT_EQ(GdalGeometries(gpx, "track_points").size(), static_cast<size_t>(c.expected[0].points));
+        EXPECT_EQ(GdalGeometries(gpx, "track_points").size(), static_cast<size_t>(c.track.points));
     }
+}
+
+// --part gives one part of a GeoJSON export, to a file or standard output.
+TEST(CliExport, OnePartOfAGeoJsonExport) {
+    const ProcessResult outline = Export({kArea, "--format", "geojson", "--part", "outline"});
+    ASSERT_EQ(outline.exitCode, 0) << outline.err;
+    EXPECT_NE(outline.out.find("\"Polygon\""), std::string::npos);
+    EXPECT_EQ(outline.out.find("\"LineString\""), std::string::npos);
+    const ProcessResult track = Export({kArea, "--format=geojson", "--part=TRACK"});
+    ASSERT_EQ(track.exitCode, 0) << track.err;
+    EXPECT_NE(track.out.find("\"LineString\""), std::string::npos);
+    EXPECT_EQ(track.out.find("\"Polygon\""), std::string::npos);
+    EXPECT_EQ(Export({kArea, "--format", "geojson"}).out, track.out) << "standard output takes the track";
 }
 
 TEST(CliExport, GeoJsonPropertiesCarryTheDevicesFiguresAndOurs) {
@@ -129,8 +159,49 @@ TEST(CliExport, GeoJsonPropertiesCarryTheDevicesFiguresAndOurs) {
     EXPECT_NEAR(std::stod(feature["area_mu"]), area * 15.0 / 10000.0, 1e-6);
     EXPECT_NEAR(std::stod(feature["area_ha"]), area / 10000.0, 1e-6);
     EXPECT_NEAR(std::stod(feature["area_acre"]), area / 4046.8564224, 1e-6);
-    EXPECT_NEAR(std::stod(feature["area_difference"]), (area - 6001.45) / 6001.45, 1e-6);
+    EXPECT_NEAR(std::stod(feature["area_vs_device_percent"]), 100.0 * (area - 6001.45) / 6001.45, 1e-4);
     EXPECT_EQ(feature["self_intersecting"], "0");
+    EXPECT_EQ(feature["format"], "device");
+    EXPECT_EQ(feature["lines_left_out"], "0");
+    // Every figure typed as a real, whole numbers (the device's 9 mu) too.
+    // (A figure absent from every feature, such as device_straight_m here, is
+    // null and has no type to give.)
+    for (const char* field : {"device_area_m2", "device_area_mu", "device_length_m", "area_m2",
+                              "area_vs_device_percent", "track_length_m"}) {
+        EXPECT_EQ(feature.Type(field), "Real") << field;
+    }
+}
+
+// The fault this guards against: a first file whose figure was a whole
+// number typed the field Integer, and the decimals of every file appended
+// after it were cut off. KML's figures come from its typed ExtendedData.
+TEST(CliExport, AppendingExportsWithOgr2OgrLosesNoDecimal) {
+    TemporaryFolder folder;
+    const std::string whole = folder.Write("面积测量2015年05月01日08时00分00秒.nmea",
+                                           "2015-05-01,08:00:01,30.0,114.0\r\n2015-05-01,08:00:02,30.001,114.0\r\n"
+                                           "2015-05-01,08:00:03,30.001,114.001\r\n" +
+                                               Utf8ToGbk("面积: 220.00平方米(0.33亩)\r\n曲线: 220.00m\r\n"));
+    for (const std::string format : {"geojson", "kml"}) {
+        SCOPED_TRACE(format);
+        const std::string merged = folder.path() + "/merged-" + format + ".gpkg";
+        int part = 0;
+        for (const std::string& input : {whole, kArea}) {
+            const std::string out = folder.path() + "/part" + std::to_string(part) + "." + format;
+            ASSERT_EQ(Export({input, "-o", out}).exitCode, 0);
+            std::vector<std::string> argv{"ogr2ogr", "-f", "GPKG"};
+            if (part++ > 0) argv.push_back("-append");
+            argv.insert(argv.end(), {merged, out, "-nln", "tracks"});
+            if (format == "kml") argv.insert(argv.end(), {"-where", "part = 'track'"});
+            const ProcessResult run = Tool(argv);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
+        const ProcessResult read = Tool({"ogrinfo", "-ro", "-q", merged, "tracks"});
+        ASSERT_EQ(read.exitCode, 0) << read.err;
+        EXPECT_NE(read.out.find("device_length_m (Real) = 220\n"), std::string::npos) << read.out;
+        EXPECT_NE(read.out.find("device_length_m (Real) = 320.13\n"), std::string::npos) << read.out;
+        EXPECT_NE(read.out.find("device_area_mu (Real) = 9\n"), std::string::npos) << read.out;
+        EXPECT_NE(read.out.find("device_area_mu (Real) = 0.33\n"), std::string::npos) << read.out;
+    }
 }
 
 TEST(CliExport, GpsBabelReadsTheGpxWithEachPointsOwnTimeInBeijingTime) {
@@ -176,12 +247,73 @@ TEST(CliExport, TextFromTheFileCannotBreakTheXml) {
     }
 }
 
-TEST(CliExport, CsvHasBothDatumsAndThePlaneWithAHeaderAndABom) {
+TEST(CliExport, CsvHasAsciiNamesBothDatumsAndStandardGaussKrueger) {
     const ProcessResult run = Export({kOnePoint, "--format", "csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
-              "\xEF\xBB\xBF序号,纬度,经度,BD-09纬度,BD-09经度,北坐标(m),东坐标(m)\r\n"
-              "1,30.0000000,114.0000000,30.003779,114.011960,3320113.398,500000.000\r\n");
+              "\xEF\xBB\xBFpoint,latitude,longitude,time,kind,stamp,bd09_latitude,bd09_longitude,gk_zone,gk_northing,"
+              "gk_easting\r\n"
+              "1,30.0000000,114.0000000,2015-04-09T20:25:01+08:00,Area,2015-04-09T20:25:00+08:00,30.003779,114.011960,"
+              "38,3320113.3980,38500000.0000\r\n");
+}
+
+// GDAL reads the CSV as typed points in WGS-84 with no open option (from the
+// .csvt and .prj beside it), and its plane coordinates are PROJ's transverse
+// Mercator in the zone it names. A field over the edge of zones 38 and 39
+// (115.5 degrees east) stays in one zone.
+TEST(CliExport, GisProgramsReadTheCsvAndItsPlaneIsProjsTransverseMercator) {
+    TemporaryFolder folder;
+    const std::string edge = folder.Write("面积测量2015年06月01日08时00分00秒.nmea",
+                                          "2015-06-01,08:00:01,31.0000000,115.4995000\r\n"
+                                          "2015-06-01,08:00:02,31.0000000,115.5004000\r\n"
+                                          "2015-06-01,08:00:03,31.0008000,115.5004000\r\n"
+                                          "2015-06-01,08:00:04,31.0008000,115.4995000\r\n");
+    for (const std::string& file : {kArea, edge}) {
+        SCOPED_TRACE(file);
+        const std::string csv = folder.path() + "/points.csv";
+        ASSERT_EQ(Export({file, "-o", csv}).exitCode, 0);
+        const ProcessResult info = Tool({"ogrinfo", "-ro", "-al", csv});
+        ASSERT_EQ(info.exitCode, 0) << info.err;
+        EXPECT_NE(info.out.find("Geometry: Point"), std::string::npos) << info.out.substr(0, 400);
+        EXPECT_NE(info.out.find("ID[\"EPSG\",4326]"), std::string::npos) << info.out.substr(0, 2000);
+        for (const char* field : {"latitude: Real", "longitude: Real", "time: DateTime", "kind: String",
+                                  "stamp: DateTime", "gk_zone: Integer", "gk_northing: Real", "gk_easting: Real"}) {
+            EXPECT_NE(info.out.find(std::string("\n") + field), std::string::npos) << field;
+        }
+
+        // Every line's position through PROJ at once, in the zone the lines name.
+        std::istringstream lines(testing::ReadFileBytes(csv));
+        std::string line;
+        std::getline(lines, line);  // the header
+        std::vector<std::vector<std::string>> rows;
+        std::string positions;
+        while (std::getline(lines, line)) {
+            std::vector<std::string> cells;
+            std::istringstream fields(line);
+            for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+            ASSERT_EQ(cells.size(), 11u) << line;
+            EXPECT_EQ(std::stoi(cells[8]), 38) << "114.31 E; the edge field's centre lies just west of 115.5 E";
+            positions += cells[2] + " " + cells[1] + "\n";
+            rows.push_back(cells);
+        }
+        const int zone = 38;
+        const ProcessResult tmerc = RunProcess(
+            {"/usr/bin/env", "cs2cs", "-f", "%.6f", "+proj=longlat", "+ellps=WGS84", "+to", "+proj=tmerc",
+             "+lon_0=" + std::to_string(3 * zone), "+k=1", "+x_0=" + std::to_string(zone * 1000000 + 500000),
+             "+ellps=WGS84"},
+            positions);
+        ASSERT_EQ(tmerc.exitCode, 0) << tmerc.err;
+        std::istringstream projected(tmerc.out);
+        int compared = 0;
+        for (const std::vector<std::string>& cells : rows) {
+            double easting = 0.0, northing = 0.0, height = 0.0;
+            ASSERT_TRUE(projected >> easting >> northing >> height);
+            EXPECT_NEAR(std::stod(cells[10]), easting, 1e-4) << cells[0];
+            EXPECT_NEAR(std::stod(cells[9]), northing, 1e-4) << cells[0];
+            ++compared;
+        }
+        EXPECT_GE(compared, 4);
+    }
 }
 
 TEST(CliExport, WithoutAnOutputTheFileGoesToStandardOutput) {
@@ -215,6 +347,11 @@ TEST(CliExport, RefusalsUsageAndFailures) {
         {{kArea, kArea, "--format", "kml"}, 2, "usage: ostrel-cli export"},
         {{kArea, "--colour", "--format", "kml"}, 2, "usage: ostrel-cli export"},
         {{kArea, "--format"}, 2, "usage: ostrel-cli export"},
+        {{kArea, "--format", "kml", "-o", folder.path() + "/out.geojson"}, 2,
+         "out.geojson: the extension names another format than --format kml; nothing written"},
+        {{kArea, "--format", "geojson", "--part", "edge"}, 2, "unknown part 'edge'"},
+        {{kArea, "--format", "kml", "--part", "outline"}, 2, "--part is for GeoJSON"},
+        {{kVehicle, "--format", "geojson", "--part", "outline"}, 3, "no outline to export"},
         {{folder.path() + "/" + kAreaName, "--format", "kml"}, 3, "cannot open: No such file or directory"},
         {{kArea, "-o", folder.path() + "/no/folder/out.kml"}, 3, "cannot write: No such file or directory"},
     };
@@ -225,6 +362,7 @@ TEST(CliExport, RefusalsUsageAndFailures) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(run.out.empty());
     }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/out.geojson"));
 }
 
 }  // namespace

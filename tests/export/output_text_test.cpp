@@ -57,6 +57,45 @@ TEST(OutputText, XmlTextAndCsvFields) {
     EXPECT_EQ(Csv("two\nlines"), "\"two\nlines\"");
 }
 
+TEST(OutputText, RealsAlwaysReadAsReals) {
+    struct {
+        double value;
+        const char* text;
+    } const cases[] = {
+        {220.0, "220.0"},  // a whole number would be typed Integer by OGR
+        {320.13, "320.13"},
+        {-0.0, "-0.0"},
+        {1e21, "1e+21"},  // the exponent already makes it real
+        {0.1, "0.1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatReal(c.value), c.text) << c.value;
+}
+
+// Text cells that a spreadsheet would evaluate as a formula start with an
+// apostrophe; others, and numbers, are written as they stand.
+TEST(OutputText, CsvTextCellsNeverStartAFormula) {
+    const auto text = [](std::string_view cell) {
+        std::string out;
+        AppendCsvText(out, cell);
+        return out;
+    };
+    struct {
+        const char* cell;
+        const char* written;
+    } const cases[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+1+1", "'+1+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tcmd", "'\tcmd"},
+        {"\rcmd", "\"'\rcmd\""},  // quoted for its line end as well
+        {"a=b", "a=b"},  // only the first character counts
+        {"", ""},
+        {"/data/面积测量.nmea", "/data/面积测量.nmea"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text(c.cell), c.written) << c.cell;
+}
+
 TEST(OutputText, AreaUnits) {
     const AreaInUnits area = AreaFromSquareMetres(6000.0);
     EXPECT_DOUBLE_EQ(area.mu, 9.0);

@@ -33,8 +33,10 @@ const std::string kDistanceName = testing::kDistanceSampleName;
 const std::string kLengthWidthName = "长宽测量2015年04月12日07时00分00秒.nmea";
 
 const char kHeader[] =
-    "file,status,reason,kind,stamp,points,device_area_m2,device_area_mu,device_length_m,device_straight_m,"
-    "area_m2,area_mu,area_ha,area_acre,perimeter_m,track_length_m,area_difference_percent,self_intersecting";
+    "file,status,reason,format,kind,stamp,points,lines_left_out,lines_skipped,device_area_m2,device_area_mu,"
+    "device_length_m,device_straight_m,area_m2,area_mu,area_ha,area_acre,perimeter_m,track_length_m,"
+    "area_vs_device_percent,self_intersecting,centroid_latitude,centroid_longitude,min_latitude,min_longitude,"
+    "max_latitude,max_longitude,sha256,duplicate_of";
 
 ProcessResult Summary(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{OSTREL_CLI, "summary"};
@@ -163,7 +165,7 @@ TEST_F(MixedFolder, FiguresOfTheDeviceBesideOurs) {
     EXPECT_EQ(area.at("device_straight_m"), "");
     const double ours = std::stod(area.at("area_m2"));
     EXPECT_NEAR(ours, 6001.45, 0.01 * 6001.45);
-    EXPECT_NEAR(std::stod(area.at("area_difference_percent")), 100.0 * (ours - 6001.45) / 6001.45, 0.001);
+    EXPECT_NEAR(std::stod(area.at("area_vs_device_percent")), 100.0 * (ours - 6001.45) / 6001.45, 0.001);
     EXPECT_NEAR(std::stod(area.at("area_mu")), ours * 15.0 / 10000.0, 1e-4);
     EXPECT_NEAR(std::stod(area.at("area_ha")), ours / 10000.0, 1e-4);
     EXPECT_NEAR(std::stod(area.at("area_acre")), ours / 4046.8564224, 1e-4);
@@ -174,7 +176,7 @@ TEST_F(MixedFolder, FiguresOfTheDeviceBesideOurs) {
     for (const std::string& name : {kVehicleName, kDistanceName}) {
         const Row& track = byFile.at(At(name));
         EXPECT_EQ(track.at("area_m2"), "") << name;
-        EXPECT_EQ(track.at("area_difference_percent"), "") << name;
+        EXPECT_EQ(track.at("area_vs_device_percent"), "") << name;
         EXPECT_EQ(track.at("self_intersecting"), "") << name;
         const double deviceLength = std::stod(track.at("device_length_m"));
         EXPECT_NEAR(std::stod(track.at("track_length_m")), deviceLength, 0.01 * deviceLength) << name;
@@ -183,13 +185,13 @@ TEST_F(MixedFolder, FiguresOfTheDeviceBesideOurs) {
     // device's figure is compared with as it stands.
     const Row& onePoint = byFile.at(At("sub/" + kAreaName));
     EXPECT_EQ(onePoint.at("area_m2"), "0.00");
-    EXPECT_EQ(onePoint.at("area_difference_percent"), "-100.000");
+    EXPECT_EQ(onePoint.at("area_vs_device_percent"), "-100.000");
     EXPECT_EQ(onePoint.at("self_intersecting"), "");
     const Row& lengthWidth = byFile.at(At("sub/deeper/" + kLengthWidthName));
     EXPECT_EQ(lengthWidth.at("kind"), "LengthWidth");
     EXPECT_EQ(lengthWidth.at("points"), "2");
     EXPECT_EQ(lengthWidth.at("area_m2"), "0.00");
-    EXPECT_EQ(lengthWidth.at("area_difference_percent"), "");  // the device gave no area
+    EXPECT_EQ(lengthWidth.at("area_vs_device_percent"), "");  // the device gave no area
 }
 
 TEST_F(MixedFolder, JsonHoldsTheSameRows) {

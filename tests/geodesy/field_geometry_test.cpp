@@ -9,39 +9,13 @@
 #include <vector>
 
 #include "field_geometry.hpp"
+#include "field_plane.hpp"
 
 namespace ostrel {
 namespace {
 
-// Positions laid out in metres in a transverse Mercator plane with scale one
-// on its central meridian through (lat0, lon0), brought back to degrees. Over
-// a field of some tens of metres the plane's scale differs from one by less
-// than 1e-10, so the plane's lengths and areas are the truth on the ground.
-class FieldPlane {
-public:
-    FieldPlane(double lat0, double lon0)
-        : tm_(GeographicLib::Constants::WGS84_a(), GeographicLib::Constants::WGS84_f(), 1.0), lon0_(lon0) {
-        double x = 0.0;
-        tm_.Forward(lon0_, lat0, lon0_, x, y0_);
-    }
-    // x metres east and y metres north of the origin.
-    TrackPoint At(double x, double y) const {
-        double lat = 0.0, lon = 0.0;
-        tm_.Reverse(lon0_, x, y0_ + y, lat, lon);
-        return TrackPoint{lon, lat, 0};
-    }
-
-private:
-    GeographicLib::TransverseMercator tm_;
-    double lon0_;
-    double y0_ = 0.0;
-};
-
-std::unique_ptr<TrackTable> Track(const std::vector<TrackPoint>& points) {
-    auto table = std::make_unique<TrackTable>();
-    for (const TrackPoint& p : points) table->points[table->count++] = p;
-    return table;
-}
+using testing::FieldPlane;
+using testing::Track;
 
 struct PlaneXY {
     double x, y;
@@ -90,7 +64,7 @@ TEST(FieldGeometry, GeodesicAreaOfAKnownRectangleIsExact) {
         {10.0, 179.9995, 0.0, false, 10.0},  // across the antimeridian
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "at " << c.lat0 << ", " << c.lon0 << " turned " << c.turn);
+        SCOPED_TRACE(::testing::Message() << "at " << c.lat0 << ", " << c.lon0 << " turned " << c.turn);
         const FieldPlane plane(c.lat0, c.lon0);
         const auto table = TrackInPlane(plane, Rectangle(c.turn, c.clockwise, c.step));
         const std::vector<GeoPosition> outline = FieldOutline(*table);

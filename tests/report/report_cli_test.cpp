@@ -152,7 +152,7 @@ TEST_F(ReportCliTest, PagesHoldTheSummarysFiguresInTheSummarysOrder) {
 
     const char* const kFigureColumns[] = {"device_area_m2", "device_area_mu", "device_length_m",   "device_straight_m",
                                           "area_m2",        "area_mu",        "area_ha",           "area_acre",
-                                          "perimeter_m",    "track_length_m", "area_difference_percent"};
+                                          "perimeter_m",    "track_length_m", "area_vs_device_percent"};
     for (std::size_t i = 0; i < read.size(); ++i) {
         const std::map<std::string, std::string>& row = *read[i];
         SCOPED_TRACE(row.at("file"));

@@ -51,7 +51,7 @@ TEST(ReportFigures, NumbersHaveTheSummarysDecimals) {
     m.ours.perimeter = 319.996;
     m.ours.trackLength = 320.105;
     m.ours.straightDistance = 1.5;
-    m.ours.areaDifference = (6000.2049 - 6001.45) / 6001.45;
+    m.ours.areaVsDevice = (6000.2049 - 6001.45) / 6001.45;
     const std::vector<FigureRow> areas = AreaFigureRows(m);
     EXPECT_EQ(areas[0].device, "6001.45");
     EXPECT_EQ(areas[0].ours, "6000.20");

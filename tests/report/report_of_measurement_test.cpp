@@ -63,7 +63,7 @@ TEST(ReportOfMeasurement, ForeignLogIsToldByItsFormatAndKeepsEveryPoint) {
         // No device here: no device figures, so no difference from them.
         EXPECT_FALSE(report.device.areaSquareMetres);
         EXPECT_FALSE(report.device.areaMu);
-        EXPECT_FALSE(report.ours.areaDifference);
+        EXPECT_FALSE(report.ours.areaVsDevice);
         EXPECT_EQ(report.warnings.leftOut.noFix, 4);
         EXPECT_EQ(report.warnings.leftOut.badChecksums, 2);
     }
@@ -81,7 +81,7 @@ TEST(ReportOfMeasurement, DeviceFileGivesTheDevicesFiguresBesideOurs) {
     EXPECT_TRUE(report.isAreaKind);
     EXPECT_EQ(report.points.size(), static_cast<std::size_t>(loaded->records.table.count));
     EXPECT_TRUE(report.device.areaSquareMetres);
-    EXPECT_TRUE(report.ours.areaDifference);
+    EXPECT_TRUE(report.ours.areaVsDevice);
 }
 
 // The straight distance is the geodesic between the first point and the

@@ -103,7 +103,7 @@ TEST_F(ReportPdfTest, FiguresOnThePageAreTheSummarys) {
 
     const char* const kFigureColumns[] = {"device_area_m2", "device_area_mu", "device_length_m",   "device_straight_m",
                                           "area_m2",        "area_mu",        "area_ha",           "area_acre",
-                                          "perimeter_m",    "track_length_m", "area_difference_percent"};
+                                          "perimeter_m",    "track_length_m", "area_vs_device_percent"};
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
         const std::string text = PageText(pdf, firstPages[i]);

@@ -1,0 +1,269 @@
+#include "summary_cache.hpp"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace ostrel {
+namespace {
+
+// Marks the database as ours (SQLite's application id, "OSTL"), so that no
+// other database is ever taken for a cache.
+constexpr int kApplicationId = 0x4F53544C;
+
+// Rows stored in one transaction: a crash loses at most these, and the disk
+// is not asked to sync for every file.
+constexpr int kRowsPerTransaction = 500;
+
+// What wrote the cache: the program's version and the columns of a row. A
+// cache that says anything else is rebuilt. Raise the layout number whenever
+// what a file gives changes without the version or the columns changing.
+constexpr int kCacheLayout = 1;
+
+std::string CacheVersion() {
+    std::string version = "Ostrel " OSTREL_VERSION " summary cache layout " + std::to_string(kCacheLayout) + ":";
+    for (const SummaryColumn& column : kSummaryColumns) version += std::string(" ") + column.name;
+    return version;
+}
+
+// A row as bytes: each column's text (duplicate_of, which depends on the
+// run, left out) with its length before it, then whether it is a field.
+void AppendText(std::string& out, const std::string& text) {
+    const auto length = static_cast<std::uint32_t>(text.size());
+    out.append(reinterpret_cast<const char*>(&length), sizeof length);
+    out += text;
+}
+
+std::string EncodeRow(const SummaryRecord& record) {
+    std::string bytes;
+    for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
+        if (i != kDuplicateOfColumn) AppendText(bytes, record.values[i]);
+    }
+    bytes += record.areaKind ? '\1' : '\0';
+    return bytes;
+}
+
+class Reader {
+public:
+    Reader(const void* data, int size) : at_(static_cast<const char*>(data)), left_(size > 0 ? size : 0) {}
+    bool Take(void* into, std::size_t size) {
+        if (size > left_) return false;
+        if (size > 0) std::memcpy(into, at_, size);
+        at_ += size;
+        left_ -= size;
+        return true;
+    }
+    bool TakeText(std::string& text) {
+        std::uint32_t length = 0;
+        if (!Take(&length, sizeof length) || length > left_) return false;
+        text.assign(at_, length);
+        at_ += length;
+        left_ -= length;
+        return true;
+    }
+    bool TakePositions(std::vector<GeoPosition>& positions) {
+        std::uint32_t count = 0;
+        if (!Take(&count, sizeof count) || count > left_ / sizeof(GeoPosition)) return false;
+        positions.resize(count);
+        return Take(positions.data(), count * sizeof(GeoPosition));
+    }
+    bool AtEnd() const { return left_ == 0; }
+
+private:
+    const char* at_;
+    std::size_t left_;
+};
+
+bool DecodeRow(const void* data, int size, SummaryRecord& record) {
+    Reader reader(data, size);
+    for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
+        if (i == kDuplicateOfColumn) {
+            record.values[i].clear();
+        } else if (!reader.TakeText(record.values[i])) {
+            return false;
+        }
+    }
+    char areaKind = 0;
+    if (!reader.Take(&areaKind, 1) || !reader.AtEnd()) return false;
+    record.areaKind = areaKind != 0;
+    return true;
+}
+
+void AppendPositions(std::string& out, const std::vector<GeoPosition>& positions) {
+    const auto count = static_cast<std::uint32_t>(positions.size());
+    out.append(reinterpret_cast<const char*>(&count), sizeof count);
+    out.append(reinterpret_cast<const char*>(positions.data()), positions.size() * sizeof(GeoPosition));
+}
+
+}  // namespace
+
+std::optional<SummaryCacheKey> SummaryCacheKeyOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return SummaryCacheKey{path, static_cast<std::int64_t>(info.st_size),
+                           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+SummaryCache::~SummaryCache() {
+    std::string ignored;
+    Flush(ignored);
+    sqlite3_finalize(find_);
+    sqlite3_finalize(store_);
+    sqlite3_close(db_);
+}
+
+std::string SummaryCache::Failure(const char* what) const {
+    return path_ + ": " + what + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
+}
+
+bool SummaryCache::Execute(const char* sql, std::string& error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error = path_ + ": cannot use the cache: " + (message != nullptr ? message : sqlite3_errmsg(db_));
+    sqlite3_free(message);
+    return false;
+}
+
+bool SummaryCache::Open(const std::string& path, std::string& error) {
+    path_ = path;
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = path + ": cannot use the cache: not a regular file";
+        return false;
+    }
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = Failure("cannot open the cache");
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 5000);  // another summary using the same cache
+    // What the file is: ours, an empty database to make ours, or anything else.
+    sqlite3_stmt* look = nullptr;
+    int applicationId = -1;
+    int tables = -1;
+    if (sqlite3_prepare_v2(db_, "SELECT (SELECT application_id FROM pragma_application_id),"
+                                " (SELECT count(*) FROM sqlite_master)",
+                           -1, &look, nullptr) == SQLITE_OK &&
+        sqlite3_step(look) == SQLITE_ROW) {
+        applicationId = sqlite3_column_int(look, 0);
+        tables = sqlite3_column_int(look, 1);
+    }
+    sqlite3_finalize(look);
+    if (applicationId < 0) {
+        error = path + ": not a summary cache (" + sqlite3_errmsg(db_) + "); give another file to --cache";
+        return false;
+    }
+    if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0)) {
+        error = path + ": not a summary cache but another database; give another file to --cache";
+        return false;
+    }
+
+    const std::string version = CacheVersion();
+    std::string kept;
+    if (applicationId == kApplicationId) {
+        sqlite3_stmt* about = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT version FROM summary_cache_about", -1, &about, nullptr) == SQLITE_OK &&
+            sqlite3_step(about) == SQLITE_ROW) {
+            kept = reinterpret_cast<const char*>(sqlite3_column_text(about, 0));
+        }
+        sqlite3_finalize(about);
+    }
+    if (kept != version) {
+        // Made now, or written by another version: begun afresh.
+        sqlite3_stmt* setVersion = nullptr;
+        const std::string claim = "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+        const bool begun =
+            Execute(claim.c_str(), error) &&
+            Execute("BEGIN IMMEDIATE;"
+                    "DROP TABLE IF EXISTS summary_cache_files;"
+                    "DROP TABLE IF EXISTS summary_cache_about;"
+                    "CREATE TABLE summary_cache_about(version TEXT NOT NULL);"
+                    "CREATE TABLE summary_cache_files(path TEXT PRIMARY KEY, size INTEGER NOT NULL,"
+                    " modified_ns INTEGER NOT NULL, row BLOB NOT NULL, shapes BLOB) WITHOUT ROWID;",
+                    error) &&
+            sqlite3_prepare_v2(db_, "INSERT INTO summary_cache_about VALUES (?)", -1, &setVersion, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_bind_text(setVersion, 1, version.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_step(setVersion) == SQLITE_DONE;
+        sqlite3_finalize(setVersion);
+        if (!begun) {
+            if (error.empty()) error = Failure("cannot write the cache");
+            return false;
+        }
+        if (!Execute("COMMIT;", error)) return false;
+    }
+    if (!Execute("PRAGMA synchronous = NORMAL;", error)) return false;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT row, shapes FROM summary_cache_files WHERE path = ? AND size = ? AND modified_ns = ?",
+                           -1, &find_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO summary_cache_files VALUES (?, ?, ?, ?, ?)", -1, &store_,
+                           nullptr) != SQLITE_OK) {
+        error = Failure("cannot use the cache");
+        return false;
+    }
+    return true;
+}
+
+bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, SummaryRecord& record) {
+    if (find_ == nullptr) return false;
+    sqlite3_reset(find_);
+    sqlite3_bind_text(find_, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(find_, 2, key.size);
+    sqlite3_bind_int64(find_, 3, key.modifiedNanoseconds);
+    if (sqlite3_step(find_) != SQLITE_ROW) return false;
+    const bool hasShapes = sqlite3_column_type(find_, 1) != SQLITE_NULL;
+    if (withShapes && !hasShapes) return false;
+    SummaryRecord found;
+    if (!DecodeRow(sqlite3_column_blob(find_, 0), sqlite3_column_bytes(find_, 0), found)) return false;
+    if (withShapes) {
+        Reader shapes(sqlite3_column_blob(find_, 1), sqlite3_column_bytes(find_, 1));
+        if (!shapes.TakePositions(found.track) || !shapes.TakePositions(found.outline) || !shapes.AtEnd()) {
+            return false;
+        }
+    }
+    sqlite3_reset(find_);
+    record = std::move(found);
+    return true;
+}
+
+bool SummaryCache::Store(const SummaryCacheKey& key, const SummaryRecord& record, std::string& error) {
+    if (store_ == nullptr) {
+        error = path_ + ": the cache is not open";
+        return false;
+    }
+    if (pending_ == 0 && !Execute("BEGIN IMMEDIATE;", error)) return false;
+    const std::string row = EncodeRow(record);
+    std::string shapes;
+    const bool hasShapes = !record.track.empty() || !record.outline.empty();
+    if (hasShapes) {
+        AppendPositions(shapes, record.track);
+        AppendPositions(shapes, record.outline);
+    }
+    sqlite3_reset(store_);
+    sqlite3_bind_text(store_, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(store_, 2, key.size);
+    sqlite3_bind_int64(store_, 3, key.modifiedNanoseconds);
+    sqlite3_bind_blob(store_, 4, row.data(), static_cast<int>(row.size()), SQLITE_TRANSIENT);
+    if (hasShapes) {
+        sqlite3_bind_blob(store_, 5, shapes.data(), static_cast<int>(shapes.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(store_, 5);
+    }
+    if (sqlite3_step(store_) != SQLITE_DONE) {
+        error = Failure("cannot write the cache");
+        sqlite3_reset(store_);
+        return false;
+    }
+    sqlite3_reset(store_);
+    if (++pending_ >= kRowsPerTransaction) return Flush(error);
+    return true;
+}
+
+bool SummaryCache::Flush(std::string& error) {
+    if (pending_ == 0) return true;
+    pending_ = 0;
+    return Execute("COMMIT;", error);
+}
+
+}  // namespace ostrel

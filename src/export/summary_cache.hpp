@@ -1,0 +1,73 @@
+// What each file of an archive gave, kept between summaries (SQLite), so that
+// a second run over a grown archive reads only the files that are new or
+// changed, and gives the same rows as a run without the cache.
+//
+// A row is kept under the file's absolute path, its size and its
+// modification time (to the nanosecond): a file whose size or time differs
+// is read again. Only rows of files read are kept; a file skipped is tried
+// again each time, as what kept it out (its permissions, a folder mounted
+// late) may change without its time changing.
+//
+// The cache is never trusted beyond what wrote it: one written by another
+// version of Ostrel, or with another set of columns, is emptied and rebuilt.
+// A file that is not a summary cache at all (a GeoPackage, any other file)
+// is refused and left as it is, so a mistyped name cannot spoil a file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "batch_summary.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ostrel {
+
+struct SummaryCacheKey {
+    std::string path;  // absolute, as it was walked (not resolved through links)
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+};
+
+// The key of the file at `path` as it is now (its links followed); none for
+// a path that is no regular file.
+std::optional<SummaryCacheKey> SummaryCacheKeyOf(const std::string& path);
+
+class SummaryCache {
+public:
+    SummaryCache() = default;
+    ~SummaryCache();  // closes, keeping what was stored
+    SummaryCache(const SummaryCache&) = delete;
+    SummaryCache& operator=(const SummaryCache&) = delete;
+
+    // Opens the cache at `path`, making it when there is none. False, with a
+    // one-line reason, for a file that is not a summary cache or a cache
+    // that cannot be opened or written.
+    bool Open(const std::string& path, std::string& error);
+
+    // The row kept for the key: true, with `record` filled (its file column
+    // the path it was kept under, duplicate_of empty), when one is kept;
+    // `withShapes` asks for one kept with its shapes.
+    bool Find(const SummaryCacheKey& key, bool withShapes, SummaryRecord& record);
+
+    // Keeps a row of a file read, with its shapes when it has them. Writes go
+    // in batches; false, with a reason, when the cache cannot be written.
+    bool Store(const SummaryCacheKey& key, const SummaryRecord& record, std::string& error);
+
+    // Writes what is pending; the cache stays open.
+    bool Flush(std::string& error);
+
+private:
+    bool Execute(const char* sql, std::string& error);
+    std::string Failure(const char* what) const;
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* find_ = nullptr;
+    sqlite3_stmt* store_ = nullptr;
+    int pending_ = 0;  // rows stored in the open transaction
+};
+
+}  // namespace ostrel

@@ -1,0 +1,271 @@
+#include "summary_layers.hpp"
+
+#include <cpl_string.h>
+#include <gdal.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+#include "file_name.hpp"
+#include "gdal_session.hpp"
+#include "side_files.hpp"
+#include "staging_folder.hpp"
+
+namespace ostrel {
+namespace {
+
+// Features written in one transaction of the GeoPackage: SQLite's own cost
+// of a commit is paid once for many rows.
+constexpr int kFeaturesPerTransaction = 2000;
+
+// Decimals of a GeoJSON coordinate: 1e-9 degrees is 0.1 mm, finer than any
+// receiver, so no digit a log or the device gave is lost.
+constexpr const char* kGeoJsonCoordinateDecimals = "9";
+
+// The columns a skipped file has.
+constexpr SummaryColumnIndex kSkippedColumns[] = {kFileColumn, kStatusColumn, kReasonColumn};
+
+OGRFieldType FieldType(SummaryValueType type) {
+    switch (type) {
+        case SummaryValueType::Text: return OFTString;
+        case SummaryValueType::Integer: return OFTInteger;
+        case SummaryValueType::Real: return OFTReal;
+        case SummaryValueType::Boolean: return OFTInteger;
+        case SummaryValueType::DateTime: return OFTDateTime;
+    }
+    return OFTString;
+}
+
+bool AddField(OGRLayerH layer, const SummaryColumn& column) {
+    OGRFieldDefnH field = OGR_Fld_Create(column.name, FieldType(column.type));
+    if (column.type == SummaryValueType::Boolean) OGR_Fld_SetSubType(field, OFSTBoolean);
+    const bool added = OGR_L_CreateField(layer, field, TRUE) == OGRERR_NONE;
+    OGR_Fld_Destroy(field);
+    return added;
+}
+
+// Sets field `field` from a column's text, as the column's type reads it.
+void SetField(OGRFeatureH feature, int field, SummaryValueType type, const std::string& text) {
+    if (text.empty()) {
+        OGR_F_SetFieldNull(feature, field);
+        return;
+    }
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    switch (type) {
+        case SummaryValueType::Integer: {
+            int value = 0;
+            std::from_chars(begin, end, value);
+            OGR_F_SetFieldInteger(feature, field, value);
+            return;
+        }
+        case SummaryValueType::Real: {
+            double value = 0.0;
+            std::from_chars(begin, end, value);
+            OGR_F_SetFieldDouble(feature, field, value);
+            return;
+        }
+        case SummaryValueType::Boolean: OGR_F_SetFieldInteger(feature, field, text == "true"); return;
+        case SummaryValueType::Text:
+        case SummaryValueType::DateTime:  // ISO 8601, which OGR reads with its zone
+            OGR_F_SetFieldString(feature, field, text.c_str());
+            return;
+    }
+}
+
+OGRGeometryH Line(const std::vector<GeoPosition>& points) {
+    OGRGeometryH line = OGR_G_CreateGeometry(wkbLineString);
+    const int count = static_cast<int>(points.size());
+    OGR_G_SetPoints(line, count, const_cast<double*>(&points[0].longitude), sizeof(GeoPosition),
+                    const_cast<double*>(&points[0].latitude), sizeof(GeoPosition), nullptr, 0);
+    return line;
+}
+
+OGRGeometryH Polygon(const std::vector<GeoPosition>& outline) {
+    std::vector<GeoPosition> closed = outline;
+    closed.push_back(outline.front());
+    OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
+    OGR_G_SetPoints(ring, static_cast<int>(closed.size()), &closed[0].longitude, sizeof(GeoPosition),
+                    &closed[0].latitude, sizeof(GeoPosition), nullptr, 0);
+    OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+    OGR_G_AddGeometryDirectly(polygon, ring);
+    return polygon;
+}
+
+std::string GdalFailure(const std::string& target, const GdalMessages& messages, const char* what) {
+    const std::string reason = messages.Text(target);
+    return target + ": cannot write: " + (reason.empty() ? std::string(what) : reason);
+}
+
+}  // namespace
+
+struct SummaryLayers::Output {
+    SummaryFormat format = SummaryFormat::GeoPackage;
+    std::string target;
+    std::unique_ptr<StagingFolder> staging;
+    // The GeoPackage, or the two GeoJSON files (fields, tracks).
+    std::vector<GDALDatasetH> datasets;
+    OGRLayerH fields = nullptr;
+    OGRLayerH tracks = nullptr;
+    OGRLayerH skipped = nullptr;
+    int inTransaction = 0;
+
+    ~Output() { CloseAll(); }
+    void CloseAll() {
+        for (GDALDatasetH dataset : datasets) GDALClose(dataset);
+        datasets.clear();
+    }
+};
+
+SummaryLayers::SummaryLayers() = default;
+
+SummaryLayers::~SummaryLayers() {
+    if (!output_) return;
+    const GdalSession session;  // what GDAL says while it closes is not printed
+    output_.reset();
+}
+
+bool SummaryLayers::Open(SummaryFormat format, const std::string& target, std::string& error) {
+    const GdalSession session;
+    auto output = std::make_unique<Output>();
+    output->format = format;
+    output->target = target;
+    output->staging = std::make_unique<StagingFolder>(target);
+    if (!output->staging->Open(error)) return false;
+
+    OGRSpatialReferenceH wgs84 = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(wgs84, 4326);
+    OSRSetAxisMappingStrategy(wgs84, OAMS_TRADITIONAL_GIS_ORDER);
+    const auto makeLayers = [&]() -> bool {
+        if (format == SummaryFormat::GeoPackage) {
+            // A GeoPackage holds its times in UTC; the device's +08:00 is converted, not dropped.
+            char** creation = CSLSetNameValue(nullptr, "DATETIME_FORMAT", "UTC");
+            GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GPKG"), output->staging->PathOf("summary.gpkg").c_str(),
+                                              0, 0, 0, GDT_Unknown, creation);
+            CSLDestroy(creation);
+            if (dataset == nullptr) return false;
+            output->datasets.push_back(dataset);
+            char** options = nullptr;
+            options = CSLSetNameValue(options, "SPATIAL_INDEX", "YES");
+            options = CSLSetNameValue(options, "GEOMETRY_NAME", "geom");
+            options = CSLSetNameValue(options, "FID", "fid");
+            output->fields = GDALDatasetCreateLayer(dataset, "fields", wgs84, wkbPolygon, options);
+            output->tracks = GDALDatasetCreateLayer(dataset, "tracks", wgs84, wkbLineString, options);
+            output->skipped = GDALDatasetCreateLayer(dataset, "skipped", nullptr, wkbNone, options);
+            CSLDestroy(options);
+        } else {
+            char** options = nullptr;
+            options = CSLSetNameValue(options, "RFC7946", "YES");
+            options = CSLSetNameValue(options, "COORDINATE_PRECISION", kGeoJsonCoordinateDecimals);
+            for (const char* name : {"fields", "tracks"}) {
+                GDALDatasetH dataset =
+                    GDALCreate(GDALGetDriverByName("GeoJSON"),
+                               output->staging->PathOf(std::string(name) + ".geojson").c_str(), 0, 0, 0, GDT_Unknown,
+                               nullptr);
+                if (dataset == nullptr) break;
+                output->datasets.push_back(dataset);
+                OGRLayerH layer = GDALDatasetCreateLayer(dataset, name, wgs84, name[0] == 'f' ? wkbPolygon : wkbLineString,
+                                                         options);
+                (name[0] == 'f' ? output->fields : output->tracks) = layer;
+            }
+            CSLDestroy(options);
+        }
+        if (output->fields == nullptr || output->tracks == nullptr ||
+            (format == SummaryFormat::GeoPackage && output->skipped == nullptr)) {
+            return false;
+        }
+        for (const SummaryColumn& column : kSummaryColumns) {
+            if (!AddField(output->fields, column) || !AddField(output->tracks, column)) return false;
+        }
+        if (output->skipped != nullptr) {
+            for (const SummaryColumnIndex column : kSkippedColumns) {
+                if (!AddField(output->skipped, kSummaryColumns[column])) return false;
+            }
+        }
+        return true;
+    };
+    const bool made = makeLayers();
+    OSRRelease(wgs84);
+    if (!made) {
+        error = GdalFailure(target, session.messages, "GDAL could not make the layers");
+        return false;
+    }
+    output_ = std::move(output);
+    return true;
+}
+
+bool SummaryLayers::Add(const SummaryRecord& record, std::string& error) {
+    const GdalSession session;
+    Output& out = *output_;
+    if (out.format == SummaryFormat::GeoPackage && out.inTransaction == 0) {
+        GDALDatasetStartTransaction(out.datasets.front(), FALSE);
+    }
+    const auto write = [&](OGRLayerH layer, OGRGeometryH shape, bool allColumns) {
+        OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+        if (allColumns) {
+            for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
+                SetField(feature, static_cast<int>(i), kSummaryColumns[i].type, record.values[i]);
+            }
+        } else {
+            for (std::size_t i = 0; i < std::size(kSkippedColumns); ++i) {
+                SetField(feature, static_cast<int>(i), SummaryValueType::Text, record.values[kSkippedColumns[i]]);
+            }
+        }
+        if (shape != nullptr) OGR_F_SetGeometryDirectly(feature, shape);
+        const bool created = OGR_L_CreateFeature(layer, feature) == OGRERR_NONE;
+        OGR_F_Destroy(feature);
+        return created;
+    };
+    bool written = true;
+    if (!record.IsRead()) {
+        if (out.skipped != nullptr) written = write(out.skipped, nullptr, false);
+    } else {
+        if (record.areaKind) {
+            written = write(out.fields, record.outline.size() >= 3 ? Polygon(record.outline) : nullptr, true);
+        }
+        written = written && write(out.tracks, record.track.size() >= 2 ? Line(record.track) : nullptr, true);
+    }
+    if (!written) {
+        error = GdalFailure(out.target, session.messages, "GDAL could not write a feature");
+        return false;
+    }
+    if (out.format == SummaryFormat::GeoPackage && ++out.inTransaction >= kFeaturesPerTransaction) {
+        out.inTransaction = 0;
+        if (GDALDatasetCommitTransaction(out.datasets.front()) != OGRERR_NONE) {
+            error = GdalFailure(out.target, session.messages, "GDAL could not write the features");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> SummaryLayers::Paths() const {
+    if (!output_) return {};
+    if (output_->format == SummaryFormat::GeoPackage) return {output_->staging->Path(), output_->target};
+    return {output_->staging->Path(), GeoJsonLayerPath(output_->target, "fields"),
+            GeoJsonLayerPath(output_->target, "tracks")};
+}
+
+bool SummaryLayers::Commit(std::string& error) {
+    const GdalSession session;
+    Output& out = *output_;
+    if (out.format == SummaryFormat::GeoPackage && out.inTransaction > 0) {
+        out.inTransaction = 0;
+        GDALDatasetCommitTransaction(out.datasets.front());
+    }
+    out.CloseAll();  // the GeoPackage builds its spatial index here
+    if (session.messages.failed()) {
+        error = GdalFailure(out.target, session.messages, "GDAL could not finish the file");
+        return false;
+    }
+    if (out.format == SummaryFormat::GeoPackage) {
+        return out.staging->Commit("summary.gpkg", out.target, error);
+    }
+    return out.staging->Commit("fields.geojson", GeoJsonLayerPath(out.target, "fields"), error) &&
+           out.staging->Commit("tracks.geojson", GeoJsonLayerPath(out.target, "tracks"), error);
+}
+
+}  // namespace ostrel

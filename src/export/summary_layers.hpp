@@ -1,0 +1,54 @@
+// The summary as GIS layers, written through GDAL/OGR in WGS-84 (EPSG:4326,
+// longitude first):
+//   - a GeoPackage with the layers `fields` (a polygon for each measurement
+//     of a field, its outline closed), `tracks` (a line for each measurement
+//     read) and `skipped` (the files skipped and why, a table without
+//     shapes); both layers with shapes have a spatial index (R-tree);
+//   - or GeoJSON (RFC 7946), one FeatureCollection per layer with shapes, in
+//     two files beside each other: "<stem>.fields.geojson" and
+//     "<stem>.tracks.geojson" (GeoJsonLayerPath).
+// Every column of the summary is a field of both layers, typed as the
+// column is (String, Integer, Real, Integer(Boolean), DateTime) and the same
+// in every feature. A field of fewer than three distinct points, or a track
+// of fewer than two, has no shape (null), but is there.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "batch_summary.hpp"
+
+namespace ostrel {
+
+class SummaryLayers {
+public:
+    SummaryLayers();
+    // Whatever was not committed is removed; the targets stay as they were.
+    ~SummaryLayers();
+    SummaryLayers(const SummaryLayers&) = delete;
+    SummaryLayers& operator=(const SummaryLayers&) = delete;
+
+    // Starts the files for `target` (GeoPackage or GeoJson) in a staging
+    // folder beside it. False, with a one-line reason, when they cannot be
+    // made.
+    bool Open(SummaryFormat format, const std::string& target, std::string& error);
+
+    // Writes the row of a file read into its layers, or of a file skipped
+    // into the `skipped` table (which GeoJSON has not).
+    bool Add(const SummaryRecord& record, std::string& error);
+
+    // Finishes the files (the spatial index is built here) and renames them
+    // into place.
+    bool Commit(std::string& error);
+
+    // The paths the output makes or replaces: the staging folder and the
+    // targets (for a summary that is to leave them out of what it reads).
+    std::vector<std::string> Paths() const;
+
+private:
+    struct Output;
+    std::unique_ptr<Output> output_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,228 @@
+#include "summary_run.hpp"
+
+#include <sched.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "duplicate_index.hpp"
+#include "summary_cache.hpp"
+#include "summary_walk.hpp"
+
+namespace ostrel {
+namespace {
+
+// Rows under way for each reading thread: enough that a slow file (a long
+// log) does not leave the other threads idle while the rows after it wait
+// for it, and few enough that the rows waiting, shapes and all, stay small.
+constexpr std::size_t kRowsUnderWayPerThread = 16;
+
+// How often a run waiting for a row looks whether it is to stop.
+constexpr std::chrono::milliseconds kStopLook{100};
+
+// One row on its way: filled by a reading thread, handed on by the caller's.
+struct Slot {
+    SummaryRecord record;
+    std::optional<SummaryCacheKey> key;  // for the cache, when the file is read rather than taken from it
+    std::atomic<bool> done{false};
+};
+
+// The threads that read files, each with a measurement of its own to load into.
+class ReadingThreads {
+public:
+    ReadingThreads(unsigned count, bool withShapes) : withShapes_(withShapes) {
+        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+    }
+
+    // Waits for the files being read; files not started are dropped.
+    ~ReadingThreads() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+            jobs_.clear();
+        }
+        jobReady_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    void Read(Slot* slot, std::string path) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(Job{slot, std::move(path)});
+        }
+        jobReady_.notify_one();
+    }
+
+    // Waits until the slot is done; false when `stop` was set first. Only
+    // the slot waited for wakes the caller: the rows after it are handed on
+    // with it, so the threads do not wake the caller for each of them.
+    bool WaitFor(const Slot& slot, const std::atomic<bool>* stop) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        waitedFor_ = &slot;
+        while (!slot.done.load()) {
+            if (stop != nullptr && stop->load()) break;
+            slotDone_.wait_for(lock, kStopLook);
+        }
+        waitedFor_ = nullptr;
+        return slot.done.load();
+    }
+
+private:
+    struct Job {
+        Slot* slot;
+        std::string path;
+    };
+
+    void Work() {
+        auto scratch = std::make_unique<LoadedMeasurement>();
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                jobReady_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+                if (closing_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job.slot->record = SummarizeFile(job.path, *scratch, withShapes_);
+            bool waited = false;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                job.slot->done.store(true);
+                waited = job.slot == waitedFor_;
+            }
+            if (waited) slotDone_.notify_one();
+        }
+    }
+
+    const bool withShapes_;
+    std::mutex mutex_;
+    std::condition_variable jobReady_;
+    std::condition_variable slotDone_;
+    std::deque<Job> jobs_;
+    const Slot* waitedFor_ = nullptr;  // the slot the caller waits for, if it waits
+    bool closing_ = false;
+    std::vector<std::thread> threads_;
+};
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+unsigned SummaryThreadsOfMachine() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+SummaryRunResult RunSummary(const std::vector<std::string>& operands, const SummarySink& sink,
+                            const SummaryRunOptions& options) {
+    SummaryRunResult result;
+    const auto stopping = [&] { return options.stop != nullptr && options.stop->load(); };
+    std::size_t total = 0;
+    if (options.progress) {
+        // A walk of its own for the count, which a stop also ends: an archive of
+        // millions of files takes seconds to list.
+        SummaryWalk counting(operands, options.ignored);
+        for (SummaryEntry entry; !stopping() && counting.Next(entry);) ++total;
+    }
+    SummaryWalk walk(operands, options.ignored);
+    result.missing = walk.Missing();
+    const unsigned jobs = options.jobs == 0 ? SummaryThreadsOfMachine() : options.jobs;
+    SummaryCache* cache = options.cache;
+
+    // Declared before the threads, so that the threads are gone before the slots they fill.
+    std::deque<Slot> slots;
+    std::optional<ReadingThreads> threads;
+    std::unique_ptr<LoadedMeasurement> scratch;
+    if (jobs > 1) {
+        threads.emplace(jobs, options.withShapes);
+    } else {
+        scratch = std::make_unique<LoadedMeasurement>();
+    }
+    const std::size_t underWay = jobs > 1 ? kRowsUnderWayPerThread * jobs : 1;
+    DuplicateIndex duplicates;
+    std::size_t done = 0;
+    bool walked = false;
+
+    while (!stopping()) {
+        while (!walked && slots.size() < underWay) {
+            SummaryEntry entry;
+            if (!walk.Next(entry)) {
+                walked = true;
+                break;
+            }
+            Slot& slot = slots.emplace_back();
+            if (!entry.problem.empty()) {
+                slot.record = SkippedRecord(entry);
+                slot.done = true;
+                continue;
+            }
+            if (cache != nullptr) {
+                slot.key = SummaryCacheKeyOf(AbsolutePath(entry.path));
+                if (slot.key && cache->Find(*slot.key, options.withShapes, slot.record)) {
+                    slot.record.values[kFileColumn] = entry.path;
+                    slot.key.reset();
+                    slot.done = true;
+                    ++result.fromCache;
+                    continue;
+                }
+            }
+            if (threads) {
+                threads->Read(&slot, entry.path);
+            } else {
+                slot.record = SummarizeFile(entry.path, *scratch, options.withShapes);
+                slot.done = true;
+            }
+        }
+        if (slots.empty()) break;
+        if (threads && !threads->WaitFor(slots.front(), options.stop)) break;
+
+        while (!slots.empty() && slots.front().done.load()) {
+            Slot& slot = slots.front();
+            SummaryRecord& record = slot.record;
+            std::string error;
+            if (record.IsRead()) {
+                ++result.read;
+                if (cache != nullptr && slot.key && !cache->Store(*slot.key, record, error)) {
+                    // The summary goes on without the cache; the caller says why it stopped being kept.
+                    result.cacheFailure = error;
+                    cache = nullptr;
+                }
+                if (std::optional<std::string> first = duplicates.FirstWith(record[kSha256Column], record[kFileColumn])) {
+                    record.values[kDuplicateOfColumn] = std::move(*first);
+                }
+            } else {
+                ++result.skipped;
+            }
+            if (!sink(record, error)) {
+                result.failure = error;
+                return result;
+            }
+            slots.pop_front();
+            ++done;
+            if (options.progress) options.progress(done, std::max(total, done));
+        }
+    }
+    result.stopped = stopping() && !(walked && slots.empty());
+    if (cache != nullptr) {
+        std::string error;
+        if (!cache->Flush(error)) result.cacheFailure = error;
+    }
+    return result;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,330 @@
+// The parts of a summary run in the process: the walk's order, the run on
+// several threads, duplicates, the archive cache and the CSV's text cells.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "batch_summary.hpp"
+#include "duplicate_index.hpp"
+#include "file_helpers.hpp"
+#include "sample_files.hpp"
+#include "summary_cache.hpp"
+#include "summary_run.hpp"
+#include "summary_walk.hpp"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TemporaryFolder;
+
+std::vector<SummaryEntry> Walk(const std::vector<std::string>& operands) {
+    SummaryWalk walk(operands);
+    std::vector<SummaryEntry> entries;
+    for (SummaryEntry entry; walk.Next(entry);) entries.push_back(entry);
+    return entries;
+}
+
+// The walk gives exactly what listing everything and sorting the whole
+// paths would: names with characters before and after '/' beside folders
+// are where such a sort puts them.
+TEST(SummaryWalk, PathOrderWithoutListingEverythingFirst) {
+    TemporaryFolder folder;
+    const std::string& root = folder.path();
+    const char* const files[] = {
+        "a/x", "a/b/y", "a-b", "a0", "a.b/z", "a b", "A", "b", "a/b-c/w", "a/b.c", "面积/甲", "!", "a/b/c/d/e/f",
+    };
+    for (const char* name : files) folder.Write(name, "x");
+    fs::create_directory_symlink(root + "/a", root + "/link");
+    std::vector<std::string> expected;
+    for (const char* name : files) expected.push_back(root + "/" + name);
+    expected.push_back(root + "/link");
+    std::sort(expected.begin(), expected.end());
+
+    const std::vector<SummaryEntry> entries = Walk({root});
+    std::vector<std::string> paths;
+    for (const SummaryEntry& entry : entries) paths.push_back(entry.path);
+    EXPECT_EQ(paths, expected);
+    for (const SummaryEntry& entry : entries) {
+        EXPECT_EQ(entry.problem, entry.path == root + "/link" ? "a link to a folder (not followed)" : "") << entry.path;
+    }
+}
+
+TEST(SummaryWalk, OperandsMergeInOrderEachPathOnce) {
+    TemporaryFolder folder;
+    const std::string& root = folder.path();
+    const std::string inside = folder.Write("sub/m", "x");
+    folder.Write("sub/a", "x");
+    const std::string single = folder.Write("c", "x");
+    const std::string gone = root + "/b-gone";
+    SummaryWalk walk({single, root + "/sub", inside, gone, single});
+    std::vector<std::pair<std::string, std::string>> got;
+    for (SummaryEntry entry; walk.Next(entry);) got.emplace_back(entry.path, entry.problem);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {gone, "cannot open: No such file or directory"},
+        {single, ""},
+        {root + "/sub/a", ""},
+        {inside, ""},
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(walk.Missing(), std::vector<std::string>{gone});
+}
+
+TEST(DuplicateIndex, NamesTheFirstFileOfEachContent) {
+    DuplicateIndex index;
+    const std::string a(64, 'a'), b(64, 'b');
+    EXPECT_FALSE(index.FirstWith(a, "first"));
+    EXPECT_FALSE(index.FirstWith(b, "other"));
+    EXPECT_EQ(index.FirstWith(a, "second"), "first");
+    EXPECT_EQ(index.FirstWith(a, "third"), "first");
+    EXPECT_EQ(index.FirstWith(b, "again"), "other");
+    // Anything that is no hash (a skipped file's empty column) matches nothing.
+    EXPECT_FALSE(index.FirstWith("", "x"));
+    EXPECT_FALSE(index.FirstWith("", "y"));
+    EXPECT_FALSE(index.FirstWith(std::string(64, 'z'), "z"));
+    // Many distinct contents: the paths come back from where they are kept.
+    const auto hash = [](int i) {
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", i);
+        return std::string(hex) + std::string(56, '0');
+    };
+    for (int i = 0; i < 20000; ++i) EXPECT_FALSE(index.FirstWith(hash(i + 1000), "file " + std::to_string(i)));
+    EXPECT_EQ(index.FirstWith(hash(1000 + 12345), "copy"), "file 12345");
+}
+
+// A folder of the samples, with a copy of one of them under another name.
+class SampleArchive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const std::string& name : {testing::kAreaSampleName, testing::kVehicleSampleName,
+                                        testing::kDistanceSampleName}) {
+            folder_.Copy(testing::SamplePath(name), "2015/" + name);
+        }
+        folder_.Copy(testing::SamplePath(testing::kAreaSampleName), "2016/面积测量2016年01月01日00时00分00秒.nmea");
+        folder_.Write("notes.txt", "not a measurement");
+    }
+
+    std::vector<SummaryRecord> Run(SummaryRunOptions options, SummaryRunResult* result = nullptr) {
+        std::vector<SummaryRecord> records;
+        const SummaryRunResult r = RunSummary(
+            {folder_.path()}, [&](const SummaryRecord& record, std::string&) {
+                records.push_back(record);
+                return true;
+            },
+            options);
+        if (result != nullptr) *result = r;
+        return records;
+    }
+
+    TemporaryFolder folder_;
+};
+
+TEST_F(SampleArchive, ThreadsGiveTheRowsOfOneThreadInTheSameOrder) {
+    SummaryRunOptions one;
+    one.jobs = 1;
+    one.withShapes = true;
+    const std::vector<SummaryRecord> reference = Run(one);
+    // 2015/距离, 2015/车载, 2015/面积 (UTF-8 byte order), the 2016 copy, notes.txt.
+    ASSERT_EQ(reference.size(), 5u);
+    EXPECT_EQ(reference[3][kDuplicateOfColumn], reference[2][kFileColumn]) << "the 2016 copy of the 2015 area";
+    EXPECT_EQ(reference[3][kSha256Column], reference[2][kSha256Column]);
+    EXPECT_EQ(reference[2][kDuplicateOfColumn], "");
+    EXPECT_EQ(reference[2].outline.size(), 160u);
+    EXPECT_EQ(reference[2].track.size(), 161u);
+    EXPECT_TRUE(reference[0].outline.empty()) << "a distance encloses nothing";
+    EXPECT_EQ(reference[4][kStatusColumn], "skipped");
+    for (const unsigned jobs : {2u, 3u, 8u}) {
+        SummaryRunOptions many = one;
+        many.jobs = jobs;
+        const std::vector<SummaryRecord> records = Run(many);
+        ASSERT_EQ(records.size(), reference.size()) << jobs;
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].values, reference[i].values) << jobs << " threads, row " << i;
+            EXPECT_EQ(records[i].track.size(), reference[i].track.size());
+        }
+    }
+}
+
+TEST_F(SampleArchive, AStopEndsTheRunAndAFailingSinkToo) {
+    std::atomic<bool> stop{true};
+    SummaryRunOptions options;
+    options.jobs = 2;
+    options.stop = &stop;
+    SummaryRunResult result;
+    EXPECT_TRUE(Run(options, &result).empty());
+    EXPECT_TRUE(result.stopped);
+
+    int taken = 0;
+    result = RunSummary(
+        {folder_.path()},
+        [&](const SummaryRecord&, std::string& error) {
+            if (++taken < 2) return true;
+            error = "disk full";
+            return false;
+        },
+        SummaryRunOptions{});
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(result.failure, "disk full");
+    EXPECT_FALSE(result.stopped);
+}
+
+// A cached run gives the rows of a run without the cache, and reads only
+// the files that are new or changed.
+TEST_F(SampleArchive, ACachedRunGivesTheSameRowsAndReadsOnlyWhatChanged) {
+    const std::string cachePath = folder_.path() + "/../" + fs::path(folder_.path()).filename().string() + ".cache";
+    const std::vector<SummaryRecord> plain = Run(SummaryRunOptions{});
+    {
+        SummaryCache cache;
+        std::string error;
+        ASSERT_TRUE(cache.Open(cachePath, error)) << error;
+        SummaryRunOptions options;
+        options.cache = &cache;
+        SummaryRunResult result;
+        Run(options, &result);
+        EXPECT_EQ(result.fromCache, 0u);
+    }
+    // A new file, and a file changed in place (same size, new time).
+    folder_.Copy(testing::SamplePath(testing::kDistanceSampleName), "2017/距离测量2017年03月03日00时00分00秒.nmea");
+    const std::string changed = folder_.path() + "/2015/" + testing::kVehicleSampleName;
+    std::string bytes = testing::ReadFileBytes(changed);
+    bytes[bytes.find("114.3") + 4] = '4';  // the first point 0.1 degrees further east; the size kept
+    std::ofstream(changed, std::ios::binary) << bytes;
+    const std::vector<SummaryRecord> fresh = Run(SummaryRunOptions{});
+
+    SummaryCache cache;
+    std::string error;
+    ASSERT_TRUE(cache.Open(cachePath, error)) << error;
+    SummaryRunOptions options;
+    options.cache = &cache;
+    options.jobs = 2;
+    SummaryRunResult result;
+    const std::vector<SummaryRecord> cached = Run(options, &result);
+    EXPECT_EQ(result.fromCache, 3u) << "the two unchanged samples and the copy; not the new or the changed file";
+    ASSERT_EQ(cached.size(), fresh.size());
+    for (size_t i = 0; i < cached.size(); ++i) EXPECT_EQ(cached[i].values, fresh[i].values) << i;
+    EXPECT_EQ(plain.size() + 1, cached.size());
+
+    // Asked for shapes, a cache kept without them reads the files again.
+    options.withShapes = true;
+    Run(options, &result);
+    EXPECT_EQ(result.fromCache, 0u);
+    Run(options, &result);
+    EXPECT_EQ(result.fromCache, 5u);
+    fs::remove(cachePath);
+}
+
+std::string SqlText(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    std::string text;
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* out, int columns, char** values, char**) {
+            for (int i = 0; i < columns; ++i) *static_cast<std::string*>(out) += values[i] ? values[i] : "NULL";
+            return 0;
+        },
+        &text, nullptr);
+    sqlite3_close(db);
+    return text;
+}
+
+// A cache from another version is emptied, not trusted; a file that is no
+// cache is refused and left as it was.
+TEST(SummaryCacheTest, AnotherVersionIsRebuiltAndOtherFilesAreRefused) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/summary.cache";
+    const SummaryCacheKey key{"/archive/面积测量.nmea", 7128, 1234567890123456789};
+    SummaryRecord record;
+    record.values[kFileColumn] = key.path;
+    record.values[kStatusColumn] = "read";
+    record.values[kAreaM2Column] = "6000.20";
+    record.values[kDuplicateOfColumn] = "/archive/other.nmea";
+    {
+        SummaryCache cache;
+        std::string error;
+        ASSERT_TRUE(cache.Open(path, error)) << error;
+        ASSERT_TRUE(cache.Store(key, record, error)) << error;
+        SummaryRecord found;
+        ASSERT_TRUE(cache.Find(key, false, found));
+        EXPECT_EQ(found[kAreaM2Column], "6000.20");
+        EXPECT_EQ(found[kDuplicateOfColumn], "") << "depends on the run, not on the file";
+        SummaryCacheKey other = key;
+        other.modifiedNanoseconds += 1;
+        EXPECT_FALSE(cache.Find(other, false, found));
+        other = key;
+        other.size += 1;
+        EXPECT_FALSE(cache.Find(other, false, found));
+        EXPECT_FALSE(cache.Find(key, true, found)) << "kept without shapes";
+    }
+    SqlText(path, "UPDATE summary_cache_about SET version = 'Ostrel 0.0.9 summary cache layout 1: file'");
+    {
+        SummaryCache cache;
+        std::string error;
+        ASSERT_TRUE(cache.Open(path, error)) << error;
+        SummaryRecord found;
+        EXPECT_FALSE(cache.Find(key, false, found));
+    }
+    EXPECT_EQ(SqlText(path, "SELECT count(*) FROM summary_cache_files"), "0");
+
+    struct {
+        const char* why;
+        std::string bytes;  // written first; none: made as a database below
+    } const others[] = {
+        {"a text file", "a file that is no database\n"},
+        {"a GeoPackage (another database)", ""},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.why);
+        const std::string file = folder.path() + "/other";
+        fs::remove(file);
+        if (!other.bytes.empty()) {
+            std::ofstream(file) << other.bytes;
+        } else {
+            SqlText(file, "PRAGMA application_id = 1196444487; CREATE TABLE gpkg_contents(table_name TEXT)");
+        }
+        const std::string before = testing::ReadFileBytes(file);
+        SummaryCache cache;
+        std::string error;
+        EXPECT_FALSE(cache.Open(file, error));
+        EXPECT_NE(error.find("not a summary cache"), std::string::npos) << error;
+        EXPECT_EQ(testing::ReadFileBytes(file), before);
+    }
+}
+
+TEST(SummaryWriterTest, CsvTextCellsCannotRunAndNumbersStayAsTheyAre) {
+    SummaryRecord record;
+    record.values[kFileColumn] = "=HYPERLINK(\"http://x\",\"y\")";
+    record.values[kStatusColumn] = "skipped";
+    record.values[kReasonColumn] = "@SUM(1)";
+    SummaryRecord read;
+    read.values[kFileColumn] = "+1.nmea";
+    read.values[kStatusColumn] = "read";
+    read.values[kAreaVsDeviceColumn] = "-0.325";
+    read.values[kDeviceAreaMuColumn] = "9";
+    SummaryWriter csv(SummaryFormat::Csv);
+    csv.Add(record);
+    csv.Add(read);
+    const std::string text = csv.Finish();
+    EXPECT_NE(text.find("\r\n\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",skipped,'@SUM(1),"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n'+1.nmea,read,,"), std::string::npos) << text;
+    EXPECT_NE(text.find(",-0.325,"), std::string::npos) << "a negative number is a number";
+    EXPECT_NE(text.find(",9,"), std::string::npos);
+
+    SummaryWriter json(SummaryFormat::Json);
+    json.Add(read);
+    const std::string object = json.Finish();
+    EXPECT_NE(object.find("\"file\":\"+1.nmea\""), std::string::npos) << object;
+    EXPECT_NE(object.find("\"device_area_mu\":9.0,"), std::string::npos) << "typed as a real by JSON readers";
+    EXPECT_NE(object.find("\"area_vs_device_percent\":-0.325,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ostrel
