@@ -16,6 +16,7 @@
 #include "file_helpers.hpp"
 #include "run_process.hpp"
 #include "sample_files.hpp"
+#include "text_checks.hpp"
 
 namespace ostrel {
 namespace {
@@ -46,27 +47,6 @@ ProcessResult Summary(const std::vector<std::string>& arguments) {
 
 using Row = std::map<std::string, std::string>;
 
-// One line's fields (RFC 4180): a quoted field may hold commas and doubled
-// quotes (no field in these tests holds a line end).
-std::vector<std::string> CsvFields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
 // The CSV as rows keyed by the header's names, in file order.
 std::vector<Row> ReadCsv(const std::string& text, std::string* header = nullptr) {
     EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
@@ -76,7 +56,7 @@ std::vector<Row> ReadCsv(const std::string& text, std::string* header = nullptr)
         const size_t end = text.find("\r\n", start);
         EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
         if (end == std::string::npos) break;
-        lines.push_back(CsvFields(text.substr(start, end - start)));
+        lines.push_back(testing::CsvFields(text.substr(start, end - start)));
         start = end + 2;
     }
     std::vector<Row> rows;

@@ -23,6 +23,7 @@
 #include "report_fixtures.hpp"
 #include "run_process.hpp"
 #include "sample_files.hpp"
+#include "text_checks.hpp"
 #include "tile_server.hpp"
 
 namespace ostrel {
@@ -57,24 +58,12 @@ std::vector<std::map<std::string, std::string>> SummaryRows(const std::vector<st
     arguments.insert(arguments.end(), {"--format", "csv"});
     const ProcessResult run = Cli("summary", arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const auto cells = [](std::string line) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> fields(1);
-        for (const char c : line) {
-            if (c == ',') {
-                fields.emplace_back();
-            } else {
-                fields.back() += c;
-            }
-        }
-        return fields;
-    };
     const std::vector<std::string> lines = Lines(run.out.substr(3));  // past the byte-order mark
     std::vector<std::map<std::string, std::string>> rows;
     if (lines.empty()) return rows;
-    const std::vector<std::string> names = cells(lines[0]);
+    const std::vector<std::string> names = testing::CsvFields(lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> values = cells(lines[i]);
+        const std::vector<std::string> values = testing::CsvFields(lines[i]);
         std::map<std::string, std::string>& row = rows.emplace_back();
         for (std::size_t c = 0; c < names.size() && c < values.size(); ++c) row[names[c]] = values[c];
     }

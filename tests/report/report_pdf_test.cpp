@@ -25,6 +25,7 @@
 #include "report_figures.hpp"
 #include "report_fixtures.hpp"
 #include "run_process.hpp"
+#include "text_checks.hpp"
 
 namespace ostrel {
 namespace {
@@ -50,19 +51,7 @@ std::map<std::string, std::string> SummaryFigures(const std::string& path) {
     std::string head, row;
     std::getline(lines, head);
     std::getline(lines, row);
-    const auto split = [](std::string line) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> cells(1);
-        for (const char c : line) {
-            if (c == ',') {
-                cells.emplace_back();
-            } else {
-                cells.back() += c;
-            }
-        }
-        return cells;
-    };
-    const std::vector<std::string> names = split(head), values = split(row);
+    const std::vector<std::string> names = testing::CsvFields(head), values = testing::CsvFields(row);
     std::map<std::string, std::string> figures;
     for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) figures[names[i]] = values[i];
     return figures;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel::testing {
 
@@ -182,6 +183,29 @@ inline bool EndsInLoneGbkLeadByte(std::string_view gbk) {
         ++at;
     }
     return lone;
+}
+
+// One CSV line's fields (RFC 4180): a quoted field may hold commas and
+// doubled quotes; a CR that ends the line is not part of the last field. No
+// field in the tests holds a line end.
+inline std::vector<std::string> CsvFields(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
 }
 
 }  // namespace ostrel::testing
