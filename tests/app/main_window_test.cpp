@@ -24,22 +24,14 @@
 #include "resource.hpp"
 #include "sample_files.hpp"
 #include "text_encoding.hpp"
+#include "in_process_window.hpp"
 #include "x_session.hpp"
 
 namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lets the toolkit map, draw and repaint for a while.
-void Pump(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        wxMilliSleep(10);
-    }
-}
+using testing::Pump;
 
 // Pixels of the track's blue inside a window, read from the screen.
 int BluePixelsOn(const wxWindow& window) {

@@ -28,22 +28,14 @@
 #include "tile_store.hpp"
 #include "uri_scheme.hpp"
 #include "web_page.hpp"
+#include "in_process_window.hpp"
 #include "x_session.hpp"
 
 namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lets WebKit work for a while.
-void Pump(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        g_usleep(5000);
-    }
-}
+using testing::Pump;
 
 // Pumps until `done` holds, at most `timeoutMs`.
 template <typename Done>
@@ -279,21 +271,7 @@ void SendField(const std::vector<WgsPoint>& field) {
 }
 
 // The state's points as numbers: [lat, lon, lat, lon, ...].
-std::vector<double> StatePoints() {
-    std::vector<double> numbers;
-    const std::string points = StateField("points");
-    const char* p = points.c_str();
-    while (*p) {
-        if (*p == '-' || std::isdigit(static_cast<unsigned char>(*p))) {
-            char* end = nullptr;
-            numbers.push_back(std::strtod(p, &end));
-            p = end;
-        } else {
-            ++p;
-        }
-    }
-    return numbers;
-}
+std::vector<double> StatePoints() { return testing::NumbersIn(StateField("points")); }
 
 // Clicks the n-th base map of the layer switcher, as a user's click does.
 void PickBaseMap(int index) {

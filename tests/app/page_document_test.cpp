@@ -20,6 +20,7 @@
 #include "explorer.hpp"
 #include "file_url.hpp"
 #include "fixed_text.hpp"
+#include "in_process_window.hpp"
 #include "map_datum.hpp"
 #include "web_page.hpp"
 
@@ -58,24 +59,6 @@ std::string Evaluate(const std::string& expression) {
     return value;
 }
 
-// The numbers of a JSON text in order of appearance: enough to read the
-// page's state without a JSON library.
-std::vector<double> NumbersIn(const std::string& json) {
-    std::vector<double> numbers;
-    const char* p = json.c_str();
-    while (*p) {
-        if ((*p == '-' && std::isdigit(static_cast<unsigned char>(p[1]))) ||
-            std::isdigit(static_cast<unsigned char>(*p))) {
-            char* end = nullptr;
-            numbers.push_back(std::strtod(p, &end));
-            p = end;
-        } else {
-            ++p;
-        }
-    }
-    return numbers;
-}
-
 std::string MapState() {
     return Evaluate("OstrelMapState()");
 }
@@ -98,7 +81,7 @@ std::vector<double> StatePoints(const std::string& state) {
         if (state[end] == '[') ++depth;
         if (state[end] == ']' && --depth == 0) break;
     }
-    return NumbersIn(state.substr(at, end - at));
+    return ostrel::testing::NumbersIn(state.substr(at, end - at));
 }
 
 struct WgsPoint {
