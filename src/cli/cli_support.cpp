@@ -1,6 +1,5 @@
 #include "cli_support.hpp"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,12 +88,6 @@ bool TakeOutputOption(int argc, char** argv, int& i, OutputOptions& options) {
         return false;
     }
     return true;
-}
-
-std::string ShortestText(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
 }
 
 int RunCommandLine(int argc, char** argv) {

@@ -52,9 +52,6 @@ struct OutputOptions {
 // moving i past what it took; false for any other argument.
 bool TakeOutputOption(int argc, char** argv, int& i, OutputOptions& options);
 
-// The shortest text that reads back as exactly `value`.
-std::string ShortestText(double value);
-
 // Runs the command named by argv[1].
 int RunCommandLine(int argc, char** argv);
 

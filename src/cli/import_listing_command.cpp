@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_support.hpp"
+#include "output_text.hpp"
 #include "fixed_text.hpp"
 #include "import_road.hpp"
 #include "json_text.hpp"
@@ -89,8 +90,8 @@ void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
         const PointTexts texts = MapTexts(p);
-        std::printf("%d\t%s\t%s\t%s\t%s\n", i, ShortestText(p.latitude).c_str(),
-                    ShortestText(p.longitude).c_str(), texts.latstr, texts.lonstr);
+        std::printf("%d\t%s\t%s\t%s\t%s\n", i, FormatShortest(p.latitude).c_str(),
+                    FormatShortest(p.longitude).c_str(), texts.latstr, texts.lonstr);
     }
     std::printf("page calls:\n");
     for (const std::string& line : page.Lines()) std::printf("%s\n", line.c_str());
@@ -111,7 +112,7 @@ void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
         const TrackPoint& p = m.table.points[i];
         const PointTexts texts = MapTexts(p);
         std::printf("%s{\"latitude\":%s,\"longitude\":%s,\"bd09Latitude\":\"%s\",\"bd09Longitude\":\"%s\"}",
-                    i == 0 ? "" : ",", ShortestText(p.latitude).c_str(), ShortestText(p.longitude).c_str(),
+                    i == 0 ? "" : ",", FormatShortest(p.latitude).c_str(), FormatShortest(p.longitude).c_str(),
                     texts.latstr, texts.lonstr);
     }
     std::printf("],\"pageCalls\":[");

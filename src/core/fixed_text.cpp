@@ -21,4 +21,16 @@ std::size_t FormatFixed6(double value, char (&text)[kFixedTextSize]) {
     return static_cast<std::size_t>(written.ptr - text);
 }
 
+std::string FormatFixed(double value, int decimals) {
+    char text[400];  // the widest double in fixed notation with a few decimals
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
+
+std::string FormatShortest(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
 }  // namespace ostrel

@@ -1,9 +1,10 @@
-// Numbers as the map page receives them: the text printf's "%lf" writes
-// (fixed notation, six decimals, a point as separator), without printf's
-// cost and without its dependence on the process locale.
+// Numbers as text, a point as separator whatever the process locale: as the
+// map page receives them (the text printf's "%lf" writes, without printf's
+// cost), and as the results, exports and reports write them.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace ostrel {
 
@@ -13,5 +14,12 @@ constexpr std::size_t kFixedTextSize = 330;
 // Writes `value` as "%lf" would, correctly rounded, zero-terminated; returns
 // the text's length. "nan" and "inf" as printf spells them.
 std::size_t FormatFixed6(double value, char (&text)[kFixedTextSize]);
+
+// `value` with exactly `decimals` digits after the point ("%.*f" in the "C"
+// locale); `decimals` at most 17.
+std::string FormatFixed(double value, int decimals);
+
+// The shortest text that reads back as exactly `value`.
+std::string FormatShortest(double value);
 
 }  // namespace ostrel

@@ -33,18 +33,6 @@ void ForEachCharacter(std::string_view text, Ascii ascii, Other other) {
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals) {
-    char text[400];  // the widest double in fixed notation with a few decimals
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, result.ptr);
-}
-
-std::string FormatShortest(double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 std::string FormatReal(double value) {
     std::string text = FormatShortest(value);
     if (text.find_first_of(".eEn") == std::string::npos) text += ".0";  // 'n': inf and nan are left alone

@@ -11,14 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "fixed_text.hpp"  // FormatFixed, FormatShortest
+
 namespace ostrel {
-
-// `value` with exactly `decimals` digits after the point ("%.*f" in the "C"
-// locale).
-std::string FormatFixed(double value, int decimals);
-
-// The shortest text that reads back as exactly `value`.
-std::string FormatShortest(double value);
 
 // The same, always with a decimal point or an exponent ("220.0", never
 // "220"): readers that type a field by its values, as OGR's GeoJSON driver

@@ -1,21 +1,17 @@
 #include "log_results.hpp"
 
-#include <charconv>
 #include <cstdlib>
 #include <string>
 
 #include "area_units.hpp"
+#include "fixed_text.hpp"
 #include "text_encoding.hpp"
 
 namespace ostrel {
 namespace {
 
 // `value` with two decimals, as the device writes its figures.
-std::string Fixed2(double value) {
-    char text[400];  // the widest double in fixed notation
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return std::string(text, result.ptr);
-}
+std::string Fixed2(double value) { return FormatFixed(value, 2); }
 
 std::string TwoDigits(int value) {
     return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);

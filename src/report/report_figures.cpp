@@ -1,32 +1,20 @@
 #include "report_figures.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 
 #include "area_units.hpp"
+#include "output_text.hpp"
 
 namespace ostrel {
 
 const char* const kNoFigure = "—";
 
-std::string ReportFixed(double value, int decimals) {
-    char text[400];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, result.ptr);
-}
-
-std::string ReportShortest(double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 namespace {
 
-std::string Shortest(const std::optional<double>& value) { return value ? ReportShortest(*value) : kNoFigure; }
+std::string Shortest(const std::optional<double>& value) { return value ? FormatShortest(*value) : kNoFigure; }
 std::string Fixed(const std::optional<double>& value, int decimals) {
-    return value ? ReportFixed(*value, decimals) : kNoFigure;
+    return value ? FormatFixed(*value, decimals) : kNoFigure;
 }
 std::optional<double> Converted(const std::optional<double>& squareMetres, double (*to)(double)) {
     return squareMetres ? std::optional<double>(to(*squareMetres)) : std::nullopt;
@@ -49,7 +37,7 @@ std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m) {
     if (!ShowsAreaRows(m)) return {};
     const std::optional<double>& area = m.ours.areaSquareMetres;
     const std::string percent =
-        m.ours.areaVsDevice ? ReportFixed(*m.ours.areaVsDevice * 100.0, 3) : std::string(kNoFigure);
+        m.ours.areaVsDevice ? FormatFixed(*m.ours.areaVsDevice * 100.0, 3) : std::string(kNoFigure);
     return {
         {"面积（m²）", Shortest(m.device.areaSquareMetres), Fixed(area, 2)},
         {"面积（亩）", Shortest(m.device.areaMu), Fixed(Converted(area, SquareMetresToMu), 4)},
@@ -63,11 +51,11 @@ std::vector<FigureRow> LengthFigureRows(const ReportMeasurement& m) {
     std::vector<FigureRow> rows;
     if (HasArea(m)) rows.push_back({"周长（m）", kNoFigure, Fixed(m.ours.perimeter, 2)});
     if (m.points.size() == 2) {
-        rows.push_back({"线段长度（m）", Shortest(m.device.trackLength), ReportFixed(m.ours.trackLength, 2)});
+        rows.push_back({"线段长度（m）", Shortest(m.device.trackLength), FormatFixed(m.ours.trackLength, 2)});
         return rows;
     }
     rows.push_back({"轨迹长度（m）", Shortest(m.device.trackLength),
-                    m.points.empty() ? std::string(kNoFigure) : ReportFixed(m.ours.trackLength, 2)});
+                    m.points.empty() ? std::string(kNoFigure) : FormatFixed(m.ours.trackLength, 2)});
     rows.push_back({"直线距离（m）", Shortest(m.device.straightDistance), Fixed(m.ours.straightDistance, 2)});
     return rows;
 }
@@ -105,16 +93,16 @@ std::vector<std::string> WarningLines(const ReportMeasurement& m) {
 std::string NoShapeNotice(const ReportMeasurement& m) {
     if (m.points.empty()) return "此测量没有任何点：无法绘制地图，也没有界址点可列。";
     if (m.points.size() == 1) {
-        return "此测量只有 1 个点（纬度 " + ReportFixed(m.points[0].latitude, 7) + "°，经度 " +
-               ReportFixed(m.points[0].longitude, 7) + "°）：无法绘制地块，也没有边长与面积。";
+        return "此测量只有 1 个点（纬度 " + FormatFixed(m.points[0].latitude, 7) + "°，经度 " +
+               FormatFixed(m.points[0].longitude, 7) + "°）：无法绘制地块，也没有边长与面积。";
     }
     return {};
 }
 
 std::string CornerTableHeading(const CornerTable& table) {
     return std::string(table.closed ? "界址点" : "轨迹折点") + "（Douglas–Peucker 简化，容差 " +
-           ReportShortest(table.tolerance) + " m）    高斯-克吕格 3° 带：第 " + std::to_string(table.zone) +
-           " 带，中央子午线 " + ReportShortest(table.centralMeridian) + "°E";
+           FormatShortest(table.tolerance) + " m）    高斯-克吕格 3° 带：第 " + std::to_string(table.zone) +
+           " 带，中央子午线 " + FormatShortest(table.centralMeridian) + "°E";
 }
 
 const std::vector<std::string>& CornerColumnHeads() {
@@ -127,27 +115,27 @@ std::vector<std::string> CornerRowCells(const CornerTable& table, std::size_t ro
     const Corner& c = table.corners[row];
     return {
         std::to_string(row + 1),
-        ReportFixed(c.position.latitude, 7),
-        ReportFixed(c.position.longitude, 7),
-        ReportFixed(c.northing, 3),
-        ReportFixed(c.easting, 3),
-        c.sideToNext ? ReportFixed(*c.sideToNext, 2) : std::string(),
+        FormatFixed(c.position.latitude, 7),
+        FormatFixed(c.position.longitude, 7),
+        FormatFixed(c.northing, 3),
+        FormatFixed(c.easting, 3),
+        c.sideToNext ? FormatFixed(*c.sideToNext, 2) : std::string(),
     };
 }
 
-std::string ScaleText(double scaleDenominator) { return "1:" + ReportFixed(scaleDenominator, 0); }
+std::string ScaleText(double scaleDenominator) { return "1:" + FormatFixed(scaleDenominator, 0); }
 
 std::string ScaleBarText(double metres) {
-    if (metres >= 1000.0) return ReportShortest(metres / 1000.0) + " km";
-    return ReportShortest(metres) + " m";
+    if (metres >= 1000.0) return FormatShortest(metres / 1000.0) + " km";
+    return FormatShortest(metres) + " m";
 }
 
 std::string LatitudeText(double degrees, int decimals) {
-    return ReportFixed(std::fabs(degrees), decimals) + (degrees < 0 ? "°S" : "°N");
+    return FormatFixed(std::fabs(degrees), decimals) + (degrees < 0 ? "°S" : "°N");
 }
 
 std::string LongitudeText(double degrees, int decimals) {
-    return ReportFixed(std::fabs(degrees), decimals) + (degrees < 0 ? "°W" : "°E");
+    return FormatFixed(std::fabs(degrees), decimals) + (degrees < 0 ? "°W" : "°E");
 }
 
 }  // namespace ostrel

@@ -13,12 +13,6 @@
 
 namespace ostrel {
 
-// `value` with exactly `decimals` decimals, a point whatever the locale.
-std::string ReportFixed(double value, int decimals);
-
-// The shortest text that reads back as exactly `value`.
-std::string ReportShortest(double value);
-
 // What the page says when a figure is absent.
 extern const char* const kNoFigure;
 

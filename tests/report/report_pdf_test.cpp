@@ -20,6 +20,7 @@
 
 #include "batch_summary.hpp"
 #include "file_helpers.hpp"
+#include "output_text.hpp"
 #include "page_layout.hpp"
 #include "pdf_reading.hpp"
 #include "report_figures.hpp"
@@ -196,7 +197,7 @@ TEST_F(ReportPdfTest, MeasurementsWithoutAShapeOrWithALine) {
         std::vector<std::string> absent;
     } const cases[] = {
         {1, {"没有任何点", "12.5"}, {"点号", "权利人"}},
-        {2, {"只有 1 个点", ReportFixed(a.latitude, 7), ReportFixed(a.longitude, 7), "12.5"}, {"点号"}},
+        {2, {"只有 1 个点", FormatFixed(a.latitude, 7), FormatFixed(a.longitude, 7), "12.5"}, {"点号"}},
         {3, {"线段长度（m）", "50.00", "轨迹折点", "权利人"}, {"面积（m²）", "周长"}},
     };
     for (const Case& c : cases) {
