@@ -1,8 +1,11 @@
-// A log of another receiver loaded as the window loads it before drawing:
-// LoadMeasurement (recognition, reading, kind, stamp, times, the simplified
-// table, the results text) and ComputeMeasurementFigures. A day's NMEA 0183
-// log at 1 Hz (86,400 fixes, an RMC and a GGA sentence each) and a
-// 100,000-point GPX track.
+// A log of another receiver loaded with its figures: LoadMeasurement
+// (recognition, reading, kind, stamp, times, the geodesic figures, the
+// simplified table, the results text that shows the figures), which is all
+// the window does before drawing ("Window"), and then
+// ComputeMeasurementFigures, which the summary, the exports and the report
+// add (the outline's self-crossing test). A day's NMEA 0183 log at 1 Hz
+// (86,400 fixes, an RMC and a GGA sentence each) and a 100,000-point GPX
+// track.
 // Run: build/bench/log_load_bench --benchmark_repetitions=10
 //        --benchmark_report_aggregates_only=true   (Release, -DOSTREL_BENCH=ON)
 // The median is the figure to quote. "Reused" keeps one value for every
@@ -55,7 +58,8 @@ const std::string& LongGpx() {
     return path;
 }
 
-void LoadWithFigures(benchmark::State& state, const std::string& path, std::size_t points, bool reuse) {
+void LoadWithFigures(benchmark::State& state, const std::string& path, std::size_t points, bool reuse,
+                     bool measurementFigures = true) {
     auto kept = std::make_unique<ostrel::LoadedMeasurement>();
     for (auto _ : state) {
         std::unique_ptr<ostrel::LoadedMeasurement> fresh;
@@ -66,8 +70,7 @@ void LoadWithFigures(benchmark::State& state, const std::string& path, std::size
             state.SkipWithError(ostrel::DescribeLoadFailure(load).c_str());
             break;
         }
-        const ostrel::MeasurementFigures figures = ostrel::ComputeMeasurementFigures(m);
-        benchmark::DoNotOptimize(figures.trackLength);
+        if (measurementFigures) benchmark::DoNotOptimize(ostrel::ComputeMeasurementFigures(m).trackLength);
         if (m.AllPoints().size() != points) state.SkipWithError("not every point was loaded");
     }
     state.counters["points"] = static_cast<double>(points);
@@ -77,6 +80,10 @@ void BM_DayNmeaReused(benchmark::State& state) { LoadWithFigures(state, DayNmea(
 void BM_DayNmeaFresh(benchmark::State& state) { LoadWithFigures(state, DayNmea(), 86400, false); }
 void BM_Gpx100kReused(benchmark::State& state) { LoadWithFigures(state, LongGpx(), 100000, true); }
 void BM_Gpx100kFresh(benchmark::State& state) { LoadWithFigures(state, LongGpx(), 100000, false); }
+void BM_DayNmeaWindow(benchmark::State& state) { LoadWithFigures(state, DayNmea(), 86400, true, false); }
+void BM_Gpx100kWindow(benchmark::State& state) { LoadWithFigures(state, LongGpx(), 100000, true, false); }
+BENCHMARK(BM_DayNmeaWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gpx100kWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayNmeaReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayNmeaFresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gpx100kReused)->Unit(benchmark::kMillisecond);
