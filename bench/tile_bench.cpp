@@ -23,9 +23,9 @@ using ostrel::TileKey;
 
 constexpr int kSide = 32;  // 32 x 32 = 1,024 tiles at zoom 16
 
-std::string TileBytes(int seed) {
+std::string TileBytes(int variant) {
     std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-    bytes.resize(20 * 1024, static_cast<char>('a' + seed % 26));
+    bytes.resize(20 * 1024, static_cast<char>('a' + variant % 26));
     return bytes;
 }
 

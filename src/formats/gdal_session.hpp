@@ -42,7 +42,7 @@ private:
 };
 
 // Refuses every HTTP request GDAL makes on the calling thread. A GeoJSON file
-// of the 2008 specification may name its coordinate system by a link
+// in the 2008 GeoJSON format may name its coordinate system by a link
 // ("crs": {"type": "link", ...}), which GDAL would fetch.
 class GdalNoNetwork {
 public:

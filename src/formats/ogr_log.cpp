@@ -234,7 +234,7 @@ void CollectGpx(GDALDataset& dataset, int fd, TrackCollector& collector) {
 
 // The conversion of a layer's positions to WGS 84 longitude and latitude,
 // or none where they are that already (KML and GPX always; GeoJSON unless it
-// names another coordinate system, as files of its 2008 specification may).
+// names another coordinate system, as files in its 2008 format may).
 // False, with the reason, when GDAL and PROJ cannot convert them.
 bool ConversionToWgs84(OGRLayer& layer, std::unique_ptr<OGRCoordinateTransformation>& conversion,
                        std::string& error) {

@@ -20,7 +20,7 @@
 //   nothing else reads as a track without fixes and without error.
 //
 // Positions are WGS 84. A GeoJSON file that names another coordinate system
-// ("crs", as its 2008 specification allowed) is converted to WGS 84 with
+// ("crs", as its 2008 format allowed) is converted to WGS 84 with
 // PROJ; a position PROJ cannot convert counts as unreadable. Heights (Z) are
 // not read.
 //

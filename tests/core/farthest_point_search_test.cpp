@@ -35,8 +35,8 @@ Points Generated(std::size_t count, const std::function<PlanePoint(std::size_t)>
 
 // Integer places on a small grid: many points equally far from a segment,
 // many at one place.
-Points OnASmallGrid(std::size_t count, std::uint32_t seed) {
-    std::mt19937 random(seed);
+Points OnASmallGrid(std::size_t count, std::uint32_t start) {
+    std::mt19937 random(start);
     std::uniform_int_distribution<int> coordinate(0, 6);
     return Generated(count, [&](std::size_t) { return PlanePoint{1.0 * coordinate(random), 1.0 * coordinate(random)}; });
 }
