@@ -76,4 +76,19 @@ std::map<unsigned, int> PageColours(const std::string& pdf, int page, int dpi) {
     return colours;
 }
 
+void ExpectSummaryFiguresOnPage(const std::string& pageText, const std::map<std::string, std::string>& summaryRow) {
+    const char* const kFigureColumns[] = {"device_area_m2", "device_area_mu", "device_length_m",   "device_straight_m",
+                                          "area_m2",        "area_mu",        "area_ha",           "area_acre",
+                                          "perimeter_m",    "track_length_m", "area_vs_device_percent"};
+    const std::set<std::string> words = Words(pageText);
+    int compared = 0;
+    for (const char* column : kFigureColumns) {
+        const std::string& figure = summaryRow.at(column);
+        if (figure.empty()) continue;
+        EXPECT_EQ(words.count(figure), 1u) << column << " " << figure << "\n" << pageText;
+        ++compared;
+    }
+    EXPECT_GE(compared, 3);
+}
+
 }  // namespace ostrel::testing

@@ -139,23 +139,12 @@ TEST_F(ReportCliTest, PagesHoldTheSummarysFiguresInTheSummarysOrder) {
     const std::vector<int> firstPages = FirstPages(report);
     ASSERT_EQ(firstPages.size(), read.size());
 
-    const char* const kFigureColumns[] = {"device_area_m2", "device_area_mu", "device_length_m",   "device_straight_m",
-                                          "area_m2",        "area_mu",        "area_ha",           "area_acre",
-                                          "perimeter_m",    "track_length_m", "area_vs_device_percent"};
     for (std::size_t i = 0; i < read.size(); ++i) {
         const std::map<std::string, std::string>& row = *read[i];
         SCOPED_TRACE(row.at("file"));
         const std::string text = PageText(report, firstPages[i]);
         EXPECT_NE(text.find(fs::path(row.at("file")).filename().string()), std::string::npos) << "out of order";
-        const std::set<std::string> words = Words(text);
-        int compared = 0;
-        for (const char* column : kFigureColumns) {
-            const std::string& figure = row.at(column);
-            if (figure.empty()) continue;
-            EXPECT_EQ(words.count(figure), 1u) << column << " " << figure << "\n" << text;
-            ++compared;
-        }
-        EXPECT_GE(compared, 3);
+        testing::ExpectSummaryFiguresOnPage(text, row);
         EXPECT_EQ(text.find("边界自相交") != std::string::npos, row.at("self_intersecting") == "true");
     }
 }

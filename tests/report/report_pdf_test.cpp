@@ -91,22 +91,11 @@ TEST_F(ReportPdfTest, FiguresOnThePageAreTheSummarys) {
     const std::vector<int> firstPages = FirstPages(measurements, ReportOptions{});
     ASSERT_EQ(firstPages.size(), paths.size());
 
-    const char* const kFigureColumns[] = {"device_area_m2", "device_area_mu", "device_length_m",   "device_straight_m",
-                                          "area_m2",        "area_mu",        "area_ha",           "area_acre",
-                                          "perimeter_m",    "track_length_m", "area_vs_device_percent"};
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
         const std::string text = PageText(pdf, firstPages[i]);
-        const std::set<std::string> words = Words(text);
         const std::map<std::string, std::string> summary = SummaryFigures(paths[i]);
-        int compared = 0;
-        for (const char* column : kFigureColumns) {
-            const std::string& figure = summary.at(column);
-            if (figure.empty()) continue;
-            EXPECT_EQ(words.count(figure), 1u) << column << " " << figure << "\n" << text;
-            ++compared;
-        }
-        EXPECT_GE(compared, 3);
+        testing::ExpectSummaryFiguresOnPage(text, summary);
         EXPECT_NE(text.find(measurements[i].fileName), std::string::npos);
         EXPECT_NE(text.find(measurements[i].timeText), std::string::npos);
         EXPECT_NE(text.find("类型：" + measurements[i].kindWord), std::string::npos);
