@@ -8,13 +8,15 @@
 #
 #   <prefix>/bin/ostrel -> ../lib/ostrel/ostrel
 #   <prefix>/bin/ostrel-cli
-#   <prefix>/lib/ostrel/ostrel, <prefix>/lib/ostrel/res/...
+#   <prefix>/lib/ostrel/ostrel, <prefix>/lib/ostrel/ostrel-gdal.so,
+#   <prefix>/lib/ostrel/res/...
 #   <prefix>/share/applications/ostrel.desktop
 #   <prefix>/share/mime/packages/ostrel.xml
 #   <prefix>/share/icons/hicolor/<size>/apps/ostrel.{png,svg}
 
 if(TARGET ostrel)
   install(TARGETS ostrel RUNTIME DESTINATION ${OSTREL_PROGRAM_DIR})
+  install(TARGETS ostrel_gdal_module LIBRARY DESTINATION ${OSTREL_PROGRAM_DIR})
   if(DEFINED OSTREL_PAGE_DIR)
     # The folder the build lays out beside the program: the page with Leaflet
     # copied in, the window's icons and its font aliases.

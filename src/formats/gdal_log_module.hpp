@@ -1,0 +1,20 @@
+// The window reads GPX, KML and GeoJSON through a module of its own,
+// ostrel-gdal.so beside the program, loaded on the first such log. GDAL
+// brings some fifty libraries that take about 80 ms to load and 18 MB of
+// memory: a window that opens only the device's files never pays for them.
+// The command-line tool, the tests and the benchmarks link the same reader
+// in, and this file is no part of them.
+//
+// The module is built in the same build as the program, by the same
+// compiler: the two share the C++ types of ReadOgrLog's arguments.
+#pragma once
+
+namespace ostrel {
+
+// The file name of the module, in the program's folder.
+inline constexpr char kGdalLogModuleName[] = "ostrel-gdal.so";
+
+// The module's one exported function, ReadOgrLog itself.
+inline constexpr char kGdalLogModuleEntry[] = "ostrel_read_ogr_log";
+
+}  // namespace ostrel
