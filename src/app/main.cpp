@@ -1,6 +1,7 @@
 // The program's entry: --help and --version are answered before any display
 // is needed, the trace is set up, the font aliases go in before the toolkit
-// resolves its first font, then wx runs the application.
+// resolves its first font, OpenGL is kept out before the toolkit opens the
+// display, then wx runs the application.
 #include <wx/app.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "ostrel_app.hpp"
 #include "test_report.hpp"
 #include "trace.hpp"
+#include "web_engine.hpp"
 
 wxIMPLEMENT_APP_NO_MAIN(ostrel::COstrelApp);
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     }
     ostrel::TraceOnlyWhenAsked();
     ostrel::LoadFontAliases(ostrel::ExecutableFolder() + "res/fonts/ostrel-fonts.conf");
+    ostrel::DrawWithoutOpenGl();
     // For the end-to-end tests, with OSTREL_TEST_REPORT set: a description
     // of the window each time it settles.
     const ostrel::TestReport report;

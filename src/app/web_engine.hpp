@@ -5,12 +5,19 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace ostrel {
 
-// Before the first web view of the process: the program's ostrel:// scheme
-// registered, the engine's caches sized for one local document (the
-// document-viewer cache model), since the page and its tiles come from the
-// program, not from the web, and no accelerated compositing (the page draws
-// a few hundred tiles and a line; drawing them without it takes far less
-// memory).
+// Nothing of the window or its page is drawn with OpenGL: no accelerated
+// compositing in the web engine (the page draws a few hundred tiles and a
+// line; drawing them without it takes far less memory), and neither GTK nor
+// the engine opens an OpenGL display in the program's own process to find
+// out what the graphics card could do, which loads Mesa and LLVM (some 25 MB
+// and tens of milliseconds at start). Read from the environment, so called
+// before the toolkit starts; a value the user set is kept.
+void DrawWithoutOpenGl();
+
+// Before the first web view of the process: DrawWithoutOpenGl, the
+// program's ostrel:// scheme registered, and the engine's caches sized for
+// one local document (the document-viewer cache model), since the page and
+// its tiles come from the program, not from the web.
 void ConfigureWebContext();
 
 // The features the map page does not use switched off: WebGL, WebAudio,
