@@ -4,8 +4,12 @@
 #include <GeographicLib/Gnomonic.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 
+#include <GeographicLib/Math.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <system_error>
 
 namespace ostrel {
 namespace {
@@ -21,6 +25,69 @@ double SignedArea(const std::vector<GeoPosition>& outline, double* perimeter) {
     polygon.Compute(false, true, length, area);
     if (perimeter != nullptr) *perimeter = length;
     return area;
+}
+
+struct PolygonSums {
+    double perimeter = 0.0;   // metres, closing edge included
+    double signedArea = 0.0;  // square metres, positive counter-clockwise, in (-E/2, E/2]
+};
+
+// The polygon through `lead`, when given, and then points [from, to) of the
+// track, closed back to its first point; E is the ellipsoid's area.
+PolygonSums ClosedPolygon(const TrackPoint* lead, TrackView track, std::size_t from, std::size_t to) {
+    PolygonArea polygon(Geodesic::WGS84(), false);
+    if (lead != nullptr) polygon.AddPoint(lead->latitude, lead->longitude);
+    for (std::size_t i = from; i < to; ++i) polygon.AddPoint(track[i].latitude, track[i].longitude);
+    PolygonSums sums;
+    polygon.Compute(false, true, sums.perimeter, sums.signedArea);
+    return sums;
+}
+
+// Whether the chord p0-pm, walked there in one half and back in the other,
+// cancels: its two ways must be one geodesic. Between exact antipodes
+// GeographicLib runs the geodesic over one pole going and over the other
+// coming back, half the ellipsoid's area apart; so no chord spanning 180
+// degrees of longitude is taken.
+bool ChordCancels(const TrackPoint& p0, const TrackPoint& pm) {
+    return std::fabs(GeographicLib::Math::AngDiff(p0.longitude, pm.longitude)) < 180.0;
+}
+
+// The polygon of the whole track, split along the chord from its first point
+// p0 to a middle point pm: A = p0..pm and B = p0, pm..p(n-1), A on a second
+// thread. The chord is walked once each way, so the signed areas add up to
+// the whole's (modulo the ellipsoid's area E, as each half comes reduced into
+// (-E/2, E/2]: the sum is reduced again) and the perimeters to the whole's
+// plus twice the chord. Each half counts its own crossings of the prime
+// meridian; the chord's cancel, so their parities add up to the whole's, and
+// the half-ellipsoid PolygonArea adds for an odd count (a ring round a pole)
+// comes out the same, modulo E. One pass when no middle point gives such a
+// chord, or no second thread can be had.
+PolygonSums ClosedPolygonInHalves(TrackView track) {
+    const std::size_t n = track.size();
+    const TrackPoint& p0 = track[0];
+    std::size_t m = n / 2;
+    while (m + 1 < n && !ChordCancels(p0, track[m])) ++m;
+    if (m + 1 >= n) return ClosedPolygon(nullptr, track, 0, n);
+    std::future<PolygonSums> firstHalf;
+    try {
+        firstHalf = std::async(std::launch::async, [track, m] { return ClosedPolygon(nullptr, track, 0, m + 1); });
+    } catch (const std::system_error&) {
+        return ClosedPolygon(nullptr, track, 0, n);
+    }
+    const PolygonSums b = ClosedPolygon(&p0, track, m, n);
+    double chord = 0.0;
+    Geodesic::WGS84().Inverse(p0.latitude, p0.longitude, track[m].latitude, track[m].longitude, chord);
+    const PolygonSums a = firstHalf.get();
+    const double ellipsoid = Geodesic::WGS84().EllipsoidArea();
+    PolygonSums whole;
+    whole.perimeter = a.perimeter + b.perimeter - 2.0 * chord;
+    whole.signedArea = a.signedArea + b.signedArea;
+    if (whole.signedArea > ellipsoid / 2.0) {
+        whole.signedArea -= ellipsoid;
+    } else if (whole.signedArea <= -ellipsoid / 2.0) {
+        whole.signedArea += ellipsoid;
+    }
+    return whole;
 }
 
 struct PlaneVertex {
@@ -125,10 +192,10 @@ double GeodesicStraightDistance(TrackView track) {
 TrackFigures GeodesicTrackFigures(TrackView track) {
     TrackFigures figures;
     if (track.size() < 2) return figures;
-    PolygonArea polygon(Geodesic::WGS84(), false);
-    for (const TrackPoint& point : track) polygon.AddPoint(point.latitude, point.longitude);
-    double perimeter = 0.0, signedArea = 0.0;
-    polygon.Compute(false, true, perimeter, signedArea);
+    const PolygonSums polygon = track.size() >= kTwoThreadTrackPoints ? ClosedPolygonInHalves(track)
+                                                                       : ClosedPolygon(nullptr, track, 0, track.size());
+    const double perimeter = polygon.perimeter;
+    const double signedArea = polygon.signedArea;
     figures.straightDistance = GeodesicStraightDistance(track);
     figures.trackLength = perimeter - figures.straightDistance;
     // As FieldOutline counts them: places that differ from the one before,
