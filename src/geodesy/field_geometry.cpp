@@ -10,6 +10,7 @@
 #include <cmath>
 #include <future>
 #include <system_error>
+#include <type_traits>
 
 namespace ostrel {
 namespace {
@@ -25,6 +26,17 @@ double SignedArea(const std::vector<GeoPosition>& outline, double* perimeter) {
     polygon.Compute(false, true, length, area);
     if (perimeter != nullptr) *perimeter = length;
     return area;
+}
+
+// Starts `work` on a second thread; when none can be had, it runs on this
+// thread when its result is asked for.
+template <class Work>
+std::future<std::invoke_result_t<Work>> OnSecondThread(Work work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(work));
+    }
 }
 
 struct PolygonSums {
@@ -61,19 +73,14 @@ bool ChordCancels(const TrackPoint& p0, const TrackPoint& pm) {
 // meridian; the chord's cancel, so their parities add up to the whole's, and
 // the half-ellipsoid PolygonArea adds for an odd count (a ring round a pole)
 // comes out the same, modulo E. One pass when no middle point gives such a
-// chord, or no second thread can be had.
+// chord.
 PolygonSums ClosedPolygonInHalves(TrackView track) {
     const std::size_t n = track.size();
     const TrackPoint& p0 = track[0];
     std::size_t m = n / 2;
     while (m + 1 < n && !ChordCancels(p0, track[m])) ++m;
     if (m + 1 >= n) return ClosedPolygon(nullptr, track, 0, n);
-    std::future<PolygonSums> firstHalf;
-    try {
-        firstHalf = std::async(std::launch::async, [track, m] { return ClosedPolygon(nullptr, track, 0, m + 1); });
-    } catch (const std::system_error&) {
-        return ClosedPolygon(nullptr, track, 0, n);
-    }
+    std::future<PolygonSums> firstHalf = OnSecondThread([track, m] { return ClosedPolygon(nullptr, track, 0, m + 1); });
     const PolygonSums b = ClosedPolygon(&p0, track, m, n);
     double chord = 0.0;
     Geodesic::WGS84().Inverse(p0.latitude, p0.longitude, track[m].latitude, track[m].longitude, chord);
@@ -228,10 +235,25 @@ std::optional<bool> IsOutlineSelfIntersecting(const std::vector<GeoPosition>& ou
     const GeographicLib::Gnomonic plane(Geodesic::WGS84());
     const GeoPosition& centre = outline.front();
     std::vector<PlaneVertex> v(n);
-    for (size_t i = 0; i < n; ++i) {
-        plane.Forward(centre.latitude, centre.longitude, outline[i].latitude, outline[i].longitude, v[i].x, v[i].y);
-        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return std::nullopt;
+    // Whether every point of [from, to) has an image in the plane.
+    const auto project = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            plane.Forward(centre.latitude, centre.longitude, outline[i].latitude, outline[i].longitude, v[i].x, v[i].y);
+            if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return false;
+        }
+        return true;
+    };
+    // A geodesic a point, the most of the work: a long outline's first half
+    // goes to a second thread.
+    bool projected = false;
+    if (n >= kTwoThreadTrackPoints) {
+        std::future<bool> firstHalf = OnSecondThread([&project, n] { return project(0, n / 2); });
+        const bool secondHalf = project(n / 2, n);
+        projected = firstHalf.get() && secondHalf;
+    } else {
+        projected = project(0, n);
     }
+    if (!projected) return std::nullopt;
 
     // Sweep along x: only edges whose x ranges overlap can meet, which keeps a
     // field's outline near n log n instead of testing all n^2 pairs.

@@ -66,9 +66,10 @@ double GeodesicStraightDistance(TrackView track);
 // Shorter tracks take one pass on the calling thread.
 TrackFigures GeodesicTrackFigures(TrackView track);
 
-// The number of points from which GeodesicTrackFigures splits the work in
-// two: where the second thread's start (some tens of microseconds) is
-// small beside the half it takes over.
+// The number of points from which GeodesicTrackFigures and
+// IsOutlineSelfIntersecting split their work in two: where the second
+// thread's start (some tens of microseconds) is small beside the half it
+// takes over.
 constexpr std::size_t kTwoThreadTrackPoints = 20000;
 
 struct OutlineMeasures {
@@ -85,7 +86,8 @@ OutlineMeasures GeodesicOutlineMeasures(const std::vector<GeoPosition>& outline)
 // other all count). The edges are tested in the gnomonic plane about the
 // first point, where geodesics are nearly straight lines. None for an empty
 // outline, or one reaching 90 degrees or more from its first point, where
-// that plane has no image.
+// that plane has no image. An outline of kTwoThreadTrackPoints points or
+// more is brought into the plane on two threads, half each.
 std::optional<bool> IsOutlineSelfIntersecting(const std::vector<GeoPosition>& outline);
 
 }  // namespace ostrel

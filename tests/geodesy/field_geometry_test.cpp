@@ -303,6 +303,46 @@ TEST(FieldGeometry, ManyPointsCrossingOnlyOnceAreFound) {
     EXPECT_EQ(IsOutlineSelfIntersecting(FieldOutline(*TrackInPlane(plane, crossing))), true);
 }
 
+// An outline long enough to be brought into the plane in two halves is
+// judged as a short one is: a crossing or a point without an image in
+// either half is found.
+TEST(FieldGeometry, LongOutlinesAreJudgedInTwoHalves) {
+    const FieldPlane plane(30.52, 114.31);
+    // A long thin zigzag out and back, kTwoThreadTrackPoints points or more.
+    const int half = static_cast<int>(kTwoThreadTrackPoints / 2) + 100;
+    std::vector<GeoPosition> zigzag;
+    const auto add = [&](double x, double y) {
+        const TrackPoint p = plane.At(x, y);
+        zigzag.push_back({p.latitude, p.longitude});
+    };
+    for (int i = 0; i < half; ++i) add(i * 0.5, (i % 2) * 0.2);
+    for (int i = half - 1; i >= 0; --i) add(i * 0.5, 5.0 + (i % 2) * 0.2);
+    ASSERT_GE(zigzag.size(), kTwoThreadTrackPoints);
+
+    std::vector<GeoPosition> crossingEarly = zigzag;  // a point of the way out lies on the way back
+    crossingEarly[100] = zigzag[zigzag.size() - 101];
+    std::vector<GeoPosition> farEarly = zigzag, farLate = zigzag;  // near the first point's antipode
+    farEarly[1000] = {-30.0, -65.0};
+    farLate[zigzag.size() - 1000] = {-30.0, -65.0};
+    const std::vector<GeoPosition> plain = zigzag;
+    add(0.25, -3.0);  // the last edges cut across the first
+    add(0.25, 8.0);
+    const std::vector<GeoPosition>& crossingLate = zigzag;
+
+    struct {
+        const char* why;
+        const std::vector<GeoPosition>& outline;
+        std::optional<bool> crosses;
+    } const cases[] = {
+        {"no crossing", plain, false},
+        {"a crossing in the second half", crossingLate, true},
+        {"a crossing reaching into the first half", crossingEarly, true},
+        {"a point without an image in the first half", farEarly, std::nullopt},
+        {"a point without an image in the second half", farLate, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsOutlineSelfIntersecting(c.outline), c.crosses) << c.why;
+}
+
 TEST(FieldGeometry, AnOutlineBeyondTheGnomonicHemisphereIsNotJudged) {
     const auto table = Track({{0.0, 0.0, 0}, {100.0, 0.0, 0}, {100.0, 10.0, 0}});
     EXPECT_EQ(IsOutlineSelfIntersecting(FieldOutline(*table)), std::nullopt);
