@@ -110,6 +110,18 @@ void BM_Walk100kGeodesicFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_Walk100kGeodesicFigures)->Unit(benchmark::kMillisecond);
 
+// The same figures of the walk's first points: one pass up to
+// kTwoThreadTrackPoints, then two halves at once. Wall time, as the second
+// thread's work is not the calling thread's CPU time.
+void BM_WalkGeodesicFigures(benchmark::State& state) {
+    const ostrel::TrackView walk(WalkPoints().data(), static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(ostrel::GeodesicTrackFigures(walk).area);
+}
+BENCHMARK(BM_WalkGeodesicFigures)
+    ->Arg(3600)->Arg(10000)->Arg(19999)->Arg(20000)->Arg(40000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_Walk100kSimplifyToCount(benchmark::State& state) {
     std::vector<ostrel::PlanePoint> plane;
     for (const ostrel::TrackPoint& point : WalkPoints()) {

@@ -4,8 +4,13 @@
 #include <GeographicLib/Gnomonic.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 
+#include <GeographicLib/Math.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <system_error>
+#include <type_traits>
 
 namespace ostrel {
 namespace {
@@ -21,6 +26,75 @@ double SignedArea(const std::vector<GeoPosition>& outline, double* perimeter) {
     polygon.Compute(false, true, length, area);
     if (perimeter != nullptr) *perimeter = length;
     return area;
+}
+
+// Starts `work` on a second thread; when none can be had, it runs on this
+// thread when its result is asked for.
+template <class Work>
+std::future<std::invoke_result_t<Work>> OnSecondThread(Work work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(work));
+    }
+}
+
+struct PolygonSums {
+    double perimeter = 0.0;   // metres, closing edge included
+    double signedArea = 0.0;  // square metres, positive counter-clockwise, in (-E/2, E/2]
+};
+
+// The polygon through `lead`, when given, and then points [from, to) of the
+// track, closed back to its first point; E is the ellipsoid's area.
+PolygonSums ClosedPolygon(const TrackPoint* lead, TrackView track, std::size_t from, std::size_t to) {
+    PolygonArea polygon(Geodesic::WGS84(), false);
+    if (lead != nullptr) polygon.AddPoint(lead->latitude, lead->longitude);
+    for (std::size_t i = from; i < to; ++i) polygon.AddPoint(track[i].latitude, track[i].longitude);
+    PolygonSums sums;
+    polygon.Compute(false, true, sums.perimeter, sums.signedArea);
+    return sums;
+}
+
+// Whether the chord p0-pm, walked there in one half and back in the other,
+// cancels: its two ways must be one geodesic. Between exact antipodes
+// GeographicLib runs the geodesic over one pole going and over the other
+// coming back, half the ellipsoid's area apart; so no chord spanning 180
+// degrees of longitude is taken.
+bool ChordCancels(const TrackPoint& p0, const TrackPoint& pm) {
+    return std::fabs(GeographicLib::Math::AngDiff(p0.longitude, pm.longitude)) < 180.0;
+}
+
+// The polygon of the whole track, split along the chord from its first point
+// p0 to a middle point pm: A = p0..pm and B = p0, pm..p(n-1), A on a second
+// thread. The chord is walked once each way, so the signed areas add up to
+// the whole's (modulo the ellipsoid's area E, as each half comes reduced into
+// (-E/2, E/2]: the sum is reduced again) and the perimeters to the whole's
+// plus twice the chord. Each half counts its own crossings of the prime
+// meridian; the chord's cancel, so their parities add up to the whole's, and
+// the half-ellipsoid PolygonArea adds for an odd count (a ring round a pole)
+// comes out the same, modulo E. One pass when no middle point gives such a
+// chord.
+PolygonSums ClosedPolygonInHalves(TrackView track) {
+    const std::size_t n = track.size();
+    const TrackPoint& p0 = track[0];
+    std::size_t m = n / 2;
+    while (m + 1 < n && !ChordCancels(p0, track[m])) ++m;
+    if (m + 1 >= n) return ClosedPolygon(nullptr, track, 0, n);
+    std::future<PolygonSums> firstHalf = OnSecondThread([track, m] { return ClosedPolygon(nullptr, track, 0, m + 1); });
+    const PolygonSums b = ClosedPolygon(&p0, track, m, n);
+    double chord = 0.0;
+    Geodesic::WGS84().Inverse(p0.latitude, p0.longitude, track[m].latitude, track[m].longitude, chord);
+    const PolygonSums a = firstHalf.get();
+    const double ellipsoid = Geodesic::WGS84().EllipsoidArea();
+    PolygonSums whole;
+    whole.perimeter = a.perimeter + b.perimeter - 2.0 * chord;
+    whole.signedArea = a.signedArea + b.signedArea;
+    if (whole.signedArea > ellipsoid / 2.0) {
+        whole.signedArea -= ellipsoid;
+    } else if (whole.signedArea <= -ellipsoid / 2.0) {
+        whole.signedArea += ellipsoid;
+    }
+    return whole;
 }
 
 struct PlaneVertex {
@@ -125,10 +199,10 @@ double GeodesicStraightDistance(TrackView track) {
 TrackFigures GeodesicTrackFigures(TrackView track) {
     TrackFigures figures;
     if (track.size() < 2) return figures;
-    PolygonArea polygon(Geodesic::WGS84(), false);
-    for (const TrackPoint& point : track) polygon.AddPoint(point.latitude, point.longitude);
-    double perimeter = 0.0, signedArea = 0.0;
-    polygon.Compute(false, true, perimeter, signedArea);
+    const PolygonSums polygon = track.size() >= kTwoThreadTrackPoints ? ClosedPolygonInHalves(track)
+                                                                       : ClosedPolygon(nullptr, track, 0, track.size());
+    const double perimeter = polygon.perimeter;
+    const double signedArea = polygon.signedArea;
     figures.straightDistance = GeodesicStraightDistance(track);
     figures.trackLength = perimeter - figures.straightDistance;
     // As FieldOutline counts them: places that differ from the one before,
@@ -161,10 +235,25 @@ std::optional<bool> IsOutlineSelfIntersecting(const std::vector<GeoPosition>& ou
     const GeographicLib::Gnomonic plane(Geodesic::WGS84());
     const GeoPosition& centre = outline.front();
     std::vector<PlaneVertex> v(n);
-    for (size_t i = 0; i < n; ++i) {
-        plane.Forward(centre.latitude, centre.longitude, outline[i].latitude, outline[i].longitude, v[i].x, v[i].y);
-        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return std::nullopt;
+    // Whether every point of [from, to) has an image in the plane.
+    const auto project = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            plane.Forward(centre.latitude, centre.longitude, outline[i].latitude, outline[i].longitude, v[i].x, v[i].y);
+            if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return false;
+        }
+        return true;
+    };
+    // A geodesic a point, the most of the work: a long outline's first half
+    // goes to a second thread.
+    bool projected = false;
+    if (n >= kTwoThreadTrackPoints) {
+        std::future<bool> firstHalf = OnSecondThread([&project, n] { return project(0, n / 2); });
+        const bool secondHalf = project(n / 2, n);
+        projected = firstHalf.get() && secondHalf;
+    } else {
+        projected = project(0, n);
     }
+    if (!projected) return std::nullopt;
 
     // Sweep along x: only edges whose x ranges overlap can meet, which keeps a
     // field's outline near n log n instead of testing all n^2 pairs.

@@ -9,6 +9,7 @@
 // them to 1e-7 degrees, about a centimetre.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -54,7 +55,22 @@ double GeodesicStraightDistance(TrackView track);
 // the straight distance. Agrees with GeodesicTrackLength and
 // GeodesicOutlineMeasures to a few units in the last place; half the work
 // of calling them both, and none of FieldOutline's.
+//
+// A track of kTwoThreadTrackPoints points or more (a long log of another
+// receiver, never a device's file) is measured on two threads: its polygon
+// split along the geodesic from its first point to a middle one, each half
+// by its own pass, the halves' areas added and their perimeters added less
+// twice that chord. The figures then agree with one pass to about 1e-14
+// relative (the halves' sums round differently), and the way round is the
+// same but for an outline enclosing next to nothing or half the Earth.
+// Shorter tracks take one pass on the calling thread.
 TrackFigures GeodesicTrackFigures(TrackView track);
+
+// The number of points from which GeodesicTrackFigures and
+// IsOutlineSelfIntersecting split their work in two: where the second
+// thread's start (some tens of microseconds) is small beside the half it
+// takes over.
+constexpr std::size_t kTwoThreadTrackPoints = 20000;
 
 struct OutlineMeasures {
     double area = 0.0;       // square metres, never negative
@@ -70,7 +86,8 @@ OutlineMeasures GeodesicOutlineMeasures(const std::vector<GeoPosition>& outline)
 // other all count). The edges are tested in the gnomonic plane about the
 // first point, where geodesics are nearly straight lines. None for an empty
 // outline, or one reaching 90 degrees or more from its first point, where
-// that plane has no image.
+// that plane has no image. An outline of kTwoThreadTrackPoints points or
+// more is brought into the plane on two threads, half each.
 std::optional<bool> IsOutlineSelfIntersecting(const std::vector<GeoPosition>& outline);
 
 }  // namespace ostrel

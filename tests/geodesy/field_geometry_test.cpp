@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <GeographicLib/Constants.hpp>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/PolygonArea.hpp>
 #include <GeographicLib/TransverseMercator.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "field_geometry.hpp"
@@ -139,6 +143,127 @@ TEST(FieldGeometry, OnePassFiguresAgreeWithTheOutlineAndTheLength) {
     EXPECT_NEAR(GeodesicStraightDistance(*TrackInPlane(plane, {{0, 0}, {7, 7}, {30, 40}})), 50.0, 1e-6);
 }
 
+// One PolygonArea pass over every point, with the figures taken from it as
+// GeodesicTrackFigures takes them from its single pass.
+TrackFigures OnePassFigures(const std::vector<TrackPoint>& points) {
+    GeographicLib::PolygonArea polygon(GeographicLib::Geodesic::WGS84(), false);
+    for (const TrackPoint& p : points) polygon.AddPoint(p.latitude, p.longitude);
+    double perimeter = 0.0, signedArea = 0.0;
+    polygon.Compute(false, true, perimeter, signedArea);
+    TrackFigures figures;
+    figures.straightDistance = GeodesicStraightDistance(TrackView(points.data(), points.size()));
+    figures.trackLength = perimeter - figures.straightDistance;
+    figures.area = std::fabs(signedArea);
+    figures.perimeter = perimeter;
+    figures.counterClockwise = signedArea >= 0.0;
+    return figures;
+}
+
+// `laps` times round the turned rectangle, every metre, closed at the end.
+std::vector<TrackPoint> Laps(const FieldPlane& plane, int laps) {
+    std::vector<PlaneXY> lap = Rectangle(37.0, false, 1.0);
+    lap.pop_back();  // the closing repeat; the next lap starts there
+    std::vector<TrackPoint> points;
+    for (int k = 0; k < laps; ++k) {
+        for (const PlaneXY& c : lap) points.push_back(plane.At(c.x, c.y));
+    }
+    points.push_back(points.front());
+    return points;
+}
+
+// `count` points round the parallel of `latitude`, eastwards from 180 degrees
+// west: a ring round the north pole, counter-clockwise seen from above it.
+std::vector<TrackPoint> Parallel(double latitude, std::size_t count) {
+    std::vector<TrackPoint> points;
+    for (std::size_t i = 0; i < count; ++i) points.push_back({-180.0 + 360.0 * i / count, latitude, 0});
+    return points;
+}
+
+// `perDegree` points a degree along straight lines in latitude and longitude
+// between the corners (latitude, longitude; longitudes may run on past 180
+// degrees), each corner's point once, the last corner's left out.
+std::vector<TrackPoint> Legs(const std::vector<std::pair<double, double>>& corners, double perDegree) {
+    std::vector<TrackPoint> points;
+    for (std::size_t k = 0; k + 1 < corners.size(); ++k) {
+        const auto [lat0, lon0] = corners[k];
+        const auto [lat1, lon1] = corners[k + 1];
+        const double degrees = std::max(std::fabs(lat1 - lat0), std::fabs(lon1 - lon0));
+        const int steps = static_cast<int>(std::round(perDegree * degrees));
+        for (int i = 0; i < steps; ++i) {
+            const double t = static_cast<double>(i) / steps;
+            points.push_back({std::remainder(lon0 + t * (lon1 - lon0), 360.0), lat0 + t * (lat1 - lat0), 0});
+        }
+    }
+    return points;
+}
+
+TEST(FieldGeometry, LongTracksInTwoHalvesAgreeWithOnePass) {
+    const FieldPlane field(30.52, 114.31);
+    const FieldPlane antimeridian(10.0, 179.9995);
+    std::vector<TrackPoint> line, lineOverAntimeridian;
+    for (int i = 0; i < 30000; ++i) {
+        line.push_back(field.At(2.0 * i, 300.0 * std::sin(i / 500.0)));
+        lineOverAntimeridian.push_back(antimeridian.At(2.0 * (i - 15000), 40.0 * std::cos(i / 90.0)));
+    }
+    std::vector<TrackPoint> clockwise = Laps(field, 70);
+    std::reverse(clockwise.begin(), clockwise.end());
+    const std::size_t split = kTwoThreadTrackPoints;
+    std::vector<TrackPoint> justShort = Laps(field, 70);
+    justShort.resize(split - 1);
+    std::vector<TrackPoint> exactly = Laps(field, 70);
+    exactly.resize(split);
+    std::vector<TrackPoint> southRing = Parallel(-75.0, 30001);
+    std::reverse(southRing.begin(), southRing.end());
+    std::vector<TrackPoint> farMeridian = {{0.0, 50.0, 0}};
+    for (int i = 0; i < 25000; ++i) farMeridian.push_back({180.0, 80.0 - i * 0.0055, 0});
+
+    struct {
+        const char* why;
+        std::vector<TrackPoint> points;
+    } const cases[] = {
+        {"a field walked many times round", Laps(field, 70)},
+        {"the same clockwise", clockwise},
+        {"64 laps: the middle point is the first again, the chord has no length", Laps(field, 64)},
+        {"one point short of two halves: one pass", justShort},
+        {"exactly the size that is split, ending short of its start", exactly},
+        {"an open line", line},
+        {"a field walked round the antimeridian", Laps(antimeridian, 70)},
+        {"a line crossing the antimeridian once", lineOverAntimeridian},
+        // Each ring crosses the antimeridian once, as every ring round a pole does.
+        {"a ring round the north pole, the middle point exactly opposite the first", Parallel(70.0, 30000)},
+        {"a ring round the north pole enclosing most of the Earth", Parallel(-20.0, 30001)},
+        {"a ring round the south pole, clockwise seen from above the north", southRing},
+        // Round the band within 30 degrees of the equator, but for 20 degrees
+        // across the antimeridian; the middle point lies across that gap from
+        // the first. Each half then goes round a pole and encloses 0.74 of the
+        // Earth, so each comes as -0.26 and their sum must be brought back
+        // into the half-Earth range.
+        {"a band round the globe left open, halves beyond half the Earth",
+         Legs({{0, 170}, {30, 170}, {30, -170}, {0, -170}, {-30, -170}, {-30, 170}, {0, 170}}, 40.0)},
+        // Between exact antipodes the geodesic goes over one pole and comes
+        // back over the other: the chord must be drawn to another point.
+        {"the middle point is the antipode of the first",
+         Legs({{30, 0}, {-30, 180}, {-20, 270}, {30, 360}}, 80.0)},
+        {"every point after the first on the meridian opposite it: no chord, one pass", farMeridian},
+        {"a long log's 100,000 points", Laps(field, 313)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.why << ", " << c.points.size() << " points");
+        const TrackFigures expected = OnePassFigures(c.points);
+        const TrackFigures figures = GeodesicTrackFigures(TrackView(c.points.data(), c.points.size()));
+        if (c.points.size() < split) {
+            EXPECT_EQ(figures.area, expected.area);
+            EXPECT_EQ(figures.perimeter, expected.perimeter);
+            EXPECT_EQ(figures.trackLength, expected.trackLength);
+        }
+        EXPECT_NEAR(figures.area, expected.area, 1e-9 * std::max(1.0, expected.area));
+        EXPECT_NEAR(figures.perimeter, expected.perimeter, 1e-9 * expected.perimeter);
+        EXPECT_NEAR(figures.trackLength, expected.trackLength, 1e-9 * expected.trackLength);
+        EXPECT_EQ(figures.straightDistance, expected.straightDistance);
+        EXPECT_EQ(figures.counterClockwise, expected.counterClockwise);
+    }
+}
+
 TEST(FieldGeometry, SelfIntersectionOfTheOutline) {
     const FieldPlane plane(30.52, 114.31);
     struct {
@@ -176,6 +301,46 @@ TEST(FieldGeometry, ManyPointsCrossingOnlyOnceAreFound) {
     crossing.push_back({0.25, 8.0});
     EXPECT_EQ(IsOutlineSelfIntersecting(FieldOutline(*TrackInPlane(plane, walk))), false);
     EXPECT_EQ(IsOutlineSelfIntersecting(FieldOutline(*TrackInPlane(plane, crossing))), true);
+}
+
+// An outline long enough to be brought into the plane in two halves is
+// judged as a short one is: a crossing or a point without an image in
+// either half is found.
+TEST(FieldGeometry, LongOutlinesAreJudgedInTwoHalves) {
+    const FieldPlane plane(30.52, 114.31);
+    // A long thin zigzag out and back, kTwoThreadTrackPoints points or more.
+    const int half = static_cast<int>(kTwoThreadTrackPoints / 2) + 100;
+    std::vector<GeoPosition> zigzag;
+    const auto add = [&](double x, double y) {
+        const TrackPoint p = plane.At(x, y);
+        zigzag.push_back({p.latitude, p.longitude});
+    };
+    for (int i = 0; i < half; ++i) add(i * 0.5, (i % 2) * 0.2);
+    for (int i = half - 1; i >= 0; --i) add(i * 0.5, 5.0 + (i % 2) * 0.2);
+    ASSERT_GE(zigzag.size(), kTwoThreadTrackPoints);
+
+    std::vector<GeoPosition> crossingEarly = zigzag;  // a point of the way out lies on the way back
+    crossingEarly[100] = zigzag[zigzag.size() - 101];
+    std::vector<GeoPosition> farEarly = zigzag, farLate = zigzag;  // near the first point's antipode
+    farEarly[1000] = {-30.0, -65.0};
+    farLate[zigzag.size() - 1000] = {-30.0, -65.0};
+    const std::vector<GeoPosition> plain = zigzag;
+    add(0.25, -3.0);  // the last edges cut across the first
+    add(0.25, 8.0);
+    const std::vector<GeoPosition>& crossingLate = zigzag;
+
+    struct {
+        const char* why;
+        const std::vector<GeoPosition>& outline;
+        std::optional<bool> crosses;
+    } const cases[] = {
+        {"no crossing", plain, false},
+        {"a crossing in the second half", crossingLate, true},
+        {"a crossing reaching into the first half", crossingEarly, true},
+        {"a point without an image in the first half", farEarly, std::nullopt},
+        {"a point without an image in the second half", farLate, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsOutlineSelfIntersecting(c.outline), c.crosses) << c.why;
 }
 
 TEST(FieldGeometry, AnOutlineBeyondTheGnomonicHemisphereIsNotJudged) {
