@@ -67,9 +67,11 @@ double GeodesicStraightDistance(TrackView track);
 TrackFigures GeodesicTrackFigures(TrackView track);
 
 // The number of points from which GeodesicTrackFigures and
-// IsOutlineSelfIntersecting split their work in two: where the second
-// thread's start (some tens of microseconds) is small beside the half it
-// takes over.
+// IsOutlineSelfIntersecting split their work in two. Below it one pass takes
+// under about 15 ms, and two halves would save a few milliseconds beside
+// GDAL's reading of such a file; so every device's file (3,600 points at
+// most) and a log of up to five and a half hours at 1 Hz keep one pass's
+// figures exactly.
 constexpr std::size_t kTwoThreadTrackPoints = 20000;
 
 struct OutlineMeasures {
