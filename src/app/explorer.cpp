@@ -126,8 +126,11 @@ void CExplorer1::MakeView() {
     m_hooks->onParentDrawn = nullptr;
     if (m_view) return;
     ConfigureWebContext();
-    m_view = wxWebView::New(m_parent, m_id, wxString(), m_templateRect.GetPosition(), m_size,
-                            wxWebViewBackendDefault, wxBORDER_NONE);
+    // An address asked for already is the view's first load: a view made
+    // without one first loads a blank page, and ours would wait for its end.
+    const bool loadAtOnce = m_state == LoadState::Loading;
+    m_view = wxWebView::New(m_parent, m_id, loadAtOnce ? wxString::FromUTF8(m_address) : wxString(),
+                            m_templateRect.GetPosition(), m_size, wxWebViewBackendDefault, wxBORDER_NONE);
     if (!m_view) {
         if (m_state == LoadState::Loading) m_state = LoadState::Failed;
         return;
@@ -161,9 +164,10 @@ void CExplorer1::MakeView() {
     };
     ConnectHooks(webView, "key-press-event", G_CALLBACK(OnKeyPress<Hooks>), m_hooks);
     m_document->SetView(m_view);
-    // The view starts by loading a blank page; a load asked for before that
-    // one has ended would be lost to it.
-    m_blankPending = webkit_web_view_is_loading(webView);
+    // Without an address the view starts by loading a blank page; a load
+    // asked for before that one has ended would be lost to it.
+    m_loadIssued = loadAtOnce;
+    m_blankPending = !loadAtOnce && webkit_web_view_is_loading(webView);
     m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& e) { OnNavigating(e); });
     m_view->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& e) { OnLoaded(e); });
     m_view->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& e) { OnError(e); });
@@ -180,10 +184,11 @@ void CExplorer1::GoToAddress(const std::string& url) {
     LoadWhenReady();
 }
 
-// A load is handed to the engine once the view's blank start has ended and
-// the view is on screen: the page is loaded while the window is shown, not
-// before it (and WebKit drawing without compositing has been seen to never
-// start a load asked of a hidden view).
+// A later load is handed to the engine once the view's blank start has ended
+// and the view is on screen: the page is loaded while the window is shown,
+// not before it (and WebKit drawing without compositing has been seen to
+// never start a load asked of a hidden view). The first address, given when
+// the view is made, is loaded as the view comes on screen with the window.
 bool CExplorer1::ReadyToLoad() const {
     if (!m_view) return false;
     auto* webView = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
