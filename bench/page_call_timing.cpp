@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "explorer.hpp"
+#include "webkit_explorer.hpp"
 #include "file_url.hpp"
 #include "fixed_text.hpp"
 #include "json_text.hpp"
@@ -109,7 +109,7 @@ std::string PageOwnWork(ostrel::WebViewPageDocument* document, const std::vector
     return answer;
 }
 
-void TimeAll(ostrel::CExplorer1& explorer, int runs) {
+void TimeAll(ostrel::WebKitExplorer& explorer, int runs) {
     ostrel::PageDocument* document = explorer.DocumentDispatch();
     const std::vector<ostrel::PageCall> calls = PointCalls(ostrel::kTrackCapacity, "BDMap_PopPoints");
     const std::vector<ostrel::PageCall> idle = PointCalls(ostrel::kTrackCapacity, "OstrelTimingIdle");
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     int status = 1;
     {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "timing", wxDefaultPosition, wxSize(700, 520));
-        ostrel::CExplorer1 explorer;
+        ostrel::WebKitExplorer explorer;
         if (explorer.Create(frame, 1001, wxRect(0, 0, 640, 480))) {
             frame->Show();
             explorer.GoToAddress(ostrel::FileUrlOf(OSTREL_PAGE));

@@ -9,6 +9,7 @@
 #   <prefix>/bin/ostrel -> ../lib/ostrel/ostrel
 #   <prefix>/bin/ostrel-cli
 #   <prefix>/lib/ostrel/ostrel, <prefix>/lib/ostrel/ostrel-gdal.so,
+#   <prefix>/lib/ostrel/ostrel-web.so,
 #   <prefix>/lib/ostrel/res/...
 #   <prefix>/share/applications/ostrel.desktop
 #   <prefix>/share/mime/packages/ostrel.xml
@@ -16,7 +17,7 @@
 
 if(TARGET ostrel)
   install(TARGETS ostrel RUNTIME DESTINATION ${OSTREL_PROGRAM_DIR})
-  install(TARGETS ostrel_gdal_module LIBRARY DESTINATION ${OSTREL_PROGRAM_DIR})
+  install(TARGETS ostrel_gdal_module ostrel_web_view_module LIBRARY DESTINATION ${OSTREL_PROGRAM_DIR})
   if(DEFINED OSTREL_PAGE_DIR)
     # The folder the build lays out beside the program: the page with Leaflet
     # copied in, the window's icons and its font aliases.

@@ -12,7 +12,11 @@ namespace ostrel {
 
 void ConnectBaseMaps(CExplorer1& explorer) {
     BaseMaps& maps = BaseMaps::Process();
-    ServeAppScheme({ExecutableFolder() + "res/", &maps.Store(), [&maps] { return maps.SourcesScript(); }});
+    ServeAppScheme({ExecutableFolder() + "res/",
+                    [&maps](std::string source, TileKey key, TileStore::Answer done) {
+                        maps.Store().Request(std::move(source), key, std::move(done));
+                    },
+                    [&maps] { return maps.SourcesScript(); }});
     explorer.SetPageMessageHandler([&maps](const std::string& message) {
         const std::string prefix = kBaseMapMessage;
         if (message.compare(0, prefix.size(), prefix) == 0) maps.RememberChoice(message.substr(prefix.size()));
@@ -24,7 +28,7 @@ bool AddBaseMapToPage(CExplorer1& explorer, const std::string& path, int pageWai
     std::string error;
     const std::optional<std::string> id = maps.AddMap(path, &error);
     explorer.WaitUntilLoaded(pageWaitMs);
-    WebViewPageDocument* page = explorer.Document();
+    MapPageDocument* page = explorer.Document();
     if (!id) {
         std::fprintf(stderr, "ostrel: %s\n", error.c_str());
         if (page) page->Invoke("OstrelShowNotice", {BaseMaps::PageNotice(error)});

@@ -1,5 +1,8 @@
 // CExplorer1: the map's web view (control 1001) and what the program asks of
 // it: navigate once, give the current document, take a width and a height.
+// The window knows the view through this interface alone; the web engine
+// behind it (webkit_explorer.hpp) is loaded apart from the program's start
+// (web_view_module.hpp).
 #pragma once
 
 #include <wx/gdicmn.h>
@@ -9,104 +12,68 @@
 #include <memory>
 #include <string>
 
+#include "map_page_document.hpp"
 #include "page_document.hpp"
-#include "webview_page_document.hpp"
 
 class wxWindow;
-class wxWebView;
-class wxWebViewEvent;
 
 namespace ostrel {
 
 class CExplorer1 {
 public:
-    CExplorer1();
-    ~CExplorer1();
-    CExplorer1(const CExplorer1&) = delete;
-    CExplorer1& operator=(const CExplorer1&) = delete;
+    virtual ~CExplorer1() = default;
 
     // Makes the web view as child `id` of the parent, filling its template
     // rectangle (pixels, parent's client coordinates), in the tab order after
     // the parent's children made so far. The view itself is made once the
     // parent has first drawn itself on screen, so that the window shows at
-    // once; until then View() is null, and an address asked for waits.
+    // once; until then an address asked for waits.
     // Files dropped on the view are the parent's drops, as anywhere else on
     // the window: the engine does not take them. The view is one stop of the
     // Tab key: Tab and Shift+Tab pressed in it go on to the parent's next or
     // previous control (the page puts the keyboard on its map when the view
     // takes it). False when no web engine is available; every operation is
     // then a no-op.
-    bool Create(wxWindow* parent, int id, const wxRect& templateRect);
+    virtual bool Create(wxWindow* parent, int id, const wxRect& templateRect) = 0;
 
     // Starts loading the URL; does not wait.
-    void GoToAddress(const std::string& url);
+    virtual void GoToAddress(const std::string& url) = 0;
 
     // Receives what the page posts with
     // window.webkit.messageHandlers.ostrel.postMessage(text): plain text,
     // to be read as data. Set before the page loads.
     using PageMessageHandler = std::function<void(const std::string& message)>;
-    void SetPageMessageHandler(PageMessageHandler handler);
+    virtual void SetPageMessageHandler(PageMessageHandler handler) = 0;
 
     // Called, in place of the engine's own menu, when the user asks for a
     // context menu over the page (right click, the menu key): the window
     // shows its own. Called from the toolkit's loop, after the request.
-    void SetContextMenuHandler(std::function<void()> handler);
+    virtual void SetContextMenuHandler(std::function<void()> handler) = 0;
 
     // The document shown now, or null when there is no web engine. Owned by
     // this object; it answers IsHtmlDocument() only once a page has loaded.
-    PageDocument* DocumentDispatch();
+    virtual PageDocument* DocumentDispatch() = 0;
+    // The same document with its evaluations; null without a web engine.
+    virtual MapPageDocument* Document() = 0;
 
     // Width and height in pixels. The control never grows past its template
     // rectangle: a larger value is cut to it, so the map cannot cover the
     // plot panel and the results beside it.
-    void ApplyWidth(int width);
-    void ApplyHeight(int height);
+    virtual void ApplyWidth(int width) = 0;
+    virtual void ApplyHeight(int height) = 0;
 
     // Pumps events (user input excepted) until the page has finished loading
     // or failed, at most timeoutMs milliseconds. True when a page is loaded.
-    bool WaitUntilLoaded(int timeoutMs);
+    virtual bool WaitUntilLoaded(int timeoutMs) = 0;
 
-    bool IsLoaded() const { return m_state == LoadState::Loaded; }
+    virtual bool IsLoaded() const = 0;
     // When the page finished loading (steady clock); meaningful once loaded.
-    std::chrono::steady_clock::time_point LoadedAt() const { return m_loadedAt; }
-    const std::string& Address() const { return m_address; }
-    wxWebView* View() const { return m_view; }
-    WebViewPageDocument* Document() { return m_document.get(); }
-
-private:
-    enum class LoadState { Idle, Loading, Loaded, Failed };
-
-    void MakeView();
-    bool ReadyToLoad() const;
-    void LoadWhenReady();
-    void OnNavigating(wxWebViewEvent& event);
-    void OnLoaded(wxWebViewEvent& event);
-    void OnError(wxWebViewEvent& event);
-    void OnNewWindow(wxWebViewEvent& event);
-
-    wxWindow* m_parent = nullptr;
-    int m_id = 0;
-    wxWindow* m_previousSibling = nullptr;  // the view's place in the tab order
-    wxSize m_size;                          // asked for before the view was made
-    wxWebView* m_view = nullptr;            // owned by the parent window
-    std::unique_ptr<WebViewPageDocument> m_document;
-    // What the web view's signals call; shared with them, since the view may
-    // outlive this object.
-    struct Hooks {
-        PageMessageHandler onPageMessage;
-        std::function<void()> onContextMenu;
-        std::function<void(bool forward)> onTab;
-        std::function<void()> onMapped;
-        std::function<void()> onParentDrawn;
-        bool viewScheduled = false;
-    };
-    std::shared_ptr<Hooks> m_hooks = std::make_shared<Hooks>();
-    wxRect m_templateRect;
-    std::string m_address;
-    LoadState m_state = LoadState::Idle;
-    bool m_blankPending = false;  // the view's first, blank load has not ended
-    bool m_loadIssued = false;    // the address was handed to the engine
-    std::chrono::steady_clock::time_point m_loadedAt;
+    virtual std::chrono::steady_clock::time_point LoadedAt() const = 0;
+    virtual const std::string& Address() const = 0;
 };
+
+// The map's view, with the web engine behind it. When the engine cannot be
+// had, a view whose Create says so, with the reason on standard error.
+std::unique_ptr<CExplorer1> MakeExplorer();
 
 }  // namespace ostrel

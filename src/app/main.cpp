@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "draw_without_opengl.hpp"
 #include "file_url.hpp"
 #include "font_aliases.hpp"
 #include "ostrel_app.hpp"
 #include "test_report.hpp"
 #include "trace.hpp"
-#include "web_engine.hpp"
 
 wxIMPLEMENT_APP_NO_MAIN(ostrel::COstrelApp);
 

@@ -160,7 +160,7 @@ bool COstrelDlg::Create() {
     Bind(wxEVT_CONTEXT_MENU, &COstrelDlg::OnContextMenu, this);
     // The map's web view asks for its context menu through the engine: the
     // same menu, as if asked of the window.
-    m_explorer.SetContextMenuHandler([this] {
+    m_explorer->SetContextMenuHandler([this] {
         wxContextMenuEvent request(wxEVT_CONTEXT_MENU, IDC_EXPLORER, wxGetMousePosition());
         request.SetEventObject(this);
         ProcessWindowEvent(request);
@@ -197,7 +197,7 @@ void COstrelDlg::CreateControls() {
                 break;
             case ControlKind::WebBrowser:
                 // The view never grows into the notice line (explorer.hpp).
-                m_explorer.Create(this, control.id, PlaceMapAndNotice(*this).view);
+                m_explorer->Create(this, control.id, PlaceMapAndNotice(*this).view);
                 break;
             case ControlKind::GroupBox:
                 new wxStaticBox(this, control.id, text, rect.GetPosition(), rect.GetSize());
@@ -279,12 +279,12 @@ void COstrelDlg::ShowStartTime() {
 }
 
 void COstrelDlg::LoadMapPage() {
-    m_explorer.ApplyWidth(kMapPageWidth);
-    m_explorer.ApplyHeight(kMapPageHeight);
+    m_explorer->ApplyWidth(kMapPageWidth);
+    m_explorer->ApplyHeight(kMapPageHeight);
     // The page beside the program, through the program's own scheme, which
     // also answers its tiles.
-    ConnectBaseMaps(m_explorer);
-    m_explorer.GoToAddress(std::string(kMapPageAddress));
+    ConnectBaseMaps(*m_explorer);
+    m_explorer->GoToAddress(std::string(kMapPageAddress));
 }
 
 int COstrelDlg::BindPlotPanel() {
@@ -339,8 +339,8 @@ ImportResult COstrelDlg::ImportFile(const std::string& path) {
     const ImportResult result = RunImport(
         path,
         [this]() -> PageDocument* {
-            m_explorer.WaitUntilLoaded(kPageLoadWaitMs);
-            return m_explorer.DocumentDispatch();
+            m_explorer->WaitUntilLoaded(kPageLoadWaitMs);
+            return m_explorer->DocumentDispatch();
         },
         displays, *m_measurement);
     ShowImportNotice(path, result);
@@ -363,7 +363,7 @@ void COstrelDlg::OpenDroppedFiles(const std::vector<std::string>& paths) {
     std::string firstNotice;
     if (BaseMaps::LooksLikeMap(first)) {
         // A map file's refusal is the map's own notice (base_map_page.hpp).
-        AddBaseMapToPage(m_explorer, first, kPageLoadWaitMs);
+        AddBaseMapToPage(*m_explorer, first, kPageLoadWaitMs);
     } else {
         ImportFile(first);
         firstNotice = m_notice.Text();

@@ -93,7 +93,7 @@ public:
     // import writes it, and a refused name leaves it as it was.
     const LoadedMeasurement& CurrentMeasurement() const { return *m_measurement; }
 
-    CExplorer1& Explorer() { return m_explorer; }
+    CExplorer1& Explorer() { return *m_explorer; }
     const TrackPlot& Plot() const { return m_plot; }
     const NoticeLine& Notice() const { return m_notice; }
 
@@ -114,7 +114,7 @@ private:
     void ApplyFont(const wxFont& font, int firstId, int secondId);
     void NotifySettled();
 
-    CExplorer1 m_explorer;
+    std::unique_ptr<CExplorer1> m_explorer = MakeExplorer();
     TrackPlot m_plot;
     CPlotPanel* m_plotPanel = nullptr;
     wxTextCtrl* m_results = nullptr;

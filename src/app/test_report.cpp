@@ -168,7 +168,7 @@ void WriteReport(COstrelDlg& window, const std::string& path) {
     std::fprintf(out, "notice\t%s\n", Field(wxString::FromUTF8(window.Notice().Text())).c_str());
     WritePlot(out, window.Plot());
     std::string mapState;
-    if (WebViewPageDocument* page = explorer.Document()) page->Evaluate("OstrelMapState()", &mapState);
+    if (MapPageDocument* page = explorer.Document()) page->Evaluate("OstrelMapState()", &mapState);
     std::fprintf(out, "mapstate\t%s\n", Field(wxString::FromUTF8(mapState)).c_str());
     if (const char* picture = std::getenv("OSTREL_TEST_SAVE_AS"); picture && *picture) {
         const bool saved = window.SaveWindowPicture(wxString::FromUTF8(picture)).Saved();

@@ -104,12 +104,12 @@ void OnRequest(WebKitURISchemeRequest* request, gpointer) {
             return;
         }
         case SchemeAddress::Kind::Tile: {
-            if (!Content().tiles) {
+            if (!Content().requestTile) {
                 NotFound(request);
                 return;
             }
             g_object_ref(request);
-            Content().tiles->Request(address.source, address.key, [request](std::optional<Tile> tile) {
+            Content().requestTile(address.source, address.key, [request](std::optional<Tile> tile) {
                 // WebKit is answered on the main loop only; an idle source
                 // is queued there even when the loop has ended.
                 g_idle_add(FinishTile, new TileAnswer{request, std::move(tile)});
@@ -139,7 +139,6 @@ void RegisterAppScheme() {
     // from the network may load it or navigate into it.
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-    //LOCALTEST webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
 }
 
 }  // namespace ostrel

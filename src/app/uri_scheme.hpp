@@ -12,13 +12,16 @@
 #include <functional>
 #include <string>
 
+#include "tile.hpp"
+#include "tile_store.hpp"
+
 namespace ostrel {
 
-class TileStore;
-
 struct SchemeContent {
-    std::string pageFolder;                // with its trailing '/'
-    TileStore* tiles = nullptr;            // may be null: then every tile is 404
+    std::string pageFolder;  // with its trailing '/'
+    // Asks for a tile (TileStore::Request); may be empty: then every tile
+    // is 404.
+    std::function<void(std::string source, TileKey key, TileStore::Answer done)> requestTile;
     std::function<std::string()> mapSources;  // the text of map-sources.js
 };
 

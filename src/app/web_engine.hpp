@@ -5,15 +5,6 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace ostrel {
 
-// Nothing of the window or its page is drawn with OpenGL: no accelerated
-// compositing in the web engine (the page draws a few hundred tiles and a
-// line; drawing them without it takes far less memory), and neither GTK nor
-// the engine opens an OpenGL display in the program's own process to find
-// out what the graphics card could do, which loads Mesa and LLVM (some 25 MB
-// and tens of milliseconds at start). Read from the environment, so called
-// before the toolkit starts; a value the user set is kept.
-void DrawWithoutOpenGl();
-
 // Before the first web view of the process: DrawWithoutOpenGl, the
 // program's ostrel:// scheme registered, and the engine's caches sized for
 // one local document (the document-viewer cache model), since the page and

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "map_page_document.hpp"
 #include "page_document.hpp"
 
 class wxWebView;
@@ -27,7 +28,7 @@ namespace ostrel {
 // kPageTimeout. A 3600-point import takes well under a second.
 constexpr std::chrono::milliseconds kPageTimeoutDefault{10000};
 
-class WebViewPageDocument final : public PageDocument, public PageScript {
+class WebViewPageDocument final : public MapPageDocument {
 public:
     explicit WebViewPageDocument(wxWebView* view) : m_view(view) {}
 
@@ -58,7 +59,7 @@ public:
 
     // Evaluates a script and gives its value as text: strings as they are,
     // objects as JSON. False when the evaluation failed, threw or timed out.
-    bool Evaluate(const std::string& expression, std::string* value) const;
+    bool Evaluate(const std::string& expression, std::string* value) const override;
 
 private:
     PageResult Ask(const std::string& script, std::string* answer) const;

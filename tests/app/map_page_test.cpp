@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "explorer.hpp"
+#include "webkit_explorer.hpp"
 #include "fixed_text.hpp"
 #include "map_datum.hpp"
 #include "page_sources.hpp"
@@ -54,7 +54,7 @@ struct MapPage {
     std::unique_ptr<TileStore> store;
     SchemeContent content;  // what the scheme serves for the page
     wxFrame* frame = nullptr;
-    CExplorer1 explorer;
+    WebKitExplorer explorer;
     std::vector<std::string> messages;
 };
 MapPage* g_page = nullptr;
@@ -84,7 +84,10 @@ public:
         // The second folder is drawn in GCJ-02: as a national map would be.
         std::vector<MapSource> sources = m_page->store->Sources();
         sources[1].datum = TileDatum::Gcj02;
-        m_page->content = {std::string(OSTREL_PAGE_DIR) + "/", m_page->store.get(),
+        m_page->content = {std::string(OSTREL_PAGE_DIR) + "/",
+                           [store = m_page->store.get()](std::string source, TileKey key, TileStore::Answer done) {
+                               store->Request(std::move(source), key, std::move(done));
+                           },
                            [sources] { return MapSourcesScript(sources, "streets", {}); }};
         ServeAppScheme(m_page->content);
 

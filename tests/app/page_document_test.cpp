@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "explorer.hpp"
+#include "webkit_explorer.hpp"
 #include "file_url.hpp"
 #include "fixed_text.hpp"
 #include "in_process_window.hpp"
@@ -28,7 +28,7 @@ namespace ostrel {
 namespace {
 
 // The one page window of this process: the real page, loaded once.
-CExplorer1* g_explorer = nullptr;
+WebKitExplorer* g_explorer = nullptr;
 
 class PageWindow : public ::testing::Environment {
 public:
@@ -48,7 +48,7 @@ public:
 
 private:
     wxFrame* m_frame = nullptr;
-    CExplorer1 m_explorer;
+    WebKitExplorer m_explorer;
 };
 
 ::testing::Environment* const g_pageWindow = ::testing::AddGlobalTestEnvironment(new PageWindow);
@@ -420,7 +420,7 @@ TEST_F(PageTest, ArgumentsReachThePageExactlyAsGiven) {
 // Before a page has loaded there is no HTML document to bind to.
 TEST(PageBeforeLoad, HasNoDocumentToBind) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "blank");
-    CExplorer1 explorer;
+    WebKitExplorer explorer;
     ASSERT_TRUE(explorer.Create(frame, 1001, wxRect(0, 0, 200, 100)));
     CWebPage page;
     EXPECT_FALSE(page.AttachDocument(explorer.DocumentDispatch()));
@@ -433,7 +433,7 @@ TEST(PageBeforeLoad, HasNoDocumentToBind) {
 // engine's error page takes the calls, which fail by name.
 TEST(MissingPage, WaitEndsAndCallsFailByName) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "missing");
-    CExplorer1 explorer;
+    WebKitExplorer explorer;
     ASSERT_TRUE(explorer.Create(frame, 1001, wxRect(0, 0, 200, 100)));
     frame->Show();
     explorer.GoToAddress(FileUrlOf("/nonexistent/res/BMap.html"));

@@ -44,10 +44,13 @@ protected:
     }
 
     // Starts the program and waits for its description of the window.
-    void StartProgram(const fs::path& program = OSTREL_PROGRAM) {
+    // With `errors`, its standard error goes to that file.
+    void StartProgram(const fs::path& program = OSTREL_PROGRAM, const fs::path& errors = {}) {
         reportPath = folder / "report.txt";
         startTime = std::time(nullptr);
-        ASSERT_TRUE(this->program.Start({program.string()}, {"OSTREL_TEST_REPORT=" + reportPath.string()}));
+        std::vector<std::string> command = {program.string()};
+        if (!errors.empty()) command = {"sh", "-c", "exec \"$0\" 2>\"$1\"", program.string(), errors.string()};
+        ASSERT_TRUE(this->program.Start(command, {"OSTREL_TEST_REPORT=" + reportPath.string()}));
         for (int waited = 0; !fs::exists(reportPath); waited += 50) {
             int status = 0;
             ASSERT_FALSE(this->program.WaitForExit(0, &status)) << "the program ended before showing its window";
@@ -378,6 +381,7 @@ TEST_F(MainWindowTest, LoadsItsMapPageFromAFolderWithAwkwardCharacters) {
     fs::copy_file(OSTREL_PROGRAM, copy / "ostrel");
     fs::permissions(copy / "ostrel", fs::perms::owner_all, fs::perm_options::add);
     fs::copy(build / "res", copy / "res", fs::copy_options::recursive);
+    fs::copy_file(build / "ostrel-web.so", copy / "ostrel-web.so");
 
     // The page beside the program comes through the program's own scheme:
     // no path of the folder is ever part of an address.
@@ -388,6 +392,30 @@ TEST_F(MainWindowTest, LoadsItsMapPageFromAFolderWithAwkwardCharacters) {
     EXPECT_EQ(report.functions["BDMap_Rst"], 0);
     EXPECT_GE(report.Number("icons", 1), 1) << "icons beside the program";
     EXPECT_EQ(report.fonts["楷体"].at(2), "AR PL UKai CN") << "font aliases beside the program";
+    RunCommand({"xdotool", "key", "Escape"}, nullptr);
+    ExpectEndsPromptly();
+}
+
+// Without its web view module beside it, the program still shows its window
+// and its controls, says on standard error why the map is missing, and ends
+// as usual.
+TEST_F(MainWindowTest, ShowsItsWindowWithoutItsWebViewModule) {
+    const fs::path build = fs::path(OSTREL_PROGRAM).parent_path();
+    const fs::path copy = folder / "program";
+    fs::create_directories(copy);
+    fs::copy_file(OSTREL_PROGRAM, copy / "ostrel");
+    fs::permissions(copy / "ostrel", fs::perms::owner_all, fs::perm_options::add);
+    fs::copy(build / "res", copy / "res", fs::copy_options::recursive);
+
+    const fs::path errors = folder / "errors.txt";
+    ASSERT_NO_FATAL_FAILURE(StartProgram(copy / "ostrel", errors));
+    EXPECT_EQ(report.records["title"].at(1), ostrel::testing::kMainTitle);
+    EXPECT_NE(report.Control(1003), nullptr) << "the Import button";
+    EXPECT_EQ(report.records["page"].at(2), "0");
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("ostrel: the map's web view could not be loaded: "), std::string::npos) << said;
+    EXPECT_NE(said.find("ostrel-web.so"), std::string::npos) << said;
     RunCommand({"xdotool", "key", "Escape"}, nullptr);
     ExpectEndsPromptly();
 }

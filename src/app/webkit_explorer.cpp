@@ -1,15 +1,14 @@
-#include "explorer.hpp"
+#include "webkit_explorer.hpp"
 
 #include <glib.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-#include <wx/evtloop.h>
-#include <wx/stopwatch.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
 
 #include <algorithm>
 
+#include "event_pump.hpp"
 #include "web_engine.hpp"
 
 namespace ostrel {
@@ -71,22 +70,26 @@ void OnMapped(GtkWidget*, gpointer data) {
     if (hooks.onMapped) hooks.onMapped();
 }
 
+// The view is made from the main loop, once, not inside a drawing.
+template <typename Hooks>
+void MakeViewWhenIdle(const std::shared_ptr<Hooks>& hooks) {
+    if (!hooks->onParentDrawn || hooks->viewScheduled) return;
+    hooks->viewScheduled = true;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer shared) -> gboolean {
+            const std::shared_ptr<Hooks>& later = *static_cast<std::shared_ptr<Hooks>*>(shared);
+            if (later->onParentDrawn) later->onParentDrawn();
+            return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<Hooks>(hooks), [](gpointer shared) { delete static_cast<std::shared_ptr<Hooks>*>(shared); });
+}
+
 // The parent window has drawn itself: the view is made once the drawing is
-// done, from the main loop, not inside it.
+// done.
 template <typename Hooks>
 gboolean OnParentDrawn(GtkWidget*, cairo_t*, gpointer data) {
-    const std::shared_ptr<Hooks>& hooks = *static_cast<std::shared_ptr<Hooks>*>(data);
-    if (hooks->onParentDrawn && !hooks->viewScheduled) {
-        hooks->viewScheduled = true;
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT_IDLE,
-            [](gpointer shared) -> gboolean {
-                const std::shared_ptr<Hooks>& later = *static_cast<std::shared_ptr<Hooks>*>(shared);
-                if (later->onParentDrawn) later->onParentDrawn();
-                return G_SOURCE_REMOVE;
-            },
-            new std::shared_ptr<Hooks>(hooks), [](gpointer shared) { delete static_cast<std::shared_ptr<Hooks>*>(shared); });
-    }
+    MakeViewWhenIdle(*static_cast<std::shared_ptr<Hooks>*>(data));
     return FALSE;
 }
 
@@ -101,28 +104,37 @@ void ConnectHooks(gpointer instance, const char* signal, GCallback handler, cons
 
 }  // namespace
 
-CExplorer1::CExplorer1() = default;
-CExplorer1::~CExplorer1() {
+WebKitExplorer::WebKitExplorer() = default;
+WebKitExplorer::~WebKitExplorer() {
     *m_hooks = Hooks();
 }
 
-bool CExplorer1::Create(wxWindow* parent, int id, const wxRect& templateRect) {
+bool WebKitExplorer::Create(wxWindow* parent, int id, const wxRect& templateRect) {
+    return CreateAfter(parent, id, templateRect, parent->GetChildren().empty() ? nullptr : parent->GetChildren().back());
+}
+
+bool WebKitExplorer::CreateAfter(wxWindow* parent, int id, const wxRect& templateRect, wxWindow* previousSibling) {
     m_templateRect = templateRect;
     m_size = templateRect.GetSize();
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return false;
     m_parent = parent;
     m_id = id;
-    m_previousSibling = parent->GetChildren().empty() ? nullptr : parent->GetChildren().back();
+    m_previousSibling = previousSibling;
     // Making a web view starts the engine, which takes longer than showing
     // the whole window: the window is shown first, with the map's place
-    // empty, and the view is made once the window has drawn itself.
+    // empty, and the view is made once the window has drawn itself (at
+    // once, from the main loop, when it is on screen already).
     m_document = std::make_unique<WebViewPageDocument>(nullptr);
     m_hooks->onParentDrawn = [this] { MakeView(); };
-    ConnectHooks(parent->GetHandle(), "draw", G_CALLBACK(OnParentDrawn<Hooks>), m_hooks);
+    if (gtk_widget_get_mapped(parent->GetHandle())) {
+        MakeViewWhenIdle(m_hooks);
+    } else {
+        ConnectHooks(parent->GetHandle(), "draw", G_CALLBACK(OnParentDrawn<Hooks>), m_hooks);
+    }
     return true;
 }
 
-void CExplorer1::MakeView() {
+void WebKitExplorer::MakeView() {
     m_hooks->onParentDrawn = nullptr;
     if (m_view) return;
     ConfigureWebContext();
@@ -175,7 +187,7 @@ void CExplorer1::MakeView() {
     LoadWhenReady();
 }
 
-void CExplorer1::GoToAddress(const std::string& url) {
+void WebKitExplorer::GoToAddress(const std::string& url) {
     if (!m_parent) return;
     m_address = url;
     m_state = LoadState::Loading;
@@ -189,56 +201,46 @@ void CExplorer1::GoToAddress(const std::string& url) {
 // not before it (and WebKit drawing without compositing has been seen to
 // never start a load asked of a hidden view). The first address, given when
 // the view is made, is loaded as the view comes on screen with the window.
-bool CExplorer1::ReadyToLoad() const {
+bool WebKitExplorer::ReadyToLoad() const {
     if (!m_view) return false;
     auto* webView = static_cast<WebKitWebView*>(m_view->GetNativeBackend());
     return !m_blankPending && gtk_widget_get_mapped(GTK_WIDGET(webView));
 }
 
-void CExplorer1::LoadWhenReady() {
+void WebKitExplorer::LoadWhenReady() {
     if (!m_view || m_state != LoadState::Loading || m_loadIssued || !ReadyToLoad()) return;
     m_loadIssued = true;
     m_view->LoadURL(wxString::FromUTF8(m_address));
 }
 
-void CExplorer1::SetPageMessageHandler(PageMessageHandler handler) {
+void WebKitExplorer::SetPageMessageHandler(PageMessageHandler handler) {
     m_hooks->onPageMessage = std::move(handler);
 }
 
-void CExplorer1::SetContextMenuHandler(std::function<void()> handler) {
+void WebKitExplorer::SetContextMenuHandler(std::function<void()> handler) {
     m_hooks->onContextMenu = std::move(handler);
 }
 
-PageDocument* CExplorer1::DocumentDispatch() {
+PageDocument* WebKitExplorer::DocumentDispatch() {
     return m_document.get();
 }
 
-void CExplorer1::ApplyWidth(int width) {
+void WebKitExplorer::ApplyWidth(int width) {
     m_size.x = std::clamp(width, 0, m_templateRect.width);
     if (m_view) m_view->SetSize(m_templateRect.x, m_templateRect.y, m_size.x, m_size.y);
 }
 
-void CExplorer1::ApplyHeight(int height) {
+void WebKitExplorer::ApplyHeight(int height) {
     m_size.y = std::clamp(height, 0, m_templateRect.height);
     if (m_view) m_view->SetSize(m_templateRect.x, m_templateRect.y, m_size.x, m_size.y);
 }
 
-bool CExplorer1::WaitUntilLoaded(int timeoutMs) {
-    const wxStopWatch clock;
-    while (m_state == LoadState::Loading && clock.Time() < timeoutMs) {
-        // Outside a running wx loop (during the window's initialisation) the
-        // GLib context is iterated directly: WebKit reports through it.
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-            loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
-        } else {
-            g_main_context_iteration(nullptr, FALSE);
-        }
-        if (m_state == LoadState::Loading) wxMilliSleep(5);
-    }
+bool WebKitExplorer::WaitUntilLoaded(int timeoutMs) {
+    PumpEventsUntil([this] { return m_state != LoadState::Loading; }, timeoutMs);
     return m_state == LoadState::Loaded;
 }
 
-void CExplorer1::OnNavigating(wxWebViewEvent& event) {
+void WebKitExplorer::OnNavigating(wxWebViewEvent& event) {
     // The map page is the only document this view shows: a link clicked in
     // it (the tile attribution, say) opens in the desktop's browser instead
     // of replacing the map and the track drawn on it.
@@ -249,7 +251,7 @@ void CExplorer1::OnNavigating(wxWebViewEvent& event) {
     if (IsWebAddress(url)) wxLaunchDefaultBrowser(url);
 }
 
-void CExplorer1::OnLoaded(wxWebViewEvent& event) {
+void WebKitExplorer::OnLoaded(wxWebViewEvent& event) {
     // The blank page a new view starts with: our page may be asked for now.
     if (m_blankPending) {
         m_blankPending = false;
@@ -267,7 +269,7 @@ void CExplorer1::OnLoaded(wxWebViewEvent& event) {
     m_document->SetLoaded(true);
 }
 
-void CExplorer1::OnError(wxWebViewEvent& event) {
+void WebKitExplorer::OnError(wxWebViewEvent& event) {
     if (m_blankPending) {
         m_blankPending = false;
         LoadWhenReady();
@@ -278,8 +280,12 @@ void CExplorer1::OnError(wxWebViewEvent& event) {
     event.Skip();
 }
 
-void CExplorer1::OnNewWindow(wxWebViewEvent& event) {
+void WebKitExplorer::OnNewWindow(wxWebViewEvent& event) {
     if (IsWebAddress(event.GetURL())) wxLaunchDefaultBrowser(event.GetURL());
+}
+
+std::unique_ptr<CExplorer1> MakeExplorer() {
+    return std::make_unique<WebKitExplorer>();
 }
 
 }  // namespace ostrel
