@@ -44,6 +44,17 @@ protected:
     }
 
     // Starts the program and waits for its description of the window.
+    // The program with the folder laid out beside it, in a folder of its
+    // own; its web view module only when asked for.
+    static void CopyProgramTo(const fs::path& copy, bool withWebViewModule) {
+        const fs::path build = fs::path(OSTREL_PROGRAM).parent_path();
+        fs::create_directories(copy);
+        fs::copy_file(OSTREL_PROGRAM, copy / "ostrel");
+        fs::permissions(copy / "ostrel", fs::perms::owner_all, fs::perm_options::add);
+        fs::copy(build / "res", copy / "res", fs::copy_options::recursive);
+        if (withWebViewModule) fs::copy_file(build / "ostrel-web.so", copy / "ostrel-web.so");
+    }
+
     // With `errors`, its standard error goes to that file.
     void StartProgram(const fs::path& program = OSTREL_PROGRAM, const fs::path& errors = {}) {
         reportPath = folder / "report.txt";
@@ -375,13 +386,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, AboutTest, ::testing::Values("F1", "Results", "Ma
 // The map page loads from a folder whose name a raw file:// URL would break:
 // a space, '#' (a fragment), '%' (an escape) and Chinese characters.
 TEST_F(MainWindowTest, LoadsItsMapPageFromAFolderWithAwkwardCharacters) {
-    const fs::path build = fs::path(OSTREL_PROGRAM).parent_path();
     const fs::path copy = folder / "测量 #1 %41 数据";
-    fs::create_directories(copy);
-    fs::copy_file(OSTREL_PROGRAM, copy / "ostrel");
-    fs::permissions(copy / "ostrel", fs::perms::owner_all, fs::perm_options::add);
-    fs::copy(build / "res", copy / "res", fs::copy_options::recursive);
-    fs::copy_file(build / "ostrel-web.so", copy / "ostrel-web.so");
+    CopyProgramTo(copy, true);
 
     // The page beside the program comes through the program's own scheme:
     // no path of the folder is ever part of an address.
@@ -400,12 +406,8 @@ TEST_F(MainWindowTest, LoadsItsMapPageFromAFolderWithAwkwardCharacters) {
 // and its controls, says on standard error why the map is missing, and ends
 // as usual.
 TEST_F(MainWindowTest, ShowsItsWindowWithoutItsWebViewModule) {
-    const fs::path build = fs::path(OSTREL_PROGRAM).parent_path();
     const fs::path copy = folder / "program";
-    fs::create_directories(copy);
-    fs::copy_file(OSTREL_PROGRAM, copy / "ostrel");
-    fs::permissions(copy / "ostrel", fs::perms::owner_all, fs::perm_options::add);
-    fs::copy(build / "res", copy / "res", fs::copy_options::recursive);
+    CopyProgramTo(copy, false);
 
     const fs::path errors = folder / "errors.txt";
     ASSERT_NO_FATAL_FAILURE(StartProgram(copy / "ostrel", errors));
