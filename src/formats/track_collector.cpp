@@ -30,8 +30,17 @@ bool SamePositions(Fixes::const_iterator begin, const Fixes& fixes) {
     return true;
 }
 
-}  // namespace
+// No position on the Earth lies beyond this in any coordinate system a log
+// may name: a few times 10^7 in metres or feet, 360 in degrees. GDAL's
+// transformation loops without end on longitudes too large to change by
+// adding 360 (1e80, say), so such a coordinate is never handed to it.
+constexpr double kFarthestCoordinate = 1e9;
 
+bool WithinReach(double coordinate) {
+    return std::fabs(coordinate) <= kFarthestCoordinate;
+}
+
+}  // namespace
 
 void CurvePositions::Take(const OGRSimpleCurve& curve, int count, OGRCoordinateTransformation* conversion) {
     longitudes_.resize(static_cast<std::size_t>(count));
@@ -39,6 +48,8 @@ void CurvePositions::Take(const OGRSimpleCurve& curve, int count, OGRCoordinateT
     for (int i = 0; i < count; ++i) {
         longitudes_[i] = curve.getX(i);
         latitudes_[i] = curve.getY(i);
+        // Out of reach (or not a number): no position, whatever follows.
+        if (!WithinReach(longitudes_[i]) || !WithinReach(latitudes_[i])) longitudes_[i] = latitudes_[i] = std::nan("");
     }
     if (conversion == nullptr || count == 0) return;
     converted_.assign(static_cast<std::size_t>(count), FALSE);

@@ -279,6 +279,36 @@ TEST(ReadOgrLogSafety, PrintsNothing) {
     EXPECT_EQ(text, "");
 }
 
+// A coordinate far beyond the Earth in a projected log (10^70 metres) is a
+// position that cannot be read, in lines and outlines alike: GDAL's Web
+// Mercator conversion loops without end on it, so it is never handed over.
+TEST(ReadOgrLogSafety, ACoordinateBeyondTheEarthIsNoPosition) {
+    TemporaryFolder folder;
+    const std::string huge = "1" + std::string(70, '5');
+    const std::string mercator =
+        R"({"type": "FeatureCollection", "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::3857"}},
+            "features": [{"type": "Feature", "properties": {}, "geometry": )";
+    const std::string geometries[] = {
+        R"({"type": "LineString", "coordinates": [[12724600, 3574000], [)" + huge +
+            R"(, 3574000], [12724600, 3574100], [12724500, 3574050]]})",
+        R"({"type": "MultiPolygon", "coordinates": [[[[)" + huge + R"(, 3574000], [12724600, 3574000],
+            [12724600, 3574100], [12724500, 3574050], [)" + huge + R"(, 3574000]]]]})",
+        R"({"type": "LineString", "coordinates": [[12724600, -)" + huge + R"(], [12724600, 3574000],
+            [12724600, 3574100], [12724500, 3574050]]})",
+    };
+    for (const std::string& geometry : geometries) {
+        SCOPED_TRACE(geometry);
+        const LogTrack track = ReadLogFile(folder.Write("far.geojson", mercator + geometry + "}]}"));
+        ASSERT_TRUE(track.error.empty()) << track.error;
+        ASSERT_EQ(track.fixes.size(), 3u);
+        EXPECT_EQ(track.skipped.unreadable, 1);
+        for (const LogFix& fix : track.fixes) {
+            EXPECT_NEAR(fix.longitude, 114.3, 0.01);
+            EXPECT_NEAR(fix.latitude, 30.5, 0.1);
+        }
+    }
+}
+
 // The same files on eight threads at once give what they give one at a time:
 // GDAL's messages and settings stay with the thread that reads.
 TEST(ReadOgrLogSafety, ReadsFilesOnSeveralThreadsAtOnce) {
