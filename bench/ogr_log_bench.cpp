@@ -20,18 +20,18 @@ class TrackFile {
 public:
     TrackFile(const std::string& name, const std::string& bytes) {
         const char* folder = std::getenv("TMPDIR");
-        path_ = std::string(folder != nullptr ? folder : "/tmp") + "/ostrel-bench-" +
+        m_path = std::string(folder != nullptr ? folder : "/tmp") + "/ostrel-bench-" +
                 std::to_string(getpid()) + "-" + name;
-        std::ofstream(path_, std::ios::binary) << bytes;
-        size_ = bytes.size();
+        std::ofstream(m_path, std::ios::binary) << bytes;
+        m_size = bytes.size();
     }
-    ~TrackFile() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
-    std::size_t size() const { return size_; }
+    ~TrackFile() { std::remove(m_path.c_str()); }
+    const std::string& path() const { return m_path; }
+    std::size_t size() const { return m_size; }
 
 private:
-    std::string path_;
-    std::size_t size_ = 0;
+    std::string m_path;
+    std::size_t m_size = 0;
 };
 
 void ReadTrack(benchmark::State& state, const TrackFile& file, ostrel::SourceFormat format) {

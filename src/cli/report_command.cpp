@@ -74,20 +74,20 @@ bool ParseArguments(int argc, char** argv, ReportArguments& arguments) {
 class Progress {
 public:
     Progress(const char* what, std::size_t total, bool shown)
-        : what_(what), total_(total), shown_(shown), last_(std::chrono::steady_clock::now()) {}
+        : m_what(what), m_total(total), m_shown(shown), m_last(std::chrono::steady_clock::now()) {}
     void Done(std::size_t done) {
-        if (!shown_) return;
+        if (!m_shown) return;
         const auto now = std::chrono::steady_clock::now();
-        if (done != total_ && now - last_ < kProgressEvery) return;
-        last_ = now;
-        std::fprintf(stderr, "report: %zu/%zu %s\n", done, total_, what_);
+        if (done != m_total && now - m_last < kProgressEvery) return;
+        m_last = now;
+        std::fprintf(stderr, "report: %zu/%zu %s\n", done, m_total, m_what);
     }
 
 private:
-    const char* what_;
-    std::size_t total_;
-    bool shown_;
-    std::chrono::steady_clock::time_point last_;
+    const char* m_what;
+    std::size_t m_total;
+    bool m_shown;
+    std::chrono::steady_clock::time_point m_last;
 };
 
 int RunReportCommand(int argc, char** argv) {

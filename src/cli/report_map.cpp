@@ -37,7 +37,7 @@ ReportMap::ReportMap() = default;
 ReportMap::~ReportMap() = default;
 
 int ReportMap::Choose(const std::string& wanted, std::string* error) {
-    map_.reset();
+    m_map.reset();
     if (wanted == "none") return kExitOk;
     const MapFolders folders = UserMapFolders(ShippedMapsFolder());
     std::string problem;
@@ -46,21 +46,21 @@ int ReportMap::Choose(const std::string& wanted, std::string* error) {
     TileStoreOptions options;
     options.cacheFolder = folders.cache;
     options.cacheCapBytes = settings.tileCacheBytes;
-    store_ = std::make_unique<TileStore>(options);
+    m_store = std::make_unique<TileStore>(options);
     std::vector<std::string> problems;
-    LoadMapSources(*store_, folders, settings, &problems);
+    LoadMapSources(*m_store, folders, settings, &problems);
     for (const std::string& line : problems) Fail(kExitOk, line);
 
     std::string id;
     if (wanted.empty()) {
-        id = DefaultMapSource(*store_, settings.map);
+        id = DefaultMapSource(*m_store, settings.map);
         if (id.empty()) return kExitOk;
     } else {
-        id = FindSourceNamed(*store_, wanted);
+        id = FindSourceNamed(*m_store, wanted);
         std::error_code failure;
         if (id.empty() && std::filesystem::exists(wanted, failure)) {
             std::string reason;
-            const std::optional<std::string> added = store_->AddLocalMap(wanted, &reason);
+            const std::optional<std::string> added = m_store->AddLocalMap(wanted, &reason);
             if (!added) {
                 *error = wanted + ": " + reason;
                 return kExitFailure;
@@ -68,17 +68,17 @@ int ReportMap::Choose(const std::string& wanted, std::string* error) {
             id = *added;
         }
         if (id.empty()) {
-            *error = "no map source is called \"" + wanted + "\" (" + SourceNames(*store_) + ")";
+            *error = "no map source is called \"" + wanted + "\" (" + SourceNames(*m_store) + ")";
             return kExitUsage;
         }
     }
-    const std::optional<MapSource> source = store_->Source(id);
+    const std::optional<MapSource> source = m_store->Source(id);
     if (!source->IsUsable()) {
         *error = "the map source \"" + wanted + "\" needs a key (" + source->keyName + ") in the \"keys\" of " +
                  folders.settings;
         return kExitUsage;
     }
-    map_ = std::make_unique<StoreBaseMap>(*store_, *source,
+    m_map = std::make_unique<StoreBaseMap>(*m_store, *source,
                                           wanted.empty() ? TileSupply::HeldOnly : TileSupply::MayDownload);
     return kExitOk;
 }

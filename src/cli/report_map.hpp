@@ -37,11 +37,11 @@ public:
     int Choose(const std::string& wanted, std::string* error);
 
     // The map chosen; null for none (or no source at all).
-    ReportBaseMap* Map() { return map_.get(); }
+    ReportBaseMap* Map() { return m_map.get(); }
 
 private:
-    std::unique_ptr<TileStore> store_;
-    std::unique_ptr<StoreBaseMap> map_;
+    std::unique_ptr<TileStore> m_store;
+    std::unique_ptr<StoreBaseMap> m_map;
 };
 
 }  // namespace ostrel::cli

@@ -121,10 +121,10 @@ public:
         action.sa_handler = RequestStop;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+        for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &action, &m_previous[i]);
     }
     ~StopOnSignals() {
-        for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+        for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &m_previous[i], nullptr);
     }
     StopOnSignals(const StopOnSignals&) = delete;
     StopOnSignals& operator=(const StopOnSignals&) = delete;
@@ -132,7 +132,7 @@ public:
 private:
     static constexpr int kCount = 3;
     static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction previous_[kCount] {};
+    struct sigaction m_previous[kCount] {};
 };
 
 // --- Outputs -------------------------------------------------------------
@@ -141,43 +141,43 @@ private:
 // own gets its .csvt and .prj beside it.
 class TextOutput {
 public:
-    explicit TextOutput(SummaryFormat format) : format_(format), writer_(format) {}
+    explicit TextOutput(SummaryFormat format) : m_format(format), m_writer(format) {}
     bool Open(const std::string& target, std::string& error) {
-        target_ = target;
-        return stream_.Open(target, error);
+        m_target = target;
+        return m_stream.Open(target, error);
     }
     // What the output makes or replaces.
     std::vector<std::string> Paths() const {
-        if (!stream_.ReplacesFile()) return {};
-        return {stream_.TemporaryPath(), target_, CsvSidecarPath(target_, "csvt"), CsvSidecarPath(target_, "prj")};
+        if (!m_stream.ReplacesFile()) return {};
+        return {m_stream.TemporaryPath(), m_target, CsvSidecarPath(m_target, "csvt"), CsvSidecarPath(m_target, "prj")};
     }
     bool Add(const SummaryRecord& record, std::string& error) {
-        writer_.Add(record);
-        pending_ += writer_.TakeText();
-        return pending_.size() < kWriteEvery || Flush(error);
+        m_writer.Add(record);
+        m_pending += m_writer.TakeText();
+        return m_pending.size() < kWriteEvery || Flush(error);
     }
     bool Commit(std::string& error) {
-        pending_ += writer_.Finish();
-        if (!stream_.Write(pending_, error)) return false;
-        if (format_ == SummaryFormat::Csv && stream_.ReplacesFile() &&
-            !WriteCsvSidecars(target_, SummaryCsvTypes(), error)) {
+        m_pending += m_writer.Finish();
+        if (!m_stream.Write(m_pending, error)) return false;
+        if (m_format == SummaryFormat::Csv && m_stream.ReplacesFile() &&
+            !WriteCsvSidecars(m_target, SummaryCsvTypes(), error)) {
             return false;
         }
-        return stream_.Commit(error);
+        return m_stream.Commit(error);
     }
 
 private:
     bool Flush(std::string& error) {
-        const bool written = stream_.Write(pending_, error);
-        pending_.clear();
+        const bool written = m_stream.Write(m_pending, error);
+        m_pending.clear();
         return written;
     }
 
-    SummaryFormat format_;
-    SummaryWriter writer_;
-    OutputStream stream_;
-    std::string target_;
-    std::string pending_;
+    SummaryFormat m_format;
+    SummaryWriter m_writer;
+    OutputStream m_stream;
+    std::string m_target;
+    std::string m_pending;
 };
 
 int RunSummaryCommand(int argc, char** argv) {

@@ -29,7 +29,7 @@ std::string ClockText(double seconds) {
 }  // namespace
 
 SummaryProgress::SummaryProgress(bool terminal)
-    : terminal_(terminal), start_(Clock::now()), last_(start_) {}
+    : m_terminal(terminal), m_start(Clock::now()), m_last(m_start) {}
 
 std::string SummaryProgress::Bar(std::size_t done, std::size_t total, std::chrono::duration<double> elapsed) {
     const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
@@ -52,23 +52,23 @@ std::string SummaryProgress::Bar(std::size_t done, std::size_t total, std::chron
 void SummaryProgress::Update(std::size_t done, std::size_t total) {
     if (total < kProgressFromFiles) return;
     const Clock::time_point now = Clock::now();
-    if (terminal_) {
-        if (done != total && now - last_ < kBarEvery) return;
-        last_ = now;
+    if (m_terminal) {
+        if (done != total && now - m_last < kBarEvery) return;
+        m_last = now;
         // "\x1b[K" clears what a longer line before left on the right.
-        std::fprintf(stderr, "\r%s\x1b[K", Bar(done, total, now - start_).c_str());
+        std::fprintf(stderr, "\r%s\x1b[K", Bar(done, total, now - m_start).c_str());
         std::fflush(stderr);
-        shown_ = true;
+        m_shown = true;
         return;
     }
-    if (done % kLineEveryFiles != 0 && done != total && now - last_ < kLineEvery) return;
-    last_ = now;
+    if (done % kLineEveryFiles != 0 && done != total && now - m_last < kLineEvery) return;
+    m_last = now;
     std::fprintf(stderr, "summary: %zu/%zu files\n", done, total);
 }
 
 void SummaryProgress::End() {
-    if (terminal_ && shown_) std::fputc('\n', stderr);
-    shown_ = false;
+    if (m_terminal && m_shown) std::fputc('\n', stderr);
+    m_shown = false;
 }
 
 }  // namespace ostrel::cli

@@ -26,10 +26,10 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    bool terminal_;
-    bool shown_ = false;
-    Clock::time_point start_;
-    Clock::time_point last_;
+    bool m_terminal;
+    bool m_shown = false;
+    Clock::time_point m_start;
+    Clock::time_point m_last;
 };
 
 }  // namespace ostrel::cli

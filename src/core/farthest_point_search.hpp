@@ -38,12 +38,12 @@ public:
     SegmentDistance(PlanePoint a, PlanePoint b);
 
     double Squared(const PlanePoint& p) const {
-        const double pn = p.northing - a_.northing;
-        const double pe = p.easting - a_.easting;
+        const double pn = p.northing - m_a.northing;
+        const double pe = p.easting - m_a.easting;
         double t = 0.0;
-        if (length2_ > 0.0) t = std::clamp((pn * dn_ + pe * de_) / length2_, 0.0, 1.0);
-        const double qn = pn - t * dn_;
-        const double qe = pe - t * de_;
+        if (m_length2 > 0.0) t = std::clamp((pn * m_dn + pe * m_de) / m_length2, 0.0, 1.0);
+        const double qn = pn - t * m_dn;
+        const double qe = pe - t * m_de;
         return qn * qn + qe * qe;
     }
 
@@ -52,10 +52,10 @@ public:
     double SquaredBound(const PlaneBox& box) const;
 
 private:
-    PlanePoint a_;
-    double dn_ = 0.0;
-    double de_ = 0.0;
-    double length2_ = 0.0;
+    PlanePoint m_a;
+    double m_dn = 0.0;
+    double m_de = 0.0;
+    double m_length2 = 0.0;
 };
 
 class FarthestPointSearch {
@@ -64,8 +64,8 @@ public:
     // indices into them.
     explicit FarthestPointSearch(std::vector<PlanePoint> points);
 
-    std::size_t size() const { return points_.size(); }
-    const PlanePoint& operator[](std::size_t position) const { return points_[position]; }
+    std::size_t size() const { return m_points.size(); }
+    const PlanePoint& operator[](std::size_t position) const { return m_points[position]; }
 
     struct Farthest {
         std::size_t position = 0;
@@ -80,12 +80,12 @@ public:
 private:
     static constexpr std::size_t kBucket = 16;  // positions in a leaf box
 
-    std::vector<PlanePoint> points_;
+    std::vector<PlanePoint> m_points;
     // A complete binary tree: node 1 the root, the children of node i are
     // 2i and 2i + 1, and leaf j (positions kBucket * j onwards) is node
-    // leaves_ + j.
-    std::size_t leaves_ = 1;
-    std::vector<PlaneBox> boxes_;
+    // m_leaves + j.
+    std::size_t m_leaves = 1;
+    std::vector<PlaneBox> m_boxes;
 };
 
 }  // namespace ostrel

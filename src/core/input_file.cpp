@@ -9,7 +9,7 @@
 namespace ostrel {
 
 InputFile::~InputFile() {
-    if (descriptor_ >= 0) close(descriptor_);
+    if (m_descriptor >= 0) close(m_descriptor);
 }
 
 bool InputFile::Open(const std::string& path, LoadState& failure) {
@@ -36,8 +36,8 @@ bool InputFile::Open(const std::string& path, LoadState& failure) {
     } else if (info.st_size > kLargestInputFile) {
         failure = LoadState{LoadStatus::TooLarge, 0, {}};
     } else {
-        if (descriptor_ >= 0) close(descriptor_);
-        descriptor_ = descriptor;
+        if (m_descriptor >= 0) close(m_descriptor);
+        m_descriptor = descriptor;
         return true;
     }
     close(descriptor);

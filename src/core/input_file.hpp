@@ -36,10 +36,10 @@ public:
     bool Open(const std::string& path, LoadState& failure);
 
     // The open file's descriptor, -1 before a successful Open.
-    int Descriptor() const { return descriptor_; }
+    int Descriptor() const { return m_descriptor; }
 
 private:
-    int descriptor_ = -1;
+    int m_descriptor = -1;
 };
 
 }  // namespace ostrel

@@ -34,21 +34,21 @@ public:
 
     // Once Next gave false: whether there was more than the limit, and the
     // errno of a failed read (0 for none).
-    bool PassedLimit() const { return passedLimit_; }
-    int ReadError() const { return readError_; }
+    bool PassedLimit() const { return m_passedLimit; }
+    int ReadError() const { return m_readError; }
 
 private:
     bool Fill();
 
-    int descriptor_ = -1;          // -1 when reading memory
-    std::int64_t remaining_ = 0;   // bytes the limit still allows from the descriptor
-    std::unique_ptr<char[]> buffer_;
-    const char* data_ = nullptr;   // the bytes not yet given out: [data_ + at_, data_ + end_)
-    std::size_t at_ = 0;
-    std::size_t end_ = 0;
-    bool ended_ = false;
-    bool passedLimit_ = false;
-    int readError_ = 0;
+    int m_descriptor = -1;          // -1 when reading memory
+    std::int64_t m_remaining = 0;   // bytes the limit still allows from the descriptor
+    std::unique_ptr<char[]> m_buffer;
+    const char* m_data = nullptr;   // the bytes not yet given out: [m_data + m_at, m_data + m_end)
+    std::size_t m_at = 0;
+    std::size_t m_end = 0;
+    bool m_ended = false;
+    bool m_passedLimit = false;
+    int m_readError = 0;
 };
 
 }  // namespace ostrel

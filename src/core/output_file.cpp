@@ -31,89 +31,89 @@ std::string CannotWrite(const std::string& path, int errorNumber) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string target) : target_(std::move(target)) {}
+OutputFile::OutputFile(std::string target) : m_target(std::move(target)) {}
 
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Open(std::string& error) {
     Discard();
     struct stat existing {};
-    const bool exists = stat(target_.c_str(), &existing) == 0;
-    temporary_ = target_ + ".XXXXXX";
-    descriptor_ = mkostemp(temporary_.data(), O_CLOEXEC);
-    if (descriptor_ < 0) {
-        errorNumber_ = errno;
-        temporary_.clear();
-        error = CannotWrite(target_, errorNumber_);
+    const bool exists = stat(m_target.c_str(), &existing) == 0;
+    m_temporary = m_target + ".XXXXXX";
+    m_descriptor = mkostemp(m_temporary.data(), O_CLOEXEC);
+    if (m_descriptor < 0) {
+        m_errorNumber = errno;
+        m_temporary.clear();
+        error = CannotWrite(m_target, m_errorNumber);
         return false;
     }
     // mkstemp makes the file private; give it the mode the target has, or
     // the one a new file would get.
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(descriptor_, exists ? (existing.st_mode & 07777) : (0666 & ~mask));
+    fchmod(m_descriptor, exists ? (existing.st_mode & 07777) : (0666 & ~mask));
     return true;
 }
 
 bool OutputFile::Write(std::string_view bytes, std::string& error) {
-    if (descriptor_ < 0) {
-        errorNumber_ = EBADF;
-        error = CannotWrite(target_, EBADF);
+    if (m_descriptor < 0) {
+        m_errorNumber = EBADF;
+        error = CannotWrite(m_target, EBADF);
         return false;
     }
-    if (WriteAll(descriptor_, bytes)) return true;
+    if (WriteAll(m_descriptor, bytes)) return true;
     Fail(errno, error);
     return false;
 }
 
 bool OutputFile::Commit(std::string& error) {
-    if (descriptor_ < 0) {
-        errorNumber_ = EBADF;
-        error = CannotWrite(target_, EBADF);
+    if (m_descriptor < 0) {
+        m_errorNumber = EBADF;
+        error = CannotWrite(m_target, EBADF);
         return false;
     }
-    if (fsync(descriptor_) != 0) {
+    if (fsync(m_descriptor) != 0) {
         Fail(errno, error);
         return false;
     }
-    const int closed = close(descriptor_);
-    descriptor_ = -1;
-    if (closed != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int closed = close(m_descriptor);
+    m_descriptor = -1;
+    if (closed != 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         Fail(errno, error);
         return false;
     }
-    temporary_.clear();
+    m_temporary.clear();
     return true;
 }
 
 void OutputFile::Fail(int errorNumber, std::string& error) {
-    errorNumber_ = errorNumber;
-    error = CannotWrite(target_, errorNumber);
+    m_errorNumber = errorNumber;
+    error = CannotWrite(m_target, errorNumber);
     Discard();
 }
 
 void OutputFile::Discard() {
-    if (descriptor_ >= 0) close(descriptor_);
-    descriptor_ = -1;
-    if (!temporary_.empty()) unlink(temporary_.c_str());
-    temporary_.clear();
+    if (m_descriptor >= 0) close(m_descriptor);
+    m_descriptor = -1;
+    if (!m_temporary.empty()) unlink(m_temporary.c_str());
+    m_temporary.clear();
 }
 
 OutputStream::~OutputStream() {
-    if (direct_ >= 0) close(direct_);
+    if (m_direct >= 0) close(m_direct);
 }
 
 bool OutputStream::Fail(const std::string& what, int errorNumber, std::string& error) {
-    errorNumber_ = errorNumber;
+    m_errorNumber = errorNumber;
     error = what.empty() ? std::string("cannot write standard output: ") + std::strerror(errorNumber)
                          : CannotWrite(what, errorNumber);
     return false;
 }
 
 bool OutputStream::Open(const std::string& path, std::string& error) {
-    path_ = path;
+    m_path = path;
     if (path.empty()) {
-        stdout_ = true;
+        m_stdout = true;
         return true;
     }
     struct stat existing {};
@@ -123,45 +123,45 @@ bool OutputStream::Open(const std::string& path, std::string& error) {
         return Fail(path, EISDIR, error);
     }
     if (exists && !S_ISREG(existing.st_mode)) {
-        direct_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (direct_ < 0) return Fail(path, errno, error);
+        m_direct = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_direct < 0) return Fail(path, errno, error);
         return true;
     }
-    file_ = std::make_unique<OutputFile>(path);
-    if (file_->Open(error)) return true;
-    errorNumber_ = file_->ErrorNumber();
+    m_file = std::make_unique<OutputFile>(path);
+    if (m_file->Open(error)) return true;
+    m_errorNumber = m_file->ErrorNumber();
     return false;
 }
 
 bool OutputStream::Write(std::string_view bytes, std::string& error) {
-    if (file_ != nullptr) {
-        if (file_->Write(bytes, error)) return true;
-        errorNumber_ = file_->ErrorNumber();
+    if (m_file != nullptr) {
+        if (m_file->Write(bytes, error)) return true;
+        m_errorNumber = m_file->ErrorNumber();
         return false;
     }
-    if (stdout_) {
+    if (m_stdout) {
         // Through the C library's stream, after whatever it holds already.
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size()) return true;
         return Fail("", errno, error);
     }
-    if (direct_ >= 0 && WriteAll(direct_, bytes)) return true;
-    return Fail(path_, direct_ >= 0 ? errno : EBADF, error);
+    if (m_direct >= 0 && WriteAll(m_direct, bytes)) return true;
+    return Fail(m_path, m_direct >= 0 ? errno : EBADF, error);
 }
 
 bool OutputStream::Commit(std::string& error) {
-    if (file_ != nullptr) {
-        if (file_->Commit(error)) return true;
-        errorNumber_ = file_->ErrorNumber();
+    if (m_file != nullptr) {
+        if (m_file->Commit(error)) return true;
+        m_errorNumber = m_file->ErrorNumber();
         return false;
     }
-    if (stdout_) {
+    if (m_stdout) {
         if (std::fflush(stdout) == 0) return true;
         return Fail("", errno, error);
     }
-    const int closed = close(direct_);
-    direct_ = -1;
+    const int closed = close(m_direct);
+    m_direct = -1;
     if (closed == 0) return true;
-    return Fail(path_, errno, error);
+    return Fail(m_path, errno, error);
 }
 
 bool WriteOutput(const std::string& path, std::string_view text, std::string& error, int* errorNumber) {

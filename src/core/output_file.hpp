@@ -34,8 +34,8 @@ public:
     // The temporary file, for a writer that opens a path of its own (an
     // image or PDF library). It may write the file afresh in place; it must
     // not remove it.
-    const std::string& TemporaryPath() const { return temporary_; }
-    const std::string& Target() const { return target_; }
+    const std::string& TemporaryPath() const { return m_temporary; }
+    const std::string& Target() const { return m_target; }
 
     // Appends bytes to the temporary file.
     bool Write(std::string_view bytes, std::string& error);
@@ -46,16 +46,16 @@ public:
 
     // The errno of the last failure (0 when none), for a caller that words
     // the reason itself.
-    int ErrorNumber() const { return errorNumber_; }
+    int ErrorNumber() const { return m_errorNumber; }
 
 private:
     void Fail(int errorNumber, std::string& error);
     void Discard();
 
-    std::string target_;
-    std::string temporary_;
-    int descriptor_ = -1;
-    int errorNumber_ = 0;
+    std::string m_target;
+    std::string m_temporary;
+    int m_descriptor = -1;
+    int m_errorNumber = 0;
 };
 
 // Output written piece by piece to where a command sends it, so that a long
@@ -80,22 +80,22 @@ public:
     // True when the output replaces a regular file of its own, beside which
     // side files (a CSV's .csvt and .prj) belong; false for standard output
     // and for what is written directly.
-    bool ReplacesFile() const { return file_ != nullptr; }
+    bool ReplacesFile() const { return m_file != nullptr; }
     // The temporary file while it is being written; empty otherwise.
-    std::string TemporaryPath() const { return file_ != nullptr ? file_->TemporaryPath() : std::string(); }
+    std::string TemporaryPath() const { return m_file != nullptr ? m_file->TemporaryPath() : std::string(); }
     // The errno of the last failure, 0 while none; for a caller that words
     // the reason itself.
-    int ErrorNumber() const { return errorNumber_; }
+    int ErrorNumber() const { return m_errorNumber; }
 
 private:
     // Records the failure and words it for `what` (standard output when empty).
     bool Fail(const std::string& what, int errorNumber, std::string& error);
 
-    std::string path_;
-    std::unique_ptr<OutputFile> file_;
-    int direct_ = -1;    // a descriptor written directly
-    bool stdout_ = false;
-    int errorNumber_ = 0;
+    std::string m_path;
+    std::unique_ptr<OutputFile> m_file;
+    int m_direct = -1;    // a descriptor written directly
+    bool m_stdout = false;
+    int m_errorNumber = 0;
 };
 
 // Writes `text` whole to the file at `path` through an OutputStream: to

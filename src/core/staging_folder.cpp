@@ -19,25 +19,25 @@ std::string CannotWrite(const std::string& path, int errorNumber) {
 
 }  // namespace
 
-StagingFolder::StagingFolder(std::string besideTarget) : besideTarget_(std::move(besideTarget)) {}
+StagingFolder::StagingFolder(std::string besideTarget) : m_besideTarget(std::move(besideTarget)) {}
 
 StagingFolder::~StagingFolder() {
-    if (folder_.empty()) return;
+    if (m_folder.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::remove_all(m_folder, ignored);
 }
 
 bool StagingFolder::Open(std::string& error) {
-    std::string folder = besideTarget_ + ".XXXXXX";
+    std::string folder = m_besideTarget + ".XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) {
-        error = CannotWrite(besideTarget_, errno);
+        error = CannotWrite(m_besideTarget, errno);
         return false;
     }
-    folder_ = std::move(folder);
+    m_folder = std::move(folder);
     return true;
 }
 
-std::string StagingFolder::PathOf(std::string_view name) const { return folder_ + "/" + std::string(name); }
+std::string StagingFolder::PathOf(std::string_view name) const { return m_folder + "/" + std::string(name); }
 
 bool StagingFolder::Commit(std::string_view name, const std::string& target, std::string& error) {
     const std::string path = PathOf(name);

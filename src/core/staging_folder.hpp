@@ -29,7 +29,7 @@ public:
     bool Open(std::string& error);
 
     // The folder itself, once made.
-    const std::string& Path() const { return folder_; }
+    const std::string& Path() const { return m_folder; }
 
     // Where the library is to make the file `name` (a plain name).
     std::string PathOf(std::string_view name) const;
@@ -40,8 +40,8 @@ public:
     bool Commit(std::string_view name, const std::string& target, std::string& error);
 
 private:
-    std::string besideTarget_;
-    std::string folder_;
+    std::string m_besideTarget;
+    std::string m_folder;
 };
 
 }  // namespace ostrel

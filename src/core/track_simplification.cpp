@@ -30,13 +30,13 @@ public:
     static constexpr std::size_t kOpen = static_cast<std::size_t>(-1);
 
     Walk(const std::vector<PlanePoint>& points, std::size_t length, std::size_t start)
-        : length_(length), start_(start), search_(Unrolled(points, length, start)) {}
+        : m_length(length), m_start(start), m_search(Unrolled(points, length, start)) {}
     // Positions 0..size()-1.
-    std::size_t size() const { return search_.size(); }
+    std::size_t size() const { return m_search.size(); }
     std::size_t Index(std::size_t position) const {
-        return cyclic() ? (start_ + position) % length_ : position;
+        return cyclic() ? (m_start + position) % m_length : position;
     }
-    const PlanePoint& At(std::size_t position) const { return search_[position]; }
+    const PlanePoint& At(std::size_t position) const { return m_search[position]; }
 
     // The segment between two positions and the point between them farthest
     // from it.
@@ -48,14 +48,14 @@ public:
     Span Measure(std::size_t first, std::size_t last) const {
         Span span{first, last, first, 0.0};
         if (last - first < 2) return span;
-        const FarthestPointSearch::Farthest farthest = search_.Find(first, last);
+        const FarthestPointSearch::Farthest farthest = m_search.Find(first, last);
         span.farthest = farthest.position;
         span.squaredOffset = farthest.squaredOffset;
         return span;
     }
 
 private:
-    bool cyclic() const { return start_ != kOpen; }
+    bool cyclic() const { return m_start != kOpen; }
 
     static std::vector<PlanePoint> Unrolled(const std::vector<PlanePoint>& points, std::size_t length,
                                             std::size_t start) {
@@ -65,9 +65,9 @@ private:
         return walk;
     }
 
-    std::size_t length_;
-    std::size_t start_;
-    FarthestPointSearch search_;
+    std::size_t m_length;
+    std::size_t m_start;
+    FarthestPointSearch m_search;
 };
 
 // How a problem is set up: the walk, the spans to simplify, and the points

@@ -15,22 +15,22 @@ namespace ostrel {
 class TrackView {
 public:
     TrackView() = default;
-    TrackView(const TrackPoint* points, std::size_t count) : points_(points), count_(count) {}
+    TrackView(const TrackPoint* points, std::size_t count) : m_points(points), m_count(count) {}
     // The table's first `count` points (a count outside 0..capacity taken as
     // its nearest bound). Implicit: a table is a track.
     TrackView(const TrackTable& table)  // NOLINT(google-explicit-constructor)
-        : points_(table.points),
-          count_(table.count < 0 ? 0 : table.count > kTrackCapacity ? kTrackCapacity : static_cast<std::size_t>(table.count)) {}
+        : m_points(table.points),
+          m_count(table.count < 0 ? 0 : table.count > kTrackCapacity ? kTrackCapacity : static_cast<std::size_t>(table.count)) {}
 
-    std::size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
-    const TrackPoint& operator[](std::size_t i) const { return points_[i]; }
-    const TrackPoint* begin() const { return points_; }
-    const TrackPoint* end() const { return points_ + count_; }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const TrackPoint& operator[](std::size_t i) const { return m_points[i]; }
+    const TrackPoint* begin() const { return m_points; }
+    const TrackPoint* end() const { return m_points + m_count; }
 
 private:
-    const TrackPoint* points_ = nullptr;
-    std::size_t count_ = 0;
+    const TrackPoint* m_points = nullptr;
+    std::size_t m_count = 0;
 };
 
 }  // namespace ostrel

@@ -173,69 +173,69 @@ std::string SummaryCsvTypes() {
     return line + "\n";
 }
 
-SummaryWriter::SummaryWriter(SummaryFormat format) : format_(format) {
-    if (format_ == SummaryFormat::Json) {
-        text_ = "{\"files\":[";
+SummaryWriter::SummaryWriter(SummaryFormat format) : m_format(format) {
+    if (m_format == SummaryFormat::Json) {
+        m_text = "{\"files\":[";
         return;
     }
-    text_ = "\xEF\xBB\xBF";  // UTF-8, for spreadsheet programs on a Chinese desktop
+    m_text = "\xEF\xBB\xBF";  // UTF-8, for spreadsheet programs on a Chinese desktop
     for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
-        if (i > 0) text_ += ',';
-        text_ += kSummaryColumns[i].name;
+        if (i > 0) m_text += ',';
+        m_text += kSummaryColumns[i].name;
     }
-    text_ += "\r\n";
+    m_text += "\r\n";
 }
 
 void SummaryWriter::Add(const SummaryRecord& record) {
     const bool read = record.IsRead();
-    if (format_ == SummaryFormat::Csv) {
+    if (m_format == SummaryFormat::Csv) {
         for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
-            if (i > 0) text_ += ',';
+            if (i > 0) m_text += ',';
             if (kSummaryColumns[i].type == Type::Text) {
-                AppendCsvText(text_, record.values[i]);
+                AppendCsvText(m_text, record.values[i]);
             } else {
-                AppendCsvField(text_, record.values[i]);
+                AppendCsvField(m_text, record.values[i]);
             }
         }
-        text_ += "\r\n";
+        m_text += "\r\n";
     } else {
         // A skipped file has its path, status and reason only; a file read has no reason.
-        text_ += read_ + skipped_ == 0 ? "\n{" : ",\n{";
+        m_text += m_read + m_skipped == 0 ? "\n{" : ",\n{";
         bool first = true;
         for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
             const bool identifies = i == kFileColumn || i == kStatusColumn;
             if (read ? i == kReasonColumn : !(identifies || i == kReasonColumn)) continue;
-            if (!first) text_ += ',';
+            if (!first) m_text += ',';
             first = false;
-            AppendJsonString(text_, kSummaryColumns[i].name, JsonTextMode::Data);
-            text_ += ':';
+            AppendJsonString(m_text, kSummaryColumns[i].name, JsonTextMode::Data);
+            m_text += ':';
             const std::string& value = record.values[i];
             const Type type = kSummaryColumns[i].type;
             if (value.empty() && !identifies) {
-                text_ += "null";
+                m_text += "null";
             } else if (type == Type::Real) {
                 // The columns' texts are the shortest or fixed forms; a whole number gets its point here.
-                text_ += value.find_first_of(".e") == std::string::npos ? value + ".0" : value;
+                m_text += value.find_first_of(".e") == std::string::npos ? value + ".0" : value;
             } else if (type == Type::Integer || type == Type::Boolean) {
-                text_ += value;
+                m_text += value;
             } else {
-                AppendJsonString(text_, value, JsonTextMode::Data);
+                AppendJsonString(m_text, value, JsonTextMode::Data);
             }
         }
-        text_ += '}';
+        m_text += '}';
     }
-    ++(read ? read_ : skipped_);
+    ++(read ? m_read : m_skipped);
 }
 
 std::string SummaryWriter::TakeText() {
     std::string taken;
-    taken.swap(text_);
+    taken.swap(m_text);
     return taken;
 }
 
 std::string SummaryWriter::Finish() {
-    if (format_ == SummaryFormat::Json) {
-        text_ += "\n],\"read\":" + std::to_string(read_) + ",\"skipped\":" + std::to_string(skipped_) + "}\n";
+    if (m_format == SummaryFormat::Json) {
+        m_text += "\n],\"read\":" + std::to_string(m_read) + ",\"skipped\":" + std::to_string(m_skipped) + "}\n";
     }
     return TakeText();
 }

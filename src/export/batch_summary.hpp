@@ -119,10 +119,10 @@ public:
     std::string Finish();
 
 private:
-    SummaryFormat format_;
-    std::string text_;
-    std::size_t read_ = 0;
-    std::size_t skipped_ = 0;
+    SummaryFormat m_format;
+    std::string m_text;
+    std::size_t m_read = 0;
+    std::size_t m_skipped = 0;
 };
 
 }  // namespace ostrel

@@ -19,32 +19,32 @@ bool ReadKey(std::string_view hex, std::array<std::uint64_t, 2>& key) {
 
 }  // namespace
 
-DuplicateIndex::DuplicateIndex() : paths_(std::tmpfile()) {}
+DuplicateIndex::DuplicateIndex() : m_paths(std::tmpfile()) {}
 
 DuplicateIndex::~DuplicateIndex() {
-    if (paths_ != nullptr) std::fclose(paths_);
+    if (m_paths != nullptr) std::fclose(m_paths);
 }
 
 DuplicateIndex::Place DuplicateIndex::Keep(const std::string& path) {
     const auto length = static_cast<std::uint32_t>(path.size());
-    if (paths_ != nullptr && !pathsFileFull_) {
-        if (std::fseek(paths_, 0, SEEK_END) == 0 && std::fwrite(path.data(), 1, path.size(), paths_) == path.size()) {
-            const Place place{written_, length, false};
-            written_ += path.size();
+    if (m_paths != nullptr && !m_pathsFileFull) {
+        if (std::fseek(m_paths, 0, SEEK_END) == 0 && std::fwrite(path.data(), 1, path.size(), m_paths) == path.size()) {
+            const Place place{m_written, length, false};
+            m_written += path.size();
             return place;
         }
-        pathsFileFull_ = true;  // what it holds already stays readable
+        m_pathsFileFull = true;  // what it holds already stays readable
     }
-    const Place place{pathsInMemory_.size(), length, true};
-    pathsInMemory_ += path;
+    const Place place{m_pathsInMemory.size(), length, true};
+    m_pathsInMemory += path;
     return place;
 }
 
 std::string DuplicateIndex::Read(const Place& place) {
-    if (place.inMemory) return pathsInMemory_.substr(place.offset, place.length);
+    if (place.inMemory) return m_pathsInMemory.substr(place.offset, place.length);
     std::string path(place.length, '\0');
-    if (std::fseek(paths_, static_cast<long>(place.offset), SEEK_SET) != 0 ||
-        std::fread(path.data(), 1, path.size(), paths_) != path.size()) {
+    if (std::fseek(m_paths, static_cast<long>(place.offset), SEEK_SET) != 0 ||
+        std::fread(path.data(), 1, path.size(), m_paths) != path.size()) {
         return {};
     }
     return path;
@@ -53,9 +53,9 @@ std::string DuplicateIndex::Read(const Place& place) {
 std::optional<std::string> DuplicateIndex::FirstWith(std::string_view sha256Hex, const std::string& path) {
     Key key{};
     if (!ReadKey(sha256Hex, key)) return std::nullopt;
-    const auto found = firsts_.find(key);
-    if (found != firsts_.end()) return Read(found->second);
-    firsts_.emplace(key, Keep(path));
+    const auto found = m_firsts.find(key);
+    if (found != m_firsts.end()) return Read(found->second);
+    m_firsts.emplace(key, Keep(path));
     return std::nullopt;
 }
 

@@ -44,13 +44,13 @@ private:
     Place Keep(const std::string& path);
     std::string Read(const Place& place);
 
-    std::unordered_map<Key, Place, KeyHash> firsts_;
+    std::unordered_map<Key, Place, KeyHash> m_firsts;
     // The paths' file; when none could be made, or it is full, paths are
     // kept in memory from then on.
-    std::FILE* paths_ = nullptr;
-    bool pathsFileFull_ = false;
-    std::uint64_t written_ = 0;
-    std::string pathsInMemory_;
+    std::FILE* m_paths = nullptr;
+    bool m_pathsFileFull = false;
+    std::uint64_t m_written = 0;
+    std::string m_pathsInMemory;
 };
 
 }  // namespace ostrel

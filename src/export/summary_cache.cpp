@@ -46,33 +46,33 @@ std::string EncodeRow(const SummaryRecord& record) {
 
 class Reader {
 public:
-    Reader(const void* data, int size) : at_(static_cast<const char*>(data)), left_(size > 0 ? size : 0) {}
+    Reader(const void* data, int size) : m_at(static_cast<const char*>(data)), m_left(size > 0 ? size : 0) {}
     bool Take(void* into, std::size_t size) {
-        if (size > left_) return false;
-        if (size > 0) std::memcpy(into, at_, size);
-        at_ += size;
-        left_ -= size;
+        if (size > m_left) return false;
+        if (size > 0) std::memcpy(into, m_at, size);
+        m_at += size;
+        m_left -= size;
         return true;
     }
     bool TakeText(std::string& text) {
         std::uint32_t length = 0;
-        if (!Take(&length, sizeof length) || length > left_) return false;
-        text.assign(at_, length);
-        at_ += length;
-        left_ -= length;
+        if (!Take(&length, sizeof length) || length > m_left) return false;
+        text.assign(m_at, length);
+        m_at += length;
+        m_left -= length;
         return true;
     }
     bool TakePositions(std::vector<GeoPosition>& positions) {
         std::uint32_t count = 0;
-        if (!Take(&count, sizeof count) || count > left_ / sizeof(GeoPosition)) return false;
+        if (!Take(&count, sizeof count) || count > m_left / sizeof(GeoPosition)) return false;
         positions.resize(count);
         return Take(positions.data(), count * sizeof(GeoPosition));
     }
-    bool AtEnd() const { return left_ == 0; }
+    bool AtEnd() const { return m_left == 0; }
 
 private:
-    const char* at_;
-    std::size_t left_;
+    const char* m_at;
+    std::size_t m_left;
 };
 
 bool DecodeRow(const void* data, int size, SummaryRecord& record) {
@@ -108,41 +108,41 @@ std::optional<SummaryCacheKey> SummaryCacheKeyOf(const std::string& path) {
 SummaryCache::~SummaryCache() {
     std::string ignored;
     Flush(ignored);
-    sqlite3_finalize(find_);
-    sqlite3_finalize(store_);
-    sqlite3_close(db_);
+    sqlite3_finalize(m_find);
+    sqlite3_finalize(m_store);
+    sqlite3_close(m_db);
 }
 
 std::string SummaryCache::Failure(const char* what) const {
-    return path_ + ": " + what + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
+    return m_path + ": " + what + ": " + (m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory");
 }
 
 bool SummaryCache::Execute(const char* sql, std::string& error) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    error = path_ + ": cannot use the cache: " + (message != nullptr ? message : sqlite3_errmsg(db_));
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error = m_path + ": cannot use the cache: " + (message != nullptr ? message : sqlite3_errmsg(m_db));
     sqlite3_free(message);
     return false;
 }
 
 bool SummaryCache::Open(const std::string& path, std::string& error) {
-    path_ = path;
+    m_path = path;
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         error = path + ": cannot use the cache: not a regular file";
         return false;
     }
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         error = Failure("cannot open the cache");
         return false;
     }
-    sqlite3_busy_timeout(db_, 5000);  // another summary using the same cache
+    sqlite3_busy_timeout(m_db, 5000);  // another summary using the same cache
     // What the file is: ours, an empty database to make ours, or anything else.
     sqlite3_stmt* look = nullptr;
     int applicationId = -1;
     int tables = -1;
-    if (sqlite3_prepare_v2(db_, "SELECT (SELECT application_id FROM pragma_application_id),"
+    if (sqlite3_prepare_v2(m_db, "SELECT (SELECT application_id FROM pragma_application_id),"
                                 " (SELECT count(*) FROM sqlite_master)",
                            -1, &look, nullptr) == SQLITE_OK &&
         sqlite3_step(look) == SQLITE_ROW) {
@@ -151,7 +151,7 @@ bool SummaryCache::Open(const std::string& path, std::string& error) {
     }
     sqlite3_finalize(look);
     if (applicationId < 0) {
-        error = path + ": not a summary cache (" + sqlite3_errmsg(db_) + "); give another file to --cache";
+        error = path + ": not a summary cache (" + sqlite3_errmsg(m_db) + "); give another file to --cache";
         return false;
     }
     if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0)) {
@@ -163,7 +163,7 @@ bool SummaryCache::Open(const std::string& path, std::string& error) {
     std::string kept;
     if (applicationId == kApplicationId) {
         sqlite3_stmt* about = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT version FROM summary_cache_about", -1, &about, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(m_db, "SELECT version FROM summary_cache_about", -1, &about, nullptr) == SQLITE_OK &&
             sqlite3_step(about) == SQLITE_ROW) {
             kept = reinterpret_cast<const char*>(sqlite3_column_text(about, 0));
         }
@@ -182,7 +182,7 @@ bool SummaryCache::Open(const std::string& path, std::string& error) {
                     "CREATE TABLE summary_cache_files(path TEXT PRIMARY KEY, size INTEGER NOT NULL,"
                     " modified_ns INTEGER NOT NULL, row BLOB NOT NULL, shapes BLOB) WITHOUT ROWID;",
                     error) &&
-            sqlite3_prepare_v2(db_, "INSERT INTO summary_cache_about VALUES (?)", -1, &setVersion, nullptr) ==
+            sqlite3_prepare_v2(m_db, "INSERT INTO summary_cache_about VALUES (?)", -1, &setVersion, nullptr) ==
                 SQLITE_OK &&
             sqlite3_bind_text(setVersion, 1, version.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
             sqlite3_step(setVersion) == SQLITE_DONE;
@@ -194,10 +194,10 @@ bool SummaryCache::Open(const std::string& path, std::string& error) {
         if (!Execute("COMMIT;", error)) return false;
     }
     if (!Execute("PRAGMA synchronous = NORMAL;", error)) return false;
-    if (sqlite3_prepare_v2(db_,
+    if (sqlite3_prepare_v2(m_db,
                            "SELECT row, shapes FROM summary_cache_files WHERE path = ? AND size = ? AND modified_ns = ?",
-                           -1, &find_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO summary_cache_files VALUES (?, ?, ?, ?, ?)", -1, &store_,
+                           -1, &m_find, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO summary_cache_files VALUES (?, ?, ?, ?, ?)", -1, &m_store,
                            nullptr) != SQLITE_OK) {
         error = Failure("cannot use the cache");
         return false;
@@ -206,33 +206,33 @@ bool SummaryCache::Open(const std::string& path, std::string& error) {
 }
 
 bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, SummaryRecord& record) {
-    if (find_ == nullptr) return false;
-    sqlite3_reset(find_);
-    sqlite3_bind_text(find_, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(find_, 2, key.size);
-    sqlite3_bind_int64(find_, 3, key.modifiedNanoseconds);
-    if (sqlite3_step(find_) != SQLITE_ROW) return false;
-    const bool hasShapes = sqlite3_column_type(find_, 1) != SQLITE_NULL;
+    if (m_find == nullptr) return false;
+    sqlite3_reset(m_find);
+    sqlite3_bind_text(m_find, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(m_find, 2, key.size);
+    sqlite3_bind_int64(m_find, 3, key.modifiedNanoseconds);
+    if (sqlite3_step(m_find) != SQLITE_ROW) return false;
+    const bool hasShapes = sqlite3_column_type(m_find, 1) != SQLITE_NULL;
     if (withShapes && !hasShapes) return false;
     SummaryRecord found;
-    if (!DecodeRow(sqlite3_column_blob(find_, 0), sqlite3_column_bytes(find_, 0), found)) return false;
+    if (!DecodeRow(sqlite3_column_blob(m_find, 0), sqlite3_column_bytes(m_find, 0), found)) return false;
     if (withShapes) {
-        Reader shapes(sqlite3_column_blob(find_, 1), sqlite3_column_bytes(find_, 1));
+        Reader shapes(sqlite3_column_blob(m_find, 1), sqlite3_column_bytes(m_find, 1));
         if (!shapes.TakePositions(found.track) || !shapes.TakePositions(found.outline) || !shapes.AtEnd()) {
             return false;
         }
     }
-    sqlite3_reset(find_);
+    sqlite3_reset(m_find);
     record = std::move(found);
     return true;
 }
 
 bool SummaryCache::Store(const SummaryCacheKey& key, const SummaryRecord& record, std::string& error) {
-    if (store_ == nullptr) {
-        error = path_ + ": the cache is not open";
+    if (m_store == nullptr) {
+        error = m_path + ": the cache is not open";
         return false;
     }
-    if (pending_ == 0 && !Execute("BEGIN IMMEDIATE;", error)) return false;
+    if (m_pending == 0 && !Execute("BEGIN IMMEDIATE;", error)) return false;
     const std::string row = EncodeRow(record);
     std::string shapes;
     const bool hasShapes = !record.track.empty() || !record.outline.empty();
@@ -240,29 +240,29 @@ bool SummaryCache::Store(const SummaryCacheKey& key, const SummaryRecord& record
         AppendPositions(shapes, record.track);
         AppendPositions(shapes, record.outline);
     }
-    sqlite3_reset(store_);
-    sqlite3_bind_text(store_, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(store_, 2, key.size);
-    sqlite3_bind_int64(store_, 3, key.modifiedNanoseconds);
-    sqlite3_bind_blob(store_, 4, row.data(), static_cast<int>(row.size()), SQLITE_TRANSIENT);
+    sqlite3_reset(m_store);
+    sqlite3_bind_text(m_store, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(m_store, 2, key.size);
+    sqlite3_bind_int64(m_store, 3, key.modifiedNanoseconds);
+    sqlite3_bind_blob(m_store, 4, row.data(), static_cast<int>(row.size()), SQLITE_TRANSIENT);
     if (hasShapes) {
-        sqlite3_bind_blob(store_, 5, shapes.data(), static_cast<int>(shapes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(m_store, 5, shapes.data(), static_cast<int>(shapes.size()), SQLITE_TRANSIENT);
     } else {
-        sqlite3_bind_null(store_, 5);
+        sqlite3_bind_null(m_store, 5);
     }
-    if (sqlite3_step(store_) != SQLITE_DONE) {
+    if (sqlite3_step(m_store) != SQLITE_DONE) {
         error = Failure("cannot write the cache");
-        sqlite3_reset(store_);
+        sqlite3_reset(m_store);
         return false;
     }
-    sqlite3_reset(store_);
-    if (++pending_ >= kRowsPerTransaction) return Flush(error);
+    sqlite3_reset(m_store);
+    if (++m_pending >= kRowsPerTransaction) return Flush(error);
     return true;
 }
 
 bool SummaryCache::Flush(std::string& error) {
-    if (pending_ == 0) return true;
-    pending_ = 0;
+    if (m_pending == 0) return true;
+    m_pending = 0;
     return Execute("COMMIT;", error);
 }
 

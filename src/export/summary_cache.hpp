@@ -63,11 +63,11 @@ private:
     bool Execute(const char* sql, std::string& error);
     std::string Failure(const char* what) const;
 
-    std::string path_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* find_ = nullptr;
-    sqlite3_stmt* store_ = nullptr;
-    int pending_ = 0;  // rows stored in the open transaction
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_find = nullptr;
+    sqlite3_stmt* m_store = nullptr;
+    int m_pending = 0;  // rows stored in the open transaction
 };
 
 }  // namespace ostrel

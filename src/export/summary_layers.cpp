@@ -123,9 +123,9 @@ struct SummaryLayers::Output {
 SummaryLayers::SummaryLayers() = default;
 
 SummaryLayers::~SummaryLayers() {
-    if (!output_) return;
+    if (!m_output) return;
     const GdalSession session;  // what GDAL says while it closes is not printed
-    output_.reset();
+    m_output.reset();
 }
 
 bool SummaryLayers::Open(SummaryFormat format, const std::string& target, std::string& error) {
@@ -193,13 +193,13 @@ bool SummaryLayers::Open(SummaryFormat format, const std::string& target, std::s
         error = GdalFailure(target, session.messages, "GDAL could not make the layers");
         return false;
     }
-    output_ = std::move(output);
+    m_output = std::move(output);
     return true;
 }
 
 bool SummaryLayers::Add(const SummaryRecord& record, std::string& error) {
     const GdalSession session;
-    Output& out = *output_;
+    Output& out = *m_output;
     if (out.format == SummaryFormat::GeoPackage && out.inTransaction == 0) {
         GDALDatasetStartTransaction(out.datasets.front(), FALSE);
     }
@@ -243,15 +243,15 @@ bool SummaryLayers::Add(const SummaryRecord& record, std::string& error) {
 }
 
 std::vector<std::string> SummaryLayers::Paths() const {
-    if (!output_) return {};
-    if (output_->format == SummaryFormat::GeoPackage) return {output_->staging->Path(), output_->target};
-    return {output_->staging->Path(), GeoJsonLayerPath(output_->target, "fields"),
-            GeoJsonLayerPath(output_->target, "tracks")};
+    if (!m_output) return {};
+    if (m_output->format == SummaryFormat::GeoPackage) return {m_output->staging->Path(), m_output->target};
+    return {m_output->staging->Path(), GeoJsonLayerPath(m_output->target, "fields"),
+            GeoJsonLayerPath(m_output->target, "tracks")};
 }
 
 bool SummaryLayers::Commit(std::string& error) {
     const GdalSession session;
-    Output& out = *output_;
+    Output& out = *m_output;
     if (out.format == SummaryFormat::GeoPackage && out.inTransaction > 0) {
         out.inTransaction = 0;
         GDALDatasetCommitTransaction(out.datasets.front());

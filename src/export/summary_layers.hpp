@@ -48,7 +48,7 @@ public:
 
 private:
     struct Output;
-    std::unique_ptr<Output> output_;
+    std::unique_ptr<Output> m_output;
 };
 
 }  // namespace ostrel

@@ -36,40 +36,40 @@ struct Slot {
 // The threads that read files, each with a measurement of its own to load into.
 class ReadingThreads {
 public:
-    ReadingThreads(unsigned count, bool withShapes) : withShapes_(withShapes) {
-        for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+    ReadingThreads(unsigned count, bool withShapes) : m_withShapes(withShapes) {
+        for (unsigned i = 0; i < count; ++i) m_threads.emplace_back([this] { Work(); });
     }
 
     // Waits for the files being read; files not started are dropped.
     ~ReadingThreads() {
         {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            closing_ = true;
-            jobs_.clear();
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_closing = true;
+            m_jobs.clear();
         }
-        jobReady_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
+        m_jobReady.notify_all();
+        for (std::thread& thread : m_threads) thread.join();
     }
 
     void Read(Slot* slot, std::string path) {
         {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            jobs_.push_back(Job{slot, std::move(path)});
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(Job{slot, std::move(path)});
         }
-        jobReady_.notify_one();
+        m_jobReady.notify_one();
     }
 
     // Waits until the slot is done; false when `stop` was set first. Only
     // the slot waited for wakes the caller: the rows after it are handed on
     // with it, so the threads do not wake the caller for each of them.
     bool WaitFor(const Slot& slot, const std::atomic<bool>* stop) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        waitedFor_ = &slot;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_waitedFor = &slot;
         while (!slot.done.load()) {
             if (stop != nullptr && stop->load()) break;
-            slotDone_.wait_for(lock, kStopLook);
+            m_slotDone.wait_for(lock, kStopLook);
         }
-        waitedFor_ = nullptr;
+        m_waitedFor = nullptr;
         return slot.done.load();
     }
 
@@ -84,31 +84,31 @@ private:
         for (;;) {
             Job job;
             {
-                std::unique_lock<std::mutex> lock(mutex_);
-                jobReady_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
-                if (closing_) return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_jobReady.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
+                if (m_closing) return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
             }
-            job.slot->record = SummarizeFile(job.path, *scratch, withShapes_);
+            job.slot->record = SummarizeFile(job.path, *scratch, m_withShapes);
             bool waited = false;
             {
-                const std::lock_guard<std::mutex> lock(mutex_);
+                const std::lock_guard<std::mutex> lock(m_mutex);
                 job.slot->done.store(true);
-                waited = job.slot == waitedFor_;
+                waited = job.slot == m_waitedFor;
             }
-            if (waited) slotDone_.notify_one();
+            if (waited) m_slotDone.notify_one();
         }
     }
 
-    const bool withShapes_;
-    std::mutex mutex_;
-    std::condition_variable jobReady_;
-    std::condition_variable slotDone_;
-    std::deque<Job> jobs_;
-    const Slot* waitedFor_ = nullptr;  // the slot the caller waits for, if it waits
-    bool closing_ = false;
-    std::vector<std::thread> threads_;
+    const bool m_withShapes;
+    std::mutex m_mutex;
+    std::condition_variable m_jobReady;
+    std::condition_variable m_slotDone;
+    std::deque<Job> m_jobs;
+    const Slot* m_waitedFor = nullptr;  // the slot the caller waits for, if it waits
+    bool m_closing = false;
+    std::vector<std::thread> m_threads;
 };
 
 std::string AbsolutePath(const std::string& path) {

@@ -15,20 +15,20 @@ class SummaryWalk::Source {
 public:
     virtual ~Source() = default;
     // The entry at hand; none when the source is spent.
-    const SummaryEntry* Peek() const { return current_ ? &*current_ : nullptr; }
+    const SummaryEntry* Peek() const { return m_current ? &*m_current : nullptr; }
     virtual void Pop() = 0;
 
 protected:
-    std::optional<SummaryEntry> current_;
+    std::optional<SummaryEntry> m_current;
 };
 
 // Paths left out of a walk, found by name first so that only a name that
 // matches costs a look at the file.
 class SummaryWalk::IgnoredPaths {
 public:
-    explicit IgnoredPaths(const std::vector<std::string>& paths) : paths_(paths) {}
+    explicit IgnoredPaths(const std::vector<std::string>& paths) : m_paths(paths) {}
     bool Holds(const std::string& name, const std::string& path) const {
-        for (const std::string& ignored : paths_) {
+        for (const std::string& ignored : m_paths) {
             std::error_code error;
             if (fs::path(ignored).filename() == name && fs::equivalent(ignored, path, error)) return true;
         }
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    std::vector<std::string> paths_;
+    std::vector<std::string> m_paths;
 };
 
 namespace {
@@ -46,8 +46,8 @@ using IgnoredPaths = SummaryWalk::IgnoredPaths;
 // An operand that stands for itself: a file, or a path that does not exist.
 class SingleEntry : public SummaryWalk::Source {
 public:
-    explicit SingleEntry(SummaryEntry entry) { current_ = std::move(entry); }
-    void Pop() override { current_.reset(); }
+    explicit SingleEntry(SummaryEntry entry) { m_current = std::move(entry); }
+    void Pop() override { m_current.reset(); }
 };
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -61,26 +61,26 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 // folders on the way down to the entry at hand are held.
 class FolderWalk : public SummaryWalk::Source {
 public:
-    FolderWalk(const std::string& root, const IgnoredPaths& ignored) : ignored_(ignored) {
+    FolderWalk(const std::string& root, const IgnoredPaths& ignored) : m_ignored(ignored) {
         Enter(root);
-        if (!current_) Pop();
+        if (!m_current) Pop();
     }
 
     void Pop() override {
-        current_.reset();
-        while (!current_ && !stack_.empty()) {
-            Frame& top = stack_.back();
+        m_current.reset();
+        while (!m_current && !m_stack.empty()) {
+            Frame& top = m_stack.back();
             if (top.next == top.children.size()) {
-                stack_.pop_back();
+                m_stack.pop_back();
                 continue;
             }
             const Child child = std::move(top.children[top.next++]);
             const std::string path = JoinPath(top.path, child.name);
-            if (ignored_.Holds(child.name, path)) continue;
+            if (m_ignored.Holds(child.name, path)) continue;
             switch (child.kind) {
-                case Kind::Folder: Enter(path); break;  // sets current_ when it cannot be listed
-                case Kind::LinkToFolder: current_ = SummaryEntry{path, "a link to a folder (not followed)"}; break;
-                case Kind::File: current_ = SummaryEntry{path, ""}; break;
+                case Kind::Folder: Enter(path); break;  // sets m_current when it cannot be listed
+                case Kind::LinkToFolder: m_current = SummaryEntry{path, "a link to a folder (not followed)"}; break;
+                case Kind::File: m_current = SummaryEntry{path, ""}; break;
             }
         }
     }
@@ -113,28 +113,28 @@ private:
         }
         std::sort(frame.children.begin(), frame.children.end(),
                   [](const Child& a, const Child& b) { return a.SortKey() < b.SortKey(); });
-        if (error) current_ = SummaryEntry{path, "cannot list the folder: " + error.message()};
-        stack_.push_back(std::move(frame));
+        if (error) m_current = SummaryEntry{path, "cannot list the folder: " + error.message()};
+        m_stack.push_back(std::move(frame));
     }
 
-    const IgnoredPaths& ignored_;
-    std::vector<Frame> stack_;
+    const IgnoredPaths& m_ignored;
+    std::vector<Frame> m_stack;
 };
 
 }  // namespace
 
 SummaryWalk::SummaryWalk(const std::vector<std::string>& operands, const std::vector<std::string>& ignored)
-    : ignored_(std::make_unique<IgnoredPaths>(ignored)) {
+    : m_ignored(std::make_unique<IgnoredPaths>(ignored)) {
     for (const std::string& operand : operands) {
         std::error_code error;
         if (fs::is_directory(fs::status(operand, error))) {
-            sources_.push_back(std::make_unique<FolderWalk>(operand, *ignored_));
+            m_sources.push_back(std::make_unique<FolderWalk>(operand, *m_ignored));
         } else if (fs::exists(fs::symlink_status(operand, error))) {
-            sources_.push_back(std::make_unique<SingleEntry>(SummaryEntry{operand, ""}));
+            m_sources.push_back(std::make_unique<SingleEntry>(SummaryEntry{operand, ""}));
         } else {
             const LoadState gone{LoadStatus::CannotOpen, ENOENT, {}};
-            sources_.push_back(std::make_unique<SingleEntry>(SummaryEntry{operand, DescribeLoadFailure(gone)}));
-            missing_.push_back(operand);
+            m_sources.push_back(std::make_unique<SingleEntry>(SummaryEntry{operand, DescribeLoadFailure(gone)}));
+            m_missing.push_back(operand);
         }
     }
 }
@@ -145,26 +145,26 @@ bool SummaryWalk::Next(SummaryEntry& entry) {
     // A heap of the sources by the path each has at hand: a shell's
     // `summary *.nmea` may name thousands of files.
     const auto later = [](const Source* a, const Source* b) { return a->Peek()->path > b->Peek()->path; };
-    if (!started_) {
-        started_ = true;
-        for (const auto& source : sources_) {
-            if (source->Peek() != nullptr) heap_.push_back(source.get());
+    if (!m_started) {
+        m_started = true;
+        for (const auto& source : m_sources) {
+            if (source->Peek() != nullptr) m_heap.push_back(source.get());
         }
-        std::make_heap(heap_.begin(), heap_.end(), later);
+        std::make_heap(m_heap.begin(), m_heap.end(), later);
     }
-    while (!heap_.empty()) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        Source* source = heap_.back();
+    while (!m_heap.empty()) {
+        std::pop_heap(m_heap.begin(), m_heap.end(), later);
+        Source* source = m_heap.back();
         entry = *source->Peek();
         source->Pop();
         if (source->Peek() != nullptr) {
-            std::push_heap(heap_.begin(), heap_.end(), later);
+            std::push_heap(m_heap.begin(), m_heap.end(), later);
         } else {
-            heap_.pop_back();
+            m_heap.pop_back();
         }
-        if (given_ && entry.path == last_) continue;  // named twice, or a file inside a folder also named
-        given_ = true;
-        last_ = entry.path;
+        if (m_given && entry.path == m_last) continue;  // named twice, or a file inside a folder also named
+        m_given = true;
+        m_last = entry.path;
         return true;
     }
     return false;

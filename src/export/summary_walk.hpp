@@ -33,7 +33,7 @@ public:
     bool Next(SummaryEntry& entry);
 
     // The operands that do not exist, each also given as an entry.
-    const std::vector<std::string>& Missing() const { return missing_; }
+    const std::vector<std::string>& Missing() const { return m_missing; }
 
     // The entries of one operand, in path order, and the paths a walk leaves
     // out (summary_walk.cpp).
@@ -41,13 +41,13 @@ public:
     class IgnoredPaths;
 
 private:
-    std::unique_ptr<IgnoredPaths> ignored_;
-    std::vector<std::unique_ptr<Source>> sources_;
-    std::vector<Source*> heap_;  // the sources with an entry at hand, smallest path first
-    std::vector<std::string> missing_;
-    std::string last_;  // the path given last, so that a path met twice is given once
-    bool started_ = false;
-    bool given_ = false;
+    std::unique_ptr<IgnoredPaths> m_ignored;
+    std::vector<std::unique_ptr<Source>> m_sources;
+    std::vector<Source*> m_heap;  // the sources with an entry at hand, smallest path first
+    std::vector<std::string> m_missing;
+    std::string m_last;  // the path given last, so that a path met twice is given once
+    bool m_started = false;
+    bool m_given = false;
 };
 
 }  // namespace ostrel

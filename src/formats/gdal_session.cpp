@@ -62,7 +62,7 @@ void PrepareGdal() {
 GdalReadingSettings::GdalReadingSettings() {
     for (const auto& [key, value] : kSettings) {
         const char* previous = CPLGetThreadLocalConfigOption(key, nullptr);
-        previous_.emplace_back(previous != nullptr, previous != nullptr ? previous : "");
+        m_previous.emplace_back(previous != nullptr, previous != nullptr ? previous : "");
         CPLSetThreadLocalConfigOption(key, value);
     }
 }
@@ -70,14 +70,14 @@ GdalReadingSettings::GdalReadingSettings() {
 GdalReadingSettings::~GdalReadingSettings() {
     for (std::size_t i = 0; i < std::size(kSettings); ++i) {
         CPLSetThreadLocalConfigOption(kSettings[i].first,
-                                      previous_[i].first ? previous_[i].second.c_str() : nullptr);
+                                      m_previous[i].first ? m_previous[i].second.c_str() : nullptr);
     }
 }
 
 struct GdalNoNetworkCallback {
     static CPLHTTPResult* Refuse(const char* url, CSLConstList, GDALProgressFunc, void*,
                                  CPLHTTPFetchWriteFunc, void*, void* self) {
-        std::string& refused = static_cast<GdalNoNetwork*>(self)->refused_;
+        std::string& refused = static_cast<GdalNoNetwork*>(self)->m_refused;
         if (refused.empty()) refused = url;
         auto* result = static_cast<CPLHTTPResult*>(CPLCalloc(1, sizeof(CPLHTTPResult)));
         result->nStatus = 1;
@@ -92,7 +92,7 @@ GdalNoNetwork::~GdalNoNetwork() { CPLHTTPPopFetchCallback(); }
 
 struct GdalMessagesCallback {
     static void CPL_STDCALL Catch(CPLErr level, CPLErrorNum, const char* message) {
-        auto& failures = static_cast<GdalMessages*>(CPLGetErrorHandlerUserData())->failures_;
+        auto& failures = static_cast<GdalMessages*>(CPLGetErrorHandlerUserData())->m_failures;
         if (level < CE_Failure || failures.size() >= kMaxFailures) return;
         if (!failures.empty() && failures.back() == message) return;
         failures.emplace_back(message);
@@ -105,7 +105,7 @@ GdalMessages::~GdalMessages() { CPLPopErrorHandler(); }
 
 std::string GdalMessages::Text(const std::string& gdalPath) const {
     std::string text;
-    for (const std::string& failure : failures_) {
+    for (const std::string& failure : m_failures) {
         if (!text.empty()) text += "; ";
         text += failure;
     }

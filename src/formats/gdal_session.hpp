@@ -38,7 +38,7 @@ public:
     GdalReadingSettings& operator=(const GdalReadingSettings&) = delete;
 
 private:
-    std::vector<std::pair<bool, std::string>> previous_;  // (was set, value) per setting
+    std::vector<std::pair<bool, std::string>> m_previous;  // (was set, value) per setting
 };
 
 // Refuses every HTTP request GDAL makes on the calling thread. A GeoJSON file
@@ -52,10 +52,10 @@ public:
     GdalNoNetwork& operator=(const GdalNoNetwork&) = delete;
 
     // The first address GDAL asked for, or empty.
-    const std::string& refused() const { return refused_; }
+    const std::string& refused() const { return m_refused; }
 
 private:
-    std::string refused_;
+    std::string m_refused;
     friend struct GdalNoNetworkCallback;
 };
 
@@ -68,14 +68,14 @@ public:
     GdalMessages(const GdalMessages&) = delete;
     GdalMessages& operator=(const GdalMessages&) = delete;
 
-    bool failed() const { return !failures_.empty(); }
+    bool failed() const { return !m_failures.empty(); }
     // The failures in order, "; " between them (the parser's own message,
     // with its line, comes first, GDAL's summary after it), with GDAL's name
     // for the file, `gdalPath`, replaced by "file".
     std::string Text(const std::string& gdalPath) const;
 
 private:
-    std::vector<std::string> failures_;
+    std::vector<std::string> m_failures;
     friend struct GdalMessagesCallback;
 };
 

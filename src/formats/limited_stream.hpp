@@ -21,21 +21,21 @@ public:
     LimitedStream& operator=(const LimitedStream&) = delete;
 
     // The stream; null when the C library could not make one (errno says why).
-    std::FILE* get() const { return stream_; }
+    std::FILE* get() const { return m_stream; }
 
     // Once a read gave nothing more: whether the file held more than the
     // limit, and the errno of a failed read (0 for none).
-    bool PassedLimit() const { return passedLimit_; }
-    int ReadError() const { return readError_; }
+    bool PassedLimit() const { return m_passedLimit; }
+    int ReadError() const { return m_readError; }
 
 private:
     static ssize_t Read(void* cookie, char* buffer, std::size_t size);
 
-    int descriptor_;
-    std::int64_t remaining_;
-    bool passedLimit_ = false;
-    int readError_ = 0;
-    std::FILE* stream_ = nullptr;
+    int m_descriptor;
+    std::int64_t m_remaining;
+    bool m_passedLimit = false;
+    int m_readError = 0;
+    std::FILE* m_stream = nullptr;
 };
 
 }  // namespace ostrel

@@ -61,35 +61,35 @@ public:
     static constexpr int kMostFields = 16;
 
     void Start(const char* data) {
-        data_ = data;
-        starts_[0] = 0;
-        count_ = 1;
-        lastClosed_ = false;
+        m_data = data;
+        m_starts[0] = 0;
+        m_count = 1;
+        m_lastClosed = false;
     }
     // The byte at `at` is a comma.
     void AddComma(std::size_t at) {
-        if (count_ < kMostFields) {
-            ends_[count_ - 1] = at;
-            starts_[count_++] = at + 1;
-        } else if (!lastClosed_) {
-            ends_[count_ - 1] = at;
-            lastClosed_ = true;
+        if (m_count < kMostFields) {
+            m_ends[m_count - 1] = at;
+            m_starts[m_count++] = at + 1;
+        } else if (!m_lastClosed) {
+            m_ends[m_count - 1] = at;
+            m_lastClosed = true;
         }
     }
     void End(std::size_t at) {
-        if (!lastClosed_) ends_[count_ - 1] = at;
+        if (!m_lastClosed) m_ends[m_count - 1] = at;
     }
-    int count() const { return count_; }
+    int count() const { return m_count; }
     std::string_view operator[](int i) const {
-        return i < count_ ? std::string_view(data_ + starts_[i], ends_[i] - starts_[i]) : std::string_view{};
+        return i < m_count ? std::string_view(m_data + m_starts[i], m_ends[i] - m_starts[i]) : std::string_view{};
     }
 
 private:
-    const char* data_ = nullptr;
-    std::size_t starts_[kMostFields];
-    std::size_t ends_[kMostFields];
-    int count_ = 0;
-    bool lastClosed_ = false;
+    const char* m_data = nullptr;
+    std::size_t m_starts[kMostFields];
+    std::size_t m_ends[kMostFields];
+    int m_count = 0;
+    bool m_lastClosed = false;
 };
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -303,14 +303,14 @@ Reading ReadGll(const Fields& f) {
 // carried between RMC sentences and the time of the last no-fix count.
 class NmeaLogReader {
 public:
-    explicit NmeaLogReader(LogTrack& track) : track_(track) {}
+    explicit NmeaLogReader(LogTrack& track) : m_track(track) {}
 
     // Frames the bytes into sentences: a '$' starts one, a CR or LF ends it.
     void Feed(const char* bytes, std::size_t size) {
         const char* p = bytes;
         const char* const end = bytes + size;
         while (p < end) {
-            if (!inSentence_) {
+            if (!m_inSentence) {
                 p = static_cast<const char*>(std::memchr(p, '$', end - p));
                 if (p == nullptr) return;
                 ++p;
@@ -328,32 +328,32 @@ public:
     }
 
     void Finish() {
-        if (inSentence_) TakeSentence(SentenceEnd::Unterminated);
+        if (m_inSentence) TakeSentence(SentenceEnd::Unterminated);
     }
 
 private:
     void StartSentence() {
-        inSentence_ = true;
-        length_ = 0;
-        overlong_ = false;
+        m_inSentence = true;
+        m_length = 0;
+        m_overlong = false;
     }
 
     void Append(const char* from, const char* to) {
         const std::size_t size = static_cast<std::size_t>(to - from);
-        const std::size_t room = kSentenceCapacity - length_;
-        if (size > room) overlong_ = true;
+        const std::size_t room = kSentenceCapacity - m_length;
+        if (size > room) m_overlong = true;
         const std::size_t kept = size < room ? size : room;
-        std::memcpy(sentence_ + length_, from, kept);
-        length_ += kept;
+        std::memcpy(m_sentence + m_length, from, kept);
+        m_length += kept;
     }
 
     void TakeSentence(SentenceEnd ending) {
-        inSentence_ = false;
-        std::string_view body(sentence_, length_);
+        m_inSentence = false;
+        std::string_view body(m_sentence, m_length);
         const SentenceType type = TypeOf(body);
         if (type == SentenceType::Other) return;
-        if (overlong_) {
-            ++track_.skipped.unreadable;
+        if (m_overlong) {
+            ++m_track.skipped.unreadable;
             return;
         }
         while (!body.empty() && (body.back() == ' ' || body.back() == '\t')) body.remove_suffix(1);
@@ -377,15 +377,15 @@ private:
             hasStar && star + 3 == body.size() && HexValue(body[star + 1]) >= 0 && HexValue(body[star + 2]) >= 0;
         // Without its line end, only a checksum shows that a sentence is whole.
         if ((hasStar && !hasChecksum) || (ending == SentenceEnd::Unterminated && !hasChecksum)) {
-            ++track_.skipped.unreadable;
+            ++m_track.skipped.unreadable;
             return;
         }
         if (hasChecksum && sum != HexValue(body[star + 1]) * 16 + HexValue(body[star + 2])) {
-            ++track_.skipped.badChecksums;
+            ++m_track.skipped.badChecksums;
             return;
         }
         if (!printable) {
-            ++track_.skipped.unreadable;
+            ++m_track.skipped.unreadable;
             return;
         }
 
@@ -414,31 +414,31 @@ private:
                 CountNoFix(reading.time);
                 break;
             case Reading::Verdict::Unreadable:
-                ++track_.skipped.unreadable;
+                ++m_track.skipped.unreadable;
                 break;
         }
     }
 
     // Several sentences of one fix time marked no fix are one fix left out.
     void CountNoFix(const std::optional<UtcTime>& time) {
-        const bool sameAsLast = time && lastNoFixTime_ && SameTimeOfDay(*time, *lastNoFixTime_);
-        if (!sameAsLast) ++track_.skipped.noFix;
-        lastNoFixTime_ = time;
+        const bool sameAsLast = time && m_lastNoFixTime && SameTimeOfDay(*time, *m_lastNoFixTime);
+        if (!sameAsLast) ++m_track.skipped.noFix;
+        m_lastNoFixTime = time;
     }
 
     void AddFix(Reading& reading) {
-        lastNoFixTime_.reset();
+        m_lastNoFixTime.reset();
         std::optional<UtcTime>& time = reading.time;
         if (time) DateTheTime(*time);
-        if (!track_.fixes.empty() && time && track_.fixes.back().time) {
-            UtcTime& last = *track_.fixes.back().time;
+        if (!m_track.fixes.empty() && time && m_track.fixes.back().time) {
+            UtcTime& last = *m_track.fixes.back().time;
             const bool datesAgree = !last.date || !time->date || SameDate(*last.date, *time->date);
             if (SameTimeOfDay(last, *time) && datesAgree) {
                 if (!last.date) last.date = time->date;
                 return;
             }
         }
-        track_.fixes.push_back(LogFix{reading.position.latitude, reading.position.longitude, time});
+        m_track.fixes.push_back(LogFix{reading.position.latitude, reading.position.longitude, time});
     }
 
     // Takes the date of an RMC sentence, or gives an undated time the date
@@ -446,22 +446,22 @@ private:
     void DateTheTime(UtcTime& time) {
         const double seconds = SecondsOfDay(time);
         if (time.date) {
-            carriedDate_ = time.date;
-        } else if (carriedDate_) {
-            if (seconds < carriedSeconds_ - kHalfDaySeconds) carriedDate_ = NextDay(*carriedDate_);
-            time.date = carriedDate_;
+            m_carriedDate = time.date;
+        } else if (m_carriedDate) {
+            if (seconds < m_carriedSeconds - kHalfDaySeconds) m_carriedDate = NextDay(*m_carriedDate);
+            time.date = m_carriedDate;
         }
-        carriedSeconds_ = seconds;
+        m_carriedSeconds = seconds;
     }
 
-    LogTrack& track_;
-    char sentence_[kSentenceCapacity];  // the bytes after '$'
-    std::size_t length_ = 0;
-    bool inSentence_ = false;
-    bool overlong_ = false;
-    std::optional<CalendarDate> carriedDate_;
-    double carriedSeconds_ = 0.0;
-    std::optional<UtcTime> lastNoFixTime_;
+    LogTrack& m_track;
+    char m_sentence[kSentenceCapacity];  // the bytes after '$'
+    std::size_t m_length = 0;
+    bool m_inSentence = false;
+    bool m_overlong = false;
+    std::optional<CalendarDate> m_carriedDate;
+    double m_carriedSeconds = 0.0;
+    std::optional<UtcTime> m_lastNoFixTime;
 };
 
 bool IsAddressChar(char c) { return IsUpper(c) || IsDigit(c); }

@@ -94,12 +94,12 @@ public:
             track.latitudes = std::move(scannedTrack.latitudes);
             track.times.reserve(scannedTrack.whens.size());
             for (const std::string& when : scannedTrack.whens) track.times.push_back(UtcFromIsoText(when));
-            tracks_.push_back(std::move(track));
+            m_tracks.push_back(std::move(track));
         }
     }
 
     const std::vector<std::optional<UtcTime>>* For(const OGRLineString& line) {
-        for (Track& track : tracks_) {
+        for (Track& track : m_tracks) {
             if (!track.used && track.SamePositions(line)) {
                 track.used = true;
                 return &track.times;
@@ -130,28 +130,28 @@ private:
         }
     };
 
-    std::vector<Track> tracks_;
+    std::vector<Track> m_tracks;
 };
 
 // Bytes that GDAL reads as a file of its in-memory file system while the
 // object lives, under a name no other reading shares.
 class MemoryFile {
 public:
-    explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {
+    explicit MemoryFile(std::string bytes) : m_bytes(std::move(bytes)) {
         static std::atomic<unsigned long> counter{0};
-        path_ = "/vsimem/ostrel-log-" + std::to_string(++counter);
-        VSIFCloseL(VSIFileFromMemBuffer(path_.c_str(), reinterpret_cast<GByte*>(bytes_.data()),
-                                        static_cast<vsi_l_offset>(bytes_.size()), FALSE));
+        m_path = "/vsimem/ostrel-log-" + std::to_string(++counter);
+        VSIFCloseL(VSIFileFromMemBuffer(m_path.c_str(), reinterpret_cast<GByte*>(m_bytes.data()),
+                                        static_cast<vsi_l_offset>(m_bytes.size()), FALSE));
     }
-    ~MemoryFile() { VSIUnlink(path_.c_str()); }
+    ~MemoryFile() { VSIUnlink(m_path.c_str()); }
     MemoryFile(const MemoryFile&) = delete;
     MemoryFile& operator=(const MemoryFile&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return m_path; }
 
 private:
-    std::string bytes_;
-    std::string path_;
+    std::string m_bytes;
+    std::string m_path;
 };
 
 void CollectGeometry(const OGRGeometry& geometry, TrackCollector& collector, KmlTrackTimes* kmlTimes) {

@@ -43,21 +43,21 @@ bool WithinReach(double coordinate) {
 }  // namespace
 
 void CurvePositions::Take(const OGRSimpleCurve& curve, int count, OGRCoordinateTransformation* conversion) {
-    longitudes_.resize(static_cast<std::size_t>(count));
-    latitudes_.resize(static_cast<std::size_t>(count));
+    m_longitudes.resize(static_cast<std::size_t>(count));
+    m_latitudes.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        longitudes_[i] = curve.getX(i);
-        latitudes_[i] = curve.getY(i);
+        m_longitudes[i] = curve.getX(i);
+        m_latitudes[i] = curve.getY(i);
         // Out of reach (or not a number): no position, whatever follows.
-        if (!WithinReach(longitudes_[i]) || !WithinReach(latitudes_[i])) longitudes_[i] = latitudes_[i] = std::nan("");
+        if (!WithinReach(m_longitudes[i]) || !WithinReach(m_latitudes[i])) m_longitudes[i] = m_latitudes[i] = std::nan("");
     }
     if (conversion == nullptr || count == 0) return;
-    converted_.assign(static_cast<std::size_t>(count), FALSE);
+    m_converted.assign(static_cast<std::size_t>(count), FALSE);
     CPLErrorHandlerPusher quiet(DropGdalMessage);
     CPLErrorStateBackuper lastError;
-    conversion->Transform(count, longitudes_.data(), latitudes_.data(), nullptr, converted_.data());
+    conversion->Transform(count, m_longitudes.data(), m_latitudes.data(), nullptr, m_converted.data());
     for (int i = 0; i < count; ++i) {
-        if (!converted_[i]) longitudes_[i] = latitudes_[i] = std::nan("");
+        if (!m_converted[i]) m_longitudes[i] = m_latitudes[i] = std::nan("");
     }
 }
 
@@ -71,55 +71,55 @@ void TrackCollector::Add(Fixes& fixes, int& unreadable, double longitude, double
 }
 
 void TrackCollector::AddPoint(double longitude, double latitude, std::optional<UtcTime> time) {
-    haveLine_ = true;
-    Add(lineFixes_, lineUnreadable_, longitude, latitude, std::move(time));
+    m_haveLine = true;
+    Add(m_lineFixes, m_lineUnreadable, longitude, latitude, std::move(time));
 }
 
 void TrackCollector::AddLine(const OGRLineString& line, const std::vector<std::optional<UtcTime>>* times) {
-    haveLine_ = true;
-    positions_.Take(line, line.getNumPoints(), conversion_);
-    scratch_.clear();
+    m_haveLine = true;
+    m_positions.Take(line, line.getNumPoints(), m_conversion);
+    m_scratch.clear();
     int unreadable = 0;
-    for (std::size_t i = 0; i < positions_.size(); ++i) {
-        Add(scratch_, unreadable, positions_.longitude(i), positions_.latitude(i),
+    for (std::size_t i = 0; i < m_positions.size(); ++i) {
+        Add(m_scratch, unreadable, m_positions.longitude(i), m_positions.latitude(i),
             times != nullptr ? (*times)[i] : std::nullopt);
     }
-    const std::size_t key = PositionsKey(scratch_.begin(), scratch_.end());
-    const auto [first, last] = lines_.equal_range(key);
+    const std::size_t key = PositionsKey(m_scratch.begin(), m_scratch.end());
+    const auto [first, last] = m_lines.equal_range(key);
     for (auto earlier = first; earlier != last; ++earlier) {
-        const auto begin = lineFixes_.begin() + static_cast<std::ptrdiff_t>(earlier->second.first);
-        if (earlier->second.second == scratch_.size() && SamePositions(begin, scratch_)) {
-            for (std::size_t i = 0; i < scratch_.size(); ++i) {
-                if (!begin[i].time) begin[i].time = scratch_[i].time;
+        const auto begin = m_lineFixes.begin() + static_cast<std::ptrdiff_t>(earlier->second.first);
+        if (earlier->second.second == m_scratch.size() && SamePositions(begin, m_scratch)) {
+            for (std::size_t i = 0; i < m_scratch.size(); ++i) {
+                if (!begin[i].time) begin[i].time = m_scratch[i].time;
             }
             return;
         }
     }
-    lines_.emplace(key, std::make_pair(lineFixes_.size(), scratch_.size()));
-    lineFixes_.insert(lineFixes_.end(), scratch_.begin(), scratch_.end());
-    lineUnreadable_ += unreadable;
+    m_lines.emplace(key, std::make_pair(m_lineFixes.size(), m_scratch.size()));
+    m_lineFixes.insert(m_lineFixes.end(), m_scratch.begin(), m_scratch.end());
+    m_lineUnreadable += unreadable;
 }
 
 void TrackCollector::AddPolygon(const OGRPolygon& polygon) {
     const OGRLinearRing* ring = polygon.getExteriorRing();
-    if (haveOutline_ || ring == nullptr || ring->getNumPoints() == 0) return;
-    haveOutline_ = true;
+    if (m_haveOutline || ring == nullptr || ring->getNumPoints() == 0) return;
+    m_haveOutline = true;
     int count = ring->getNumPoints();
     if (count > 1 && ring->getX(0) == ring->getX(count - 1) && ring->getY(0) == ring->getY(count - 1))
         --count;
-    positions_.Take(*ring, count, conversion_);
-    for (std::size_t i = 0; i < positions_.size(); ++i) {
-        Add(outline_, outlineUnreadable_, positions_.longitude(i), positions_.latitude(i), std::nullopt);
+    m_positions.Take(*ring, count, m_conversion);
+    for (std::size_t i = 0; i < m_positions.size(); ++i) {
+        Add(m_outline, m_outlineUnreadable, m_positions.longitude(i), m_positions.latitude(i), std::nullopt);
     }
 }
 
 void TrackCollector::MoveTo(LogTrack& track) {
-    if (haveLine_) {
-        track.fixes = std::move(lineFixes_);
-        track.skipped.unreadable += lineUnreadable_;
-    } else if (haveOutline_) {
-        track.fixes = std::move(outline_);
-        track.skipped.unreadable += outlineUnreadable_;
+    if (m_haveLine) {
+        track.fixes = std::move(m_lineFixes);
+        track.skipped.unreadable += m_lineUnreadable;
+    } else if (m_haveOutline) {
+        track.fixes = std::move(m_outline);
+        track.skipped.unreadable += m_outlineUnreadable;
         track.closedOutline = true;
     }
 }

@@ -25,20 +25,20 @@ public:
     // are kept from GDAL's messages.
     void Take(const OGRSimpleCurve& curve, int count, OGRCoordinateTransformation* conversion);
 
-    std::size_t size() const { return longitudes_.size(); }
-    double longitude(std::size_t i) const { return longitudes_[i]; }
-    double latitude(std::size_t i) const { return latitudes_[i]; }
+    std::size_t size() const { return m_longitudes.size(); }
+    double longitude(std::size_t i) const { return m_longitudes[i]; }
+    double latitude(std::size_t i) const { return m_latitudes[i]; }
 
 private:
-    std::vector<double> longitudes_;
-    std::vector<double> latitudes_;
-    std::vector<int> converted_;
+    std::vector<double> m_longitudes;
+    std::vector<double> m_latitudes;
+    std::vector<int> m_converted;
 };
 
 class TrackCollector {
 public:
     // The conversion to WGS 84 of the positions that follow, or none.
-    void ConvertWith(OGRCoordinateTransformation* conversion) { conversion_ = conversion; }
+    void ConvertWith(OGRCoordinateTransformation* conversion) { m_conversion = conversion; }
 
     // A GPX route or track point: it follows the earlier ones.
     void AddPoint(double longitude, double latitude, std::optional<UtcTime> time);
@@ -65,17 +65,17 @@ private:
     static void Add(Fixes& fixes, int& unreadable, double longitude, double latitude,
                     std::optional<UtcTime> time);
 
-    OGRCoordinateTransformation* conversion_ = nullptr;
-    CurvePositions positions_;
-    Fixes lineFixes_;
-    int lineUnreadable_ = 0;
-    bool haveLine_ = false;
+    OGRCoordinateTransformation* m_conversion = nullptr;
+    CurvePositions m_positions;
+    Fixes m_lineFixes;
+    int m_lineUnreadable = 0;
+    bool m_haveLine = false;
     // Each line taken so far: the key of its positions -> (first fix, count).
-    std::unordered_multimap<std::size_t, std::pair<std::size_t, std::size_t>> lines_;
-    Fixes scratch_;
-    Fixes outline_;
-    int outlineUnreadable_ = 0;
-    bool haveOutline_ = false;
+    std::unordered_multimap<std::size_t, std::pair<std::size_t, std::size_t>> m_lines;
+    Fixes m_scratch;
+    Fixes m_outline;
+    int m_outlineUnreadable = 0;
+    bool m_haveOutline = false;
 };
 
 }  // namespace ostrel

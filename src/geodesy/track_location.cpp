@@ -20,25 +20,25 @@ struct PlanePoint2 {
 class LocalPlane {
 public:
     explicit LocalPlane(const GeoExtent& box)
-        : frame_((box.minLatitude + box.maxLatitude) / 2.0, (box.minLongitude + box.maxLongitude) / 2.0) {}
+        : m_frame((box.minLatitude + box.maxLatitude) / 2.0, (box.minLongitude + box.maxLongitude) / 2.0) {}
 
     // False for a point on the far side of the Earth from the centre, which the plane cannot show.
     bool Forward(double latitude, double longitude, PlanePoint2& p) const {
         double up = 0.0;
-        frame_.Forward(latitude, longitude, 0.0, p.x, p.y, up);
+        m_frame.Forward(latitude, longitude, 0.0, p.x, p.y, up);
         return std::isfinite(p.x) && std::isfinite(p.y) && up > -kEquatorialRadius;
     }
     // The point of the ellipsoid under a point of the plane.
     GeoPosition Reverse(const PlanePoint2& p) const {
         GeoPosition position;
         double height = 0.0;
-        frame_.Reverse(p.x, p.y, 0.0, position.latitude, position.longitude, height);
+        m_frame.Reverse(p.x, p.y, 0.0, position.latitude, position.longitude, height);
         return position;
     }
 
 private:
     static constexpr double kEquatorialRadius = 6378137.0;  // WGS-84 a, metres
-    LocalCartesian frame_;
+    LocalCartesian m_frame;
 };
 
 // Centroid of the closed polygon; none when its signed area is too small to

@@ -29,12 +29,12 @@ void SetColour(SDL_Renderer* renderer, PlotColour colour) {
 TrackPlot::~TrackPlot() { Release(); }
 
 void TrackPlot::Release() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(canvas_);
-    SDL_FreeSurface(frame_);
-    renderer_ = nullptr;
-    canvas_ = nullptr;
-    frame_ = nullptr;
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    SDL_FreeSurface(m_canvas);
+    SDL_FreeSurface(m_frame);
+    m_renderer = nullptr;
+    m_canvas = nullptr;
+    m_frame = nullptr;
 }
 
 // The renderer draws into a surface of our own, so SDL's video subsystem (a
@@ -42,24 +42,24 @@ void TrackPlot::Release() {
 // there is no display) is not started.
 void TrackPlot::BindPlotPanel(int width, int height) {
     Release();
-    width_ = width;
-    height_ = height;
+    m_width = width;
+    m_height = height;
     if (width < 1 || height < 1) {
         OSTREL_TRACE("root@miravo: no panel to bind: %d x %d.", width, height);
         return;
     }
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPanelFormat);
-    frame_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPanelFormat);
-    if (canvas_) renderer_ = SDL_CreateSoftwareRenderer(canvas_);
-    if (!canvas_ || !frame_ || !renderer_) {
+    m_canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPanelFormat);
+    m_frame = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPanelFormat);
+    if (m_canvas) m_renderer = SDL_CreateSoftwareRenderer(m_canvas);
+    if (!m_canvas || !m_frame || !m_renderer) {
         OSTREL_TRACE("root@miravo: can't bind the panel: %s", SDL_GetError());
         Release();
         return;
     }
     // The frame is copied whole at each present, never blended.
-    SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
-    SetColour(renderer_, kGround);
-    SDL_RenderClear(renderer_);
+    SDL_SetSurfaceBlendMode(m_canvas, SDL_BLENDMODE_NONE);
+    SetColour(m_renderer, kGround);
+    SDL_RenderClear(m_renderer);
     Present();
 }
 
@@ -70,28 +70,28 @@ void TrackPlot::DrawTrackPlot(const TrackTable& table) {
         // The reader keeps only such points; a table filled elsewhere may
         // hold anything, and ProjectToPlane's zone number is an int conversion.
         if (!IsPositionOnEarth(table.points[i].latitude, table.points[i].longitude)) continue;
-        pccbuf_[projected++] = ProjectToPlane(table.points[i]);
+        m_pccbuf[projected++] = ProjectToPlane(table.points[i]);
     }
-    DrawPlanePoints(pccbuf_, projected);
+    DrawPlanePoints(m_pccbuf, projected);
 }
 
 void TrackPlot::DrawPlanePoints(const PlanePoint* points, int count) {
-    OSTREL_TRACE("root@miravo: %d x %d.", width_, height_);
-    if (!renderer_) return;
-    const PlotFit fit = FitToPanel(points, count, width_, height_);
+    OSTREL_TRACE("root@miravo: %d x %d.", m_width, m_height);
+    if (!m_renderer) return;
+    const PlotFit fit = FitToPanel(points, count, m_width, m_height);
 
-    SetColour(renderer_, kGround);
-    SDL_RenderClear(renderer_);
-    SetColour(renderer_, kTrackLine);
+    SetColour(m_renderer, kGround);
+    SDL_RenderClear(m_renderer);
+    SetColour(m_renderer, kTrackLine);
     if (fit.collapsed) {
-        SDL_RenderDrawPoint(renderer_, fit.cx, fit.cy);
+        SDL_RenderDrawPoint(m_renderer, fit.cx, fit.cy);
     } else {
         PanelPixel previous;
         bool havePrevious = false;
         for (int i = 0; i < count; ++i) {
             PanelPixel pixel;
             if (!PlaceOnPanel(fit, points[i], pixel)) continue;
-            if (havePrevious) SDL_RenderDrawLine(renderer_, previous.x, previous.y, pixel.x, pixel.y);
+            if (havePrevious) SDL_RenderDrawLine(m_renderer, previous.x, previous.y, pixel.x, pixel.y);
             previous = pixel;
             havePrevious = true;
         }
@@ -102,8 +102,8 @@ void TrackPlot::DrawPlanePoints(const PlanePoint* points, int count) {
 void TrackPlot::Present() {
     // Without a window SDL has nowhere to show the frame and says so; the
     // present still runs every queued drawing into the canvas.
-    SDL_RenderPresent(renderer_);
-    SDL_BlitSurface(canvas_, nullptr, frame_, nullptr);
+    SDL_RenderPresent(m_renderer);
+    SDL_BlitSurface(m_canvas, nullptr, m_frame, nullptr);
 }
 
 }  // namespace ostrel

@@ -45,20 +45,20 @@ public:
     // The last presented frame (nullptr while unbound), for the panel to paint
     // whenever the system asks and for the command-line tool to save. It
     // changes only when a drawing presents.
-    const SDL_Surface* Frame() const { return frame_; }
+    const SDL_Surface* Frame() const { return m_frame; }
 
 private:
     void Present();
     void Release();
 
-    int width_ = 0;
-    int height_ = 0;
-    SDL_Surface* canvas_ = nullptr;  // what the renderer draws into
-    SDL_Surface* frame_ = nullptr;   // what the last present handed to the panel
-    SDL_Renderer* renderer_ = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    SDL_Surface* m_canvas = nullptr;  // what the renderer draws into
+    SDL_Surface* m_frame = nullptr;   // what the last present handed to the panel
+    SDL_Renderer* m_renderer = nullptr;
     // The plane positions of one drawing; a member so that no drawing
     // allocates (kTrackCapacity * 16 bytes).
-    PlanePoint pccbuf_[kTrackCapacity];
+    PlanePoint m_pccbuf[kTrackCapacity];
 };
 
 }  // namespace ostrel

@@ -31,22 +31,22 @@ struct PagePoint {
 // Decoded tiles of one page, each asked for once.
 class PageTiles {
 public:
-    explicit PageTiles(ReportBaseMap& source) : source_(source) {}
+    explicit PageTiles(ReportBaseMap& source) : m_source(source) {}
     cairo_surface_t* Get(int z, int x, int y) {
         const auto key = std::make_tuple(z, x, y);
-        auto found = cache_.find(key);
-        if (found != cache_.end()) return found->second.get();
+        auto found = m_cache.find(key);
+        if (found != m_cache.end()) return found->second.get();
         CairoSurfacePtr surface;
-        if (const std::optional<ReportTile> tile = source_.Tile(z, x, y)) {
+        if (const std::optional<ReportTile> tile = m_source.Tile(z, x, y)) {
             std::string ignored;  // a tile that cannot be decoded is a tile the store lacks
             surface = DecodeTileImage(tile->bytes, ignored);
         }
-        return cache_.emplace(key, std::move(surface)).first->second.get();
+        return m_cache.emplace(key, std::move(surface)).first->second.get();
     }
 
 private:
-    ReportBaseMap& source_;
-    std::map<std::tuple<int, int, int>, CairoSurfacePtr> cache_;
+    ReportBaseMap& m_source;
+    std::map<std::tuple<int, int, int>, CairoSurfacePtr> m_cache;
 };
 
 // Draws the part of `image`, the tile (z, x, y), that covers the tile
@@ -100,7 +100,7 @@ void DrawTiles(cairo_t* cr, const MapFrame& frame, ReportBaseMap& baseMap, MapDr
 class FrameDegrees {
 public:
     FrameDegrees(const MapFrame& frame, ReportTileDatum datum, double latitude, double longitude)
-        : frame_(frame), datum_(datum) {
+        : m_frame(frame), m_datum(datum) {
         // The map's datum differs from WGS-84 by a shift that is all but
         // constant over a field: that of the middle tells which WGS-84
         // degrees the sides are at, to a fraction of a metre.
@@ -114,15 +114,15 @@ public:
         south = LatitudeOfMercatorY(frame.MercatorY(b.top + b.height)) - dLat;
     }
     PagePoint At(double latitude, double longitude) const {
-        const MercatorPoint m = ToMapMercator(latitude, longitude, datum_);
-        return PagePoint{frame_.PageX(m.x), frame_.PageY(m.y)};
+        const MercatorPoint m = ToMapMercator(latitude, longitude, m_datum);
+        return PagePoint{m_frame.PageX(m.x), m_frame.PageY(m.y)};
     }
     double west = 0.0, east = 0.0, south = 0.0, north = 0.0;
 
 private:
     static double LongitudeOf(double mercatorX) { return mercatorX / 6378137.0 * 180.0 / kPi; }
-    const MapFrame& frame_;
-    ReportTileDatum datum_;
+    const MapFrame& m_frame;
+    ReportTileDatum m_datum;
 };
 
 // Whole multiples of `step` from `from` to `to`.

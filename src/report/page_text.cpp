@@ -17,58 +17,58 @@ std::string AsValidUtf8(const std::string& text) {
     return result;
 }
 
-PageText::PageText(cairo_t* cr) : cr_(cr) {
-    context_ = pango_cairo_create_context(cr);
-    pango_cairo_context_set_resolution(context_, 72.0);
+PageText::PageText(cairo_t* cr) : m_cr(cr) {
+    m_context = pango_cairo_create_context(cr);
+    pango_cairo_context_set_resolution(m_context, 72.0);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context_, options);
+    pango_cairo_context_set_font_options(m_context, options);
     cairo_font_options_destroy(options);
-    pango_context_set_language(context_, pango_language_from_string("zh-cn"));
-    layout_ = pango_layout_new(context_);
-    font_ = pango_font_description_new();
-    pango_font_description_set_family(font_, kFamily);
+    pango_context_set_language(m_context, pango_language_from_string("zh-cn"));
+    m_layout = pango_layout_new(m_context);
+    m_font = pango_font_description_new();
+    pango_font_description_set_family(m_font, kFamily);
 }
 
 PageText::~PageText() {
-    pango_font_description_free(font_);
-    g_object_unref(layout_);
-    g_object_unref(context_);
+    pango_font_description_free(m_font);
+    g_object_unref(m_layout);
+    g_object_unref(m_context);
 }
 
 void PageText::Prepare(const std::string& text, const TextStyle& style) {
-    pango_font_description_set_absolute_size(font_, style.size * PANGO_SCALE);
-    pango_font_description_set_weight(font_, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(layout_, font_);
+    pango_font_description_set_absolute_size(m_font, style.size * PANGO_SCALE);
+    pango_font_description_set_weight(m_font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(m_layout, m_font);
     const std::string valid = AsValidUtf8(text);
-    pango_layout_set_text(layout_, valid.c_str(), static_cast<int>(valid.size()));
+    pango_layout_set_text(m_layout, valid.c_str(), static_cast<int>(valid.size()));
 }
 
 double PageText::Draw(const std::string& text, double x, double y, double width, TextAlign align,
                       const TextStyle& style) {
     Prepare(text, style);
-    pango_layout_set_width(layout_, static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_END);
-    pango_layout_set_alignment(layout_, align == TextAlign::Left     ? PANGO_ALIGN_LEFT
+    pango_layout_set_width(m_layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_ellipsize(m_layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_alignment(m_layout, align == TextAlign::Left     ? PANGO_ALIGN_LEFT
                                         : align == TextAlign::Centre ? PANGO_ALIGN_CENTER
                                                                      : PANGO_ALIGN_RIGHT);
     PangoRectangle logical;
-    pango_layout_get_extents(layout_, nullptr, &logical);
-    cairo_save(cr_);
-    cairo_set_source_rgb(cr_, style.red, style.green, style.blue);
-    cairo_move_to(cr_, x, y);
-    pango_cairo_show_layout(cr_, layout_);
-    cairo_restore(cr_);
-    pango_layout_set_width(layout_, -1);
-    pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_NONE);
+    pango_layout_get_extents(m_layout, nullptr, &logical);
+    cairo_save(m_cr);
+    cairo_set_source_rgb(m_cr, style.red, style.green, style.blue);
+    cairo_move_to(m_cr, x, y);
+    pango_cairo_show_layout(m_cr, m_layout);
+    cairo_restore(m_cr);
+    pango_layout_set_width(m_layout, -1);
+    pango_layout_set_ellipsize(m_layout, PANGO_ELLIPSIZE_NONE);
     return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
 void PageText::Measure(const std::string& text, const TextStyle& style, double& width, double& height) {
     Prepare(text, style);
     PangoRectangle logical;
-    pango_layout_get_extents(layout_, nullptr, &logical);
+    pango_layout_get_extents(m_layout, nullptr, &logical);
     width = static_cast<double>(logical.width) / PANGO_SCALE;
     height = static_cast<double>(logical.height) / PANGO_SCALE;
 }

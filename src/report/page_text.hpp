@@ -40,10 +40,10 @@ public:
 private:
     void Prepare(const std::string& text, const TextStyle& style);
 
-    cairo_t* cr_;
-    PangoContext* context_;
-    PangoLayout* layout_;
-    PangoFontDescription* font_;
+    cairo_t* m_cr;
+    PangoContext* m_context;
+    PangoLayout* m_layout;
+    PangoFontDescription* m_font;
 };
 
 }  // namespace ostrel

@@ -202,22 +202,22 @@ void PlanMeasurement(std::size_t index, const ReportMeasurement& m, const Corner
 }  // namespace
 
 ReportDocument::ReportDocument(const std::vector<ReportMeasurement>& measurements, const ReportOptions& options)
-    : measurements_(measurements), options_(options) {
+    : m_measurements(measurements), m_options(options) {
     const PageLayout layout = LayoutFor(options.paper);
-    tables_.reserve(measurements.size());
+    m_tables.reserve(measurements.size());
     for (std::size_t i = 0; i < measurements.size(); ++i) {
         const ReportMeasurement& m = measurements[i];
-        tables_.push_back(HasLine(m) ? MakeCornerTable(m.points, HasArea(m), options.cornerTolerance)
+        m_tables.push_back(HasLine(m) ? MakeCornerTable(m.points, HasArea(m), options.cornerTolerance)
                                      : CornerTable{});
-        PlanMeasurement(i, m, tables_.back(), layout, pages_);
+        PlanMeasurement(i, m, m_tables.back(), layout, m_pages);
     }
 }
 
 void ReportDocument::DrawPage(cairo_t* cr, int index, ReportBaseMap* baseMap) const {
     const ReportPagePlan& plan = Page(index);
-    const ReportMeasurement& m = measurements_[plan.measurement];
-    const CornerTable& table = tables_[plan.measurement];
-    const PageLayout layout = LayoutFor(options_.paper);
+    const ReportMeasurement& m = m_measurements[plan.measurement];
+    const CornerTable& table = m_tables[plan.measurement];
+    const PageLayout layout = LayoutFor(m_options.paper);
     cairo_save(cr);
     PageText text(cr);
     DrawHeading(text, layout, !plan.first);

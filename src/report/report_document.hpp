@@ -38,10 +38,10 @@ public:
     // drawn and must outlive the document.
     ReportDocument(const std::vector<ReportMeasurement>& measurements, const ReportOptions& options);
 
-    int PageCount() const { return static_cast<int>(pages_.size()); }
-    const ReportPagePlan& Page(int index) const { return pages_[static_cast<std::size_t>(index)]; }
-    const CornerTable& Corners(std::size_t measurement) const { return tables_[measurement]; }
-    PaperSize Paper() const { return PaperSizeInPoints(options_.paper); }
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    const ReportPagePlan& Page(int index) const { return m_pages[static_cast<std::size_t>(index)]; }
+    const CornerTable& Corners(std::size_t measurement) const { return m_tables[measurement]; }
+    PaperSize Paper() const { return PaperSizeInPoints(m_options.paper); }
 
     // Draws page `index` (from 0) on `cr`, whose unit is the point with the
     // origin at the sheet's top-left corner (a print context set to points
@@ -51,10 +51,10 @@ public:
     void DrawPage(cairo_t* cr, int index, ReportBaseMap* baseMap) const;
 
 private:
-    const std::vector<ReportMeasurement>& measurements_;
-    ReportOptions options_;
-    std::vector<CornerTable> tables_;
-    std::vector<ReportPagePlan> pages_;
+    const std::vector<ReportMeasurement>& m_measurements;
+    ReportOptions m_options;
+    std::vector<CornerTable> m_tables;
+    std::vector<ReportPagePlan> m_pages;
 };
 
 }  // namespace ostrel

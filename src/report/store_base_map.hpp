@@ -27,19 +27,19 @@ public:
     StoreBaseMap(TileStore& store, MapSource source, TileSupply supply);
 
     std::optional<ReportTile> Tile(int z, int x, int y) override;
-    std::string Attribution() const override { return source_.attribution; }
+    std::string Attribution() const override { return m_source.attribution; }
     ReportTileDatum Datum() const override;
-    int MinZoom() const override { return source_.minZoom; }
-    int MaxZoom() const override { return source_.maxZoom; }
+    int MinZoom() const override { return m_source.minZoom; }
+    int MaxZoom() const override { return m_source.maxZoom; }
 
     // Whether missing tiles are downloaded: MayDownload, for an online
     // source whose tiles may be kept.
-    bool Downloads() const { return downloads_; }
+    bool Downloads() const { return m_downloads; }
 
 private:
-    TileStore& store_;
-    MapSource source_;
-    bool downloads_;
+    TileStore& m_store;
+    MapSource m_source;
+    bool m_downloads;
 };
 
 }  // namespace ostrel

@@ -15,27 +15,27 @@ namespace {
 
 class ProjStandardZone {
 public:
-    explicit ProjStandardZone(int zone) : context_(proj_context_create()) {
+    explicit ProjStandardZone(int zone) : m_context(proj_context_create()) {
         const std::string definition = "+proj=tmerc +lat_0=0 +lon_0=" + std::to_string(3 * zone) +
                                        " +k=1 +x_0=" + std::to_string(zone * 1000000 + 500000) +
                                        " +y_0=0 +ellps=WGS84";
-        projection_ = proj_create(context_, definition.c_str());
+        m_projection = proj_create(m_context, definition.c_str());
     }
     ~ProjStandardZone() {
-        proj_destroy(projection_);
-        proj_context_destroy(context_);
+        proj_destroy(m_projection);
+        proj_context_destroy(m_context);
     }
-    bool valid() const { return projection_ != nullptr; }
+    bool valid() const { return m_projection != nullptr; }
     // Northing, easting.
     std::pair<double, double> Forward(double latitude, double longitude) const {
         const PJ_COORD out =
-            proj_trans(projection_, PJ_FWD, proj_coord(proj_torad(longitude), proj_torad(latitude), 0, 0));
+            proj_trans(m_projection, PJ_FWD, proj_coord(proj_torad(longitude), proj_torad(latitude), 0, 0));
         return {out.enu.n, out.enu.e};
     }
 
 private:
-    PJ_CONTEXT* context_;
-    PJ* projection_ = nullptr;
+    PJ_CONTEXT* m_context;
+    PJ* m_projection = nullptr;
 };
 
 struct StandardCase {

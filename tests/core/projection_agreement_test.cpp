@@ -17,24 +17,24 @@ namespace {
 
 class ProjZones {
 public:
-    ProjZones() : context_(proj_context_create()) {}
+    ProjZones() : m_context(proj_context_create()) {}
     ~ProjZones() {
-        for (auto& zone : zones_) proj_destroy(zone.second);
-        proj_context_destroy(context_);
+        for (auto& zone : m_zones) proj_destroy(zone.second);
+        proj_context_destroy(m_context);
     }
     PJ* Zone(int n) {
-        auto found = zones_.find(n);
-        if (found != zones_.end()) return found->second;
+        auto found = m_zones.find(n);
+        if (found != m_zones.end()) return found->second;
         const std::string definition = "+proj=tmerc +lat_0=0 +lon_0=" + std::to_string(3 * n) +
                                        " +k=1 +x_0=500000 +y_0=0 +ellps=WGS84";
-        PJ* zone = proj_create(context_, definition.c_str());
-        zones_[n] = zone;
+        PJ* zone = proj_create(m_context, definition.c_str());
+        m_zones[n] = zone;
         return zone;
     }
 
 private:
-    PJ_CONTEXT* context_;
-    std::map<int, PJ*> zones_;
+    PJ_CONTEXT* m_context;
+    std::map<int, PJ*> m_zones;
 };
 
 TEST(ProjectionAgreement, MatchesProjOverChinaAndNearZoneEdges) {

@@ -76,22 +76,22 @@ public:
     explicit GdalFeature(const std::string& path) {
         const ProcessResult run = Tool({"ogrinfo", "-ro", "-al", "-fid", "0", path});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        text_ = run.out;
+        m_text = run.out;
     }
     std::string operator[](const std::string& field) const {
         const std::regex pattern("\\n  " + field + " \\([^=]*\\) = ([^\\n]*)");
         std::smatch match;
-        return std::regex_search(text_, match, pattern) ? std::string(match[1]) : std::string("<absent>");
+        return std::regex_search(m_text, match, pattern) ? std::string(match[1]) : std::string("<absent>");
     }
     // GDAL's type of the field: "Real", "Integer", "String", ...
     std::string Type(const std::string& field) const {
         const std::regex pattern("\\n  " + field + " \\(([^)]*)\\) = ");
         std::smatch match;
-        return std::regex_search(text_, match, pattern) ? std::string(match[1]) : std::string("<absent>");
+        return std::regex_search(m_text, match, pattern) ? std::string(match[1]) : std::string("<absent>");
     }
 
 private:
-    std::string text_;
+    std::string m_text;
 };
 
 TEST(CliExport, GdalReadsTheTrackAndTheOutlineOfEachKind) {

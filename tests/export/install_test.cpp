@@ -48,23 +48,23 @@ std::string ReadAll(const fs::path& path) {
 class InstalledTree : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        stage_ = new TemporaryFolder;
-        install_ = new ProcessResult(
-            Tool({"DESTDIR=" + stage_->path(), "cmake", "--install", OSTREL_BUILD_DIR, "--prefix", "/usr"}));
+        m_stage = new TemporaryFolder;
+        m_install = new ProcessResult(
+            Tool({"DESTDIR=" + m_stage->path(), "cmake", "--install", OSTREL_BUILD_DIR, "--prefix", "/usr"}));
     }
     static void TearDownTestSuite() {
-        delete install_;
-        delete stage_;
+        delete m_install;
+        delete m_stage;
     }
-    void SetUp() override { ASSERT_EQ(install_->exitCode, 0) << install_->out << install_->err; }
-    static fs::path Usr(const std::string& path) { return fs::path(stage_->path()) / "usr" / path; }
+    void SetUp() override { ASSERT_EQ(m_install->exitCode, 0) << m_install->out << m_install->err; }
+    static fs::path Usr(const std::string& path) { return fs::path(m_stage->path()) / "usr" / path; }
 
-    static TemporaryFolder* stage_;
-    static ProcessResult* install_;
+    static TemporaryFolder* m_stage;
+    static ProcessResult* m_install;
 };
 
-TemporaryFolder* InstalledTree::stage_ = nullptr;
-ProcessResult* InstalledTree::install_ = nullptr;
+TemporaryFolder* InstalledTree::m_stage = nullptr;
+ProcessResult* InstalledTree::m_install = nullptr;
 
 TEST_F(InstalledTree, TheProgramLiesBesideItsPageAndBinLinksToIt) {
     if (!kHasWindow) GTEST_SKIP() << "built without the window";
@@ -103,7 +103,7 @@ TEST_F(InstalledTree, TheInstalledWindowFindsItsPageAndIconsThroughTheBinLink) {
     testing::XSession display;
     std::string reason;
     ASSERT_TRUE(display.Start(&reason)) << reason;
-    const fs::path report = fs::path(stage_->path()) / "report.txt";
+    const fs::path report = fs::path(m_stage->path()) / "report.txt";
     testing::ChildProcess program;
     ASSERT_TRUE(program.Start({Usr("bin/ostrel").string()}, {"OSTREL_TEST_REPORT=" + report.string()}));
     bool done = false;

@@ -61,18 +61,18 @@ std::string LayerSummary(const std::string& path, const std::string& layer) {
 class Archive : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_.Copy(testing::SamplePath(testing::kAreaSampleName), "archive/2015/" + testing::kAreaSampleName);
-        folder_.Copy(testing::SamplePath(testing::kVehicleSampleName), "archive/2015/" + testing::kVehicleSampleName);
-        folder_.Copy(testing::SamplePath(testing::kAreaSampleName), "archive/2015/面积测量2015年09月09日09时09分09秒.nmea");
-        folder_.Write("archive/2015/readme.txt", "notes\n");
-        folder_.Copy(testing::SamplePath(testing::kDistanceSampleName), "archive/2016/" + testing::kDistanceSampleName);
-        folder_.Copy(testing::FixturePath("one_point/" + testing::kAreaSampleName),
+        m_folder.Copy(testing::SamplePath(testing::kAreaSampleName), "archive/2015/" + testing::kAreaSampleName);
+        m_folder.Copy(testing::SamplePath(testing::kVehicleSampleName), "archive/2015/" + testing::kVehicleSampleName);
+        m_folder.Copy(testing::SamplePath(testing::kAreaSampleName), "archive/2015/面积测量2015年09月09日09时09分09秒.nmea");
+        m_folder.Write("archive/2015/readme.txt", "notes\n");
+        m_folder.Copy(testing::SamplePath(testing::kDistanceSampleName), "archive/2016/" + testing::kDistanceSampleName);
+        m_folder.Copy(testing::FixturePath("one_point/" + testing::kAreaSampleName),
                      "archive/2016/" + testing::kAreaSampleName);
-        folder_.Copy(testing::FixturePath("lf_only/长宽测量2015年04月12日07时00分00秒.nmea"),
+        m_folder.Copy(testing::FixturePath("lf_only/长宽测量2015年04月12日07时00分00秒.nmea"),
                      "archive/2016/长宽测量2015年04月12日07时00分00秒.nmea");
     }
-    std::string At(const std::string& name) const { return folder_.path() + "/" + name; }
-    TemporaryFolder folder_;
+    std::string At(const std::string& name) const { return m_folder.path() + "/" + name; }
+    TemporaryFolder m_folder;
 };
 
 TEST_F(Archive, GeoPackageLayersAreTypedIndexedAndCounted) {
@@ -169,8 +169,8 @@ TEST_F(Archive, ASecondRunWithTheCacheGivesTheSameOutput) {
     const std::string cache = At("summary.cache");
     ASSERT_EQ(Summary({At("archive"), "--cache", cache, "-o", At("first.csv")}).exitCode, 0);
     // The archive grows; a file is changed in place.
-    folder_.Copy(testing::SamplePath(testing::kDistanceSampleName), "archive/2017/距离测量2017年01月01日00时00分00秒.nmea");
-    folder_.Write("archive/2016/" + testing::kAreaSampleName, "2015-04-09,20:25:01,31.0,115.0\r\n");
+    m_folder.Copy(testing::SamplePath(testing::kDistanceSampleName), "archive/2017/距离测量2017年01月01日00时00分00秒.nmea");
+    m_folder.Write("archive/2016/" + testing::kAreaSampleName, "2015-04-09,20:25:01,31.0,115.0\r\n");
     for (const char* extension : {"csv", "gpkg"}) {
         SCOPED_TRACE(extension);
         const std::string plain = At(std::string("plain.") + extension);
@@ -231,7 +231,7 @@ TEST_F(Archive, UsageOfTheNewOptions) {
         std::vector<std::string> arguments{At("archive")};
         for (std::string a : c.arguments) {
             const size_t out = a.find("OUT");
-            if (out != std::string::npos) a.replace(out, 3, folder_.path());
+            if (out != std::string::npos) a.replace(out, 3, m_folder.path());
             arguments.push_back(a);
         }
         const ProcessResult run = Summary(arguments);
@@ -272,8 +272,8 @@ public:
     explicit RunningSummary(const std::vector<std::string>& arguments) {
         int pipeEnds[2];
         EXPECT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
+        m_pid = fork();
+        if (m_pid == 0) {
             dup2(pipeEnds[1], STDERR_FILENO);
             std::vector<std::string> argv{OSTREL_CLI, "summary"};
             argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -284,40 +284,40 @@ public:
             _exit(127);
         }
         close(pipeEnds[1]);
-        err_ = pipeEnds[0];
+        m_err = pipeEnds[0];
     }
     ~RunningSummary() {
-        if (err_ >= 0) close(err_);
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        if (m_err >= 0) close(m_err);
+        if (m_pid > 0 && !m_waited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
         }
     }
     // Reads standard error until it holds `text`; false at its end.
     bool WaitForError(const std::string& text) {
         char buffer[4096];
-        while (errors_.find(text) == std::string::npos) {
-            const ssize_t got = read(err_, buffer, sizeof buffer);
+        while (m_errors.find(text) == std::string::npos) {
+            const ssize_t got = read(m_err, buffer, sizeof buffer);
             if (got <= 0) return false;
-            errors_.append(buffer, static_cast<size_t>(got));
+            m_errors.append(buffer, static_cast<size_t>(got));
         }
         return true;
     }
-    void Signal(int signal) { kill(pid_, signal); }
+    void Signal(int signal) { kill(m_pid, signal); }
     int Wait() {
         WaitForError("\x01never");  // to the end of standard error
         int status = 0;
-        waitpid(pid_, &status, 0);
-        waited_ = true;
+        waitpid(m_pid, &status, 0);
+        m_waited = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    const std::string& errors() const { return errors_; }
+    const std::string& errors() const { return m_errors; }
 
 private:
-    pid_t pid_ = -1;
-    int err_ = -1;
-    bool waited_ = false;
-    std::string errors_;
+    pid_t m_pid = -1;
+    int m_err = -1;
+    bool m_waited = false;
+    std::string m_errors;
 };
 
 TEST(CliSummaryInterrupted, CtrlCLeavesNoOutputAndTheOldFileAsItWas) {

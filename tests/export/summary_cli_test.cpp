@@ -77,27 +77,27 @@ std::vector<Row> ReadCsv(const std::string& text, std::string* header = nullptr)
 class MixedFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string& root = folder_.path();
+        const std::string& root = m_folder.path();
         for (const std::string& name : {kAreaName, kVehicleName, kDistanceName}) {
-            folder_.Copy(SamplePath(name), name);
+            m_folder.Copy(SamplePath(name), name);
         }
-        folder_.Copy(FixturePath("one_point/" + kAreaName), "sub/" + kAreaName);
-        folder_.Copy(FixturePath("lf_only/" + kLengthWidthName), "sub/deeper/" + kLengthWidthName);
-        folder_.Write("readme.txt", "not a measurement\n");
-        folder_.Copy(SamplePath(kAreaName), "测量2015年04月09日20时25分00秒.nmea");
-        folder_.Copy(SamplePath(kAreaName), "面积2015年04月09日20时25分00秒.nmea");
+        m_folder.Copy(FixturePath("one_point/" + kAreaName), "sub/" + kAreaName);
+        m_folder.Copy(FixturePath("lf_only/" + kLengthWidthName), "sub/deeper/" + kLengthWidthName);
+        m_folder.Write("readme.txt", "not a measurement\n");
+        m_folder.Copy(SamplePath(kAreaName), "测量2015年04月09日20时25分00秒.nmea");
+        m_folder.Copy(SamplePath(kAreaName), "面积2015年04月09日20时25分00秒.nmea");
         std::filesystem::create_symlink(root + "/gone", root + "/面积测量2016年01月01日00时00分00秒.nmea");
         std::filesystem::create_directory_symlink(root + "/sub", root + "/sub-link");
         if (geteuid() != 0) {  // root reads whatever the mode says
-            chmod(folder_.Copy(SamplePath(kAreaName), "sub/面积测量2016年02月02日00时00分00秒.nmea").c_str(), 0);
+            chmod(m_folder.Copy(SamplePath(kAreaName), "sub/面积测量2016年02月02日00时00分00秒.nmea").c_str(), 0);
         }
     }
-    std::string At(const std::string& name) const { return folder_.path() + "/" + name; }
-    TemporaryFolder folder_;
+    std::string At(const std::string& name) const { return m_folder.path() + "/" + name; }
+    TemporaryFolder m_folder;
 };
 
 TEST_F(MixedFolder, OneRowPerFileInPathOrderWithSkippedFilesAndTheirReasons) {
-    const ProcessResult run = Summary({folder_.path()});
+    const ProcessResult run = Summary({m_folder.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");  // a small batch reports no progress
     std::string header;
@@ -130,7 +130,7 @@ TEST_F(MixedFolder, OneRowPerFileInPathOrderWithSkippedFilesAndTheirReasons) {
 }
 
 TEST_F(MixedFolder, FiguresOfTheDeviceBesideOurs) {
-    const ProcessResult run = Summary({folder_.path()});
+    const ProcessResult run = Summary({m_folder.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::map<std::string, Row> byFile;
     for (const Row& row : ReadCsv(run.out)) byFile[row.at("file")] = row;
@@ -176,7 +176,7 @@ TEST_F(MixedFolder, FiguresOfTheDeviceBesideOurs) {
 
 TEST_F(MixedFolder, JsonHoldsTheSameRows) {
     const std::string out = At("summary.json");
-    const ProcessResult run = Summary({folder_.path() + "/sub", At(kAreaName), At("readme.txt"), "-o", out});
+    const ProcessResult run = Summary({m_folder.path() + "/sub", At(kAreaName), At("readme.txt"), "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Python's own reader, which GDAL's tools bring with them.
     const ProcessResult read = RunProcess(

@@ -106,16 +106,16 @@ protected:
     void SetUp() override {
         for (const std::string& name : {testing::kAreaSampleName, testing::kVehicleSampleName,
                                         testing::kDistanceSampleName}) {
-            folder_.Copy(testing::SamplePath(name), "2015/" + name);
+            m_folder.Copy(testing::SamplePath(name), "2015/" + name);
         }
-        folder_.Copy(testing::SamplePath(testing::kAreaSampleName), "2016/面积测量2016年01月01日00时00分00秒.nmea");
-        folder_.Write("notes.txt", "not a measurement");
+        m_folder.Copy(testing::SamplePath(testing::kAreaSampleName), "2016/面积测量2016年01月01日00时00分00秒.nmea");
+        m_folder.Write("notes.txt", "not a measurement");
     }
 
     std::vector<SummaryRecord> Run(SummaryRunOptions options, SummaryRunResult* result = nullptr) {
         std::vector<SummaryRecord> records;
         const SummaryRunResult r = RunSummary(
-            {folder_.path()}, [&](const SummaryRecord& record, std::string&) {
+            {m_folder.path()}, [&](const SummaryRecord& record, std::string&) {
                 records.push_back(record);
                 return true;
             },
@@ -124,7 +124,7 @@ protected:
         return records;
     }
 
-    TemporaryFolder folder_;
+    TemporaryFolder m_folder;
 };
 
 TEST_F(SampleArchive, ThreadsGiveTheRowsOfOneThreadInTheSameOrder) {
@@ -164,7 +164,7 @@ TEST_F(SampleArchive, AStopEndsTheRunAndAFailingSinkToo) {
 
     int taken = 0;
     result = RunSummary(
-        {folder_.path()},
+        {m_folder.path()},
         [&](const SummaryRecord&, std::string& error) {
             if (++taken < 2) return true;
             error = "disk full";
@@ -179,7 +179,7 @@ TEST_F(SampleArchive, AStopEndsTheRunAndAFailingSinkToo) {
 // A cached run gives the rows of a run without the cache, and reads only
 // the files that are new or changed.
 TEST_F(SampleArchive, ACachedRunGivesTheSameRowsAndReadsOnlyWhatChanged) {
-    const std::string cachePath = folder_.path() + "/../" + fs::path(folder_.path()).filename().string() + ".cache";
+    const std::string cachePath = m_folder.path() + "/../" + fs::path(m_folder.path()).filename().string() + ".cache";
     const std::vector<SummaryRecord> plain = Run(SummaryRunOptions{});
     {
         SummaryCache cache;
@@ -192,8 +192,8 @@ TEST_F(SampleArchive, ACachedRunGivesTheSameRowsAndReadsOnlyWhatChanged) {
         EXPECT_EQ(result.fromCache, 0u);
     }
     // A new file, and a file changed in place (same size, new time).
-    folder_.Copy(testing::SamplePath(testing::kDistanceSampleName), "2017/距离测量2017年03月03日00时00分00秒.nmea");
-    const std::string changed = folder_.path() + "/2015/" + testing::kVehicleSampleName;
+    m_folder.Copy(testing::SamplePath(testing::kDistanceSampleName), "2017/距离测量2017年03月03日00时00分00秒.nmea");
+    const std::string changed = m_folder.path() + "/2015/" + testing::kVehicleSampleName;
     std::string bytes = testing::ReadFileBytes(changed);
     bytes[bytes.find("114.3") + 4] = '4';  // the first point 0.1 degrees further east; the size kept
     std::ofstream(changed, std::ios::binary) << bytes;

@@ -79,14 +79,14 @@ protected:
         if (Gpsbabel({"-V"}).exitCode != 0) {
             GTEST_SKIP() << "gpsbabel is not installed (scripts/install-deps test installs it)";
         }
-        points_ = Walk(600);
-        gpx_ = folder_.Write("walk.gpx", Gpx(points_));
+        m_points = Walk(600);
+        m_gpx = m_folder.Write("walk.gpx", Gpx(m_points));
     }
 
     // The log gpsbabel writes with these options of its NMEA writer, as read.
     LogTrack ReadWritten(const std::string& options) {
-        const std::string nmea = folder_.path() + "/walk.nmea";
-        const ProcessResult run = Gpsbabel({"-t", "-i", "gpx", "-f", gpx_, "-o", "nmea" + options, "-F", nmea});
+        const std::string nmea = m_folder.path() + "/walk.nmea";
+        const ProcessResult run = Gpsbabel({"-t", "-i", "gpx", "-f", m_gpx, "-o", "nmea" + options, "-F", nmea});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         LogTrack track;
         std::FILE* stream = std::fopen(nmea.c_str(), "rb");
@@ -102,10 +102,10 @@ protected:
     // time; the date only where the log has RMC sentences.
     void ExpectThePoints(const LogTrack& track, bool dated) {
         std::vector<SourcePoint> withFix;
-        for (const SourcePoint& p : points_) {
+        for (const SourcePoint& p : m_points) {
             if (p.fix) withFix.push_back(p);
         }
-        EXPECT_EQ(track.skipped.noFix, static_cast<int>(points_.size() - withFix.size()));
+        EXPECT_EQ(track.skipped.noFix, static_cast<int>(m_points.size() - withFix.size()));
         EXPECT_EQ(track.skipped.badChecksums, 0);
         EXPECT_EQ(track.skipped.unreadable, 0);
         ASSERT_EQ(track.fixes.size(), withFix.size());
@@ -128,9 +128,9 @@ protected:
         }
     }
 
-    TemporaryFolder folder_;
-    std::vector<SourcePoint> points_;
-    std::string gpx_;
+    TemporaryFolder m_folder;
+    std::vector<SourcePoint> m_points;
+    std::string m_gpx;
 };
 
 // RMC, GGA and GSA for each point: one fix per point, not two.
@@ -141,15 +141,15 @@ TEST_F(GpsbabelNmea, ReadsGgaAloneWithoutDates) { ExpectThePoints(ReadWritten(",
 TEST_F(GpsbabelNmea, ReadsRmcAlone) { ExpectThePoints(ReadWritten(",gpgga=0,gpgsa=0"), true); }
 
 TEST_F(GpsbabelNmea, RecognisesTheLogByItsContent) {
-    const std::string nmea = folder_.path() + "/walk.txt";
-    ASSERT_EQ(Gpsbabel({"-t", "-i", "gpx", "-f", gpx_, "-o", "nmea", "-F", nmea}).exitCode, 0);
+    const std::string nmea = m_folder.path() + "/walk.txt";
+    ASSERT_EQ(Gpsbabel({"-t", "-i", "gpx", "-f", m_gpx, "-o", "nmea", "-F", nmea}).exitCode, 0);
     std::FILE* stream = std::fopen(nmea.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     char head[4096];
     const std::size_t size = std::fread(head, 1, sizeof head, stream);
     std::fclose(stream);
     EXPECT_TRUE(LooksLikeNmeaLog(std::string_view(head, size)));
-    EXPECT_FALSE(LooksLikeNmeaLog(Gpx(points_)));
+    EXPECT_FALSE(LooksLikeNmeaLog(Gpx(m_points)));
 }
 
 }  // namespace

@@ -38,17 +38,17 @@ const char* const kGpx = R"(<?xml version="1.0"?>
 // lives; a listing of the folder itself shows as ".".
 class FolderWatch {
 public:
-    explicit FolderWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS);
+    explicit FolderWatch(const std::string& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(m_fd, folder.c_str(), IN_OPEN | IN_ACCESS);
     }
-    ~FolderWatch() { close(fd_); }
+    ~FolderWatch() { close(m_fd); }
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
 
     std::vector<std::string> Touched() {
         std::vector<std::string> names;
         alignas(inotify_event) char buffer[16384];
-        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;) {
             for (char* at = buffer; at < buffer + got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(at);
                 names.emplace_back(event->len > 0 ? event->name : ".");
@@ -59,19 +59,19 @@ public:
     }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 // Sets an environment variable for the life of the object.
 class Environment {
 public:
-    Environment(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-    ~Environment() { unsetenv(name_); }
+    Environment(const char* name, const char* value) : m_name(name) { setenv(name, value, 1); }
+    ~Environment() { unsetenv(m_name); }
     Environment(const Environment&) = delete;
     Environment& operator=(const Environment&) = delete;
 
 private:
-    const char* name_;
+    const char* m_name;
 };
 
 TEST(ReadOgrLogSafety, ReadsTheDescriptorNotThePath) {
@@ -170,45 +170,45 @@ TEST(ReadOgrLogSafety, NeverReadsExternalEntities) {
 // (so that a client that did connect fails fast) and counts them.
 class Listener {
 public:
-    Listener() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+    Listener() : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 16) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_fd, 16) != 0 ||
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             ADD_FAILURE() << "cannot listen on 127.0.0.1";
         }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                pollfd waiting{fd_, POLLIN, 0};
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd waiting{m_fd, POLLIN, 0};
                 if (poll(&waiting, 1, 20) <= 0) continue;
-                const int client = accept(fd_, nullptr, nullptr);
+                const int client = accept(m_fd, nullptr, nullptr);
                 if (client < 0) continue;
-                ++connections_;
+                ++m_connections;
                 close(client);
             }
         });
     }
     ~Listener() {
-        stop_ = true;
-        thread_.join();
-        close(fd_);
+        m_stop = true;
+        m_thread.join();
+        close(m_fd);
     }
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
-    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
     // Connections since the last call.
-    int Connections() { return connections_.exchange(0); }
+    int Connections() { return m_connections.exchange(0); }
 
 private:
-    int fd_;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> connections_{0};
-    std::thread thread_;
+    int m_fd;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
 };
 
 TEST(ReadOgrLogSafety, FetchesNothingOverTheNetwork) {

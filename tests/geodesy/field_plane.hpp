@@ -18,21 +18,21 @@ namespace ostrel::testing {
 class FieldPlane {
 public:
     FieldPlane(double lat0, double lon0)
-        : tm_(GeographicLib::Constants::WGS84_a(), GeographicLib::Constants::WGS84_f(), 1.0), lon0_(lon0) {
+        : m_tm(GeographicLib::Constants::WGS84_a(), GeographicLib::Constants::WGS84_f(), 1.0), m_lon0(lon0) {
         double x = 0.0;
-        tm_.Forward(lon0_, lat0, lon0_, x, y0_);
+        m_tm.Forward(m_lon0, lat0, m_lon0, x, m_y0);
     }
     // x metres east and y metres north of the origin.
     TrackPoint At(double x, double y) const {
         double lat = 0.0, lon = 0.0;
-        tm_.Reverse(lon0_, x, y0_ + y, lat, lon);
+        m_tm.Reverse(m_lon0, x, m_y0 + y, lat, lon);
         return TrackPoint{lon, lat, 0};
     }
 
 private:
-    GeographicLib::TransverseMercator tm_;
-    double lon0_;
-    double y0_ = 0.0;
+    GeographicLib::TransverseMercator m_tm;
+    double m_lon0;
+    double m_y0 = 0.0;
 };
 
 inline std::unique_ptr<TrackTable> Track(const std::vector<TrackPoint>& points) {

@@ -46,13 +46,13 @@ const std::string kGeoJson = R"({"type": "LineString", "coordinates": [[114.3, 3
 class TimeZone {
 public:
     explicit TimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
+        if (const char* old = std::getenv("TZ")) m_previous = old;
         setenv("TZ", zone, 1);
         tzset();
     }
     ~TimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
+        if (m_previous) {
+            setenv("TZ", m_previous->c_str(), 1);
         } else {
             unsetenv("TZ");
         }
@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    std::optional<std::string> previous_;
+    std::optional<std::string> m_previous;
 };
 
 std::vector<std::string> IsoTimes(const LoadedMeasurement& m) {

@@ -41,18 +41,18 @@ TEST(PlotImage, FormatComesFromTheLastComponentsExtensionInAnyCase) {
 class PlotImageFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        plot_->BindPlotPanel(281, 270);
+        m_plot->BindPlotPanel(281, 270);
         const PlanePoint line[] = {{0, 0}, {100, 0}};
-        plot_->DrawPlanePoints(line, 2);
+        m_plot->DrawPlanePoints(line, 2);
     }
-    std::unique_ptr<TrackPlot> plot_ = std::make_unique<TrackPlot>();
-    TemporaryFolder folder_;
+    std::unique_ptr<TrackPlot> m_plot = std::make_unique<TrackPlot>();
+    TemporaryFolder m_folder;
 };
 
 TEST_F(PlotImageFile, BmpHoldsTheFrameAsDrawn) {
-    const std::string path = folder_.path() + "/plot.BMP";
+    const std::string path = m_folder.path() + "/plot.BMP";
     std::string error;
-    ASSERT_TRUE(SavePlotImage(*plot_->Frame(), path, PlotImageFormat::Bmp, error)) << error;
+    ASSERT_TRUE(SavePlotImage(*m_plot->Frame(), path, PlotImageFormat::Bmp, error)) << error;
     SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
     ASSERT_NE(loaded, nullptr) << SDL_GetError();
     SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
@@ -62,15 +62,15 @@ TEST_F(PlotImageFile, BmpHoldsTheFrameAsDrawn) {
     ASSERT_EQ(image->h, 270);
     int differing = 0;
     for (int y = 0; y < 270; ++y)
-        for (int x = 0; x < 281; ++x) differing += PixelAt(*image, x, y) != PixelAt(*plot_->Frame(), x, y);
+        for (int x = 0; x < 281; ++x) differing += PixelAt(*image, x, y) != PixelAt(*m_plot->Frame(), x, y);
     EXPECT_EQ(differing, 0);
     SDL_FreeSurface(image);
 }
 
 TEST_F(PlotImageFile, PngIsAPngOfTheFramesSize) {
-    const std::string path = folder_.path() + "/plot.png";
+    const std::string path = m_folder.path() + "/plot.png";
     std::string error;
-    if (!SavePlotImage(*plot_->Frame(), path, PlotImageFormat::Png, error)) {
+    if (!SavePlotImage(*m_plot->Frame(), path, PlotImageFormat::Png, error)) {
         EXPECT_NE(error.find("PNG"), std::string::npos) << error;
         GTEST_SKIP() << "this build writes no PNG: " << error;
     }
@@ -90,7 +90,7 @@ TEST_F(PlotImageFile, PngIsAPngOfTheFramesSize) {
 TEST_F(PlotImageFile, UnwritablePathFailsWithAReason) {
     for (const PlotImageFormat format : {PlotImageFormat::Bmp, PlotImageFormat::Png}) {
         std::string error;
-        EXPECT_FALSE(SavePlotImage(*plot_->Frame(), folder_.path() + "/no such folder/plot.bmp", format, error));
+        EXPECT_FALSE(SavePlotImage(*m_plot->Frame(), m_folder.path() + "/no such folder/plot.bmp", format, error));
         EXPECT_FALSE(error.empty());
     }
 }

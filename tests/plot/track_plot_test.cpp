@@ -52,24 +52,24 @@ class PlotPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         g_lines.clear();
-        SetTraceSink(CollectTrace, &traces_);
+        SetTraceSink(CollectTrace, &m_traces);
     }
     void TearDown() override { SetTraceSink(nullptr, nullptr); }
 
-    const SDL_Surface& Frame() const { return *plot_->Frame(); }
+    const SDL_Surface& Frame() const { return *m_plot->Frame(); }
     void DrawPlane(const std::vector<PlanePoint>& points) {
-        plot_->DrawPlanePoints(points.data(), static_cast<int>(points.size()));
+        m_plot->DrawPlanePoints(points.data(), static_cast<int>(points.size()));
     }
 
-    std::unique_ptr<TrackPlot> plot_ = std::make_unique<TrackPlot>();
-    std::unique_ptr<TrackTable> table_ = std::make_unique<TrackTable>();
-    std::vector<std::string> traces_;
+    std::unique_ptr<TrackPlot> m_plot = std::make_unique<TrackPlot>();
+    std::unique_ptr<TrackTable> m_table = std::make_unique<TrackTable>();
+    std::vector<std::string> m_traces;
 };
 
 TEST_F(PlotPanel, BindingShowsThePlainGroundBeforeAnyDrawing) {
-    ASSERT_EQ(plot_->Frame(), nullptr);
-    plot_->BindPlotPanel(281, 270);
-    ASSERT_NE(plot_->Frame(), nullptr);
+    ASSERT_EQ(m_plot->Frame(), nullptr);
+    m_plot->BindPlotPanel(281, 270);
+    ASSERT_NE(m_plot->Frame(), nullptr);
     EXPECT_EQ(Frame().w, 281);
     EXPECT_EQ(Frame().h, 270);
     EXPECT_EQ(BoxOf(Frame(), kGround).count, 281 * 270);
@@ -77,11 +77,11 @@ TEST_F(PlotPanel, BindingShowsThePlainGroundBeforeAnyDrawing) {
 }
 
 TEST_F(PlotPanel, TracesThePanelSizeWidthFirst) {
-    plot_->BindPlotPanel(281, 270);
-    plot_->DrawTrackPlot(*table_);
-    ASSERT_EQ(traces_.size(), 1u);
-    EXPECT_TRUE(std::regex_match(traces_[0], std::regex(R"(track_plot\.cpp\(\d+\): root@miravo: 281 x 270\.)")))
-        << traces_[0];
+    m_plot->BindPlotPanel(281, 270);
+    m_plot->DrawTrackPlot(*m_table);
+    ASSERT_EQ(m_traces.size(), 1u);
+    EXPECT_TRUE(std::regex_match(m_traces[0], std::regex(R"(track_plot\.cpp\(\d+\): root@miravo: 281 x 270\.)")))
+        << m_traces[0];
 }
 
 // Constructed plane points ({northing, easting}) on the 281 x 270 panel: what
@@ -109,7 +109,7 @@ TEST_F(PlotPanel, DrawsConstructedTracksToThePixel) {
         {"points that are not finite are left out and their neighbours joined",
          {{0, 0}, {kNaN, kNaN}, {kInf, 3}, {100, 0}}, {263, 9, 135, 271, 135}, 1, {}},
     };
-    plot_->BindPlotPanel(281, 270);
+    m_plot->BindPlotPanel(281, 270);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         g_lines.clear();
@@ -138,9 +138,9 @@ void FillSquare(TrackTable& table) {
 }
 
 TEST_F(PlotPanel, RealTrackIsFittedWithNorthRightAndEastDown) {
-    plot_->BindPlotPanel(281, 270);
-    FillSquare(*table_);
-    plot_->DrawTrackPlot(*table_);
+    m_plot->BindPlotPanel(281, 270);
+    FillSquare(*m_table);
+    m_plot->DrawTrackPlot(*m_table);
     ASSERT_EQ(g_lines.size(), 3u);
     // First line: 100 m north, so to the right along one row; second: 100 m
     // east, so downward along one column.
@@ -158,17 +158,17 @@ TEST_F(PlotPanel, RealTrackIsFittedWithNorthRightAndEastDown) {
 }
 
 TEST_F(PlotPanel, CountPointsGiveOneLineFewer) {
-    plot_->BindPlotPanel(281, 270);
+    m_plot->BindPlotPanel(281, 270);
     for (const int n : {0, 1, 2, 3, 1000, kTrackCapacity}) {
         SCOPED_TRACE(n);
         g_lines.clear();
-        table_->count = 0;
+        m_table->count = 0;
         // A spiral, so that no two neighbours share a pixel by construction.
         for (int i = 0; i < n; ++i) {
             const double a = i * 0.05, r = 1e-5 * (1 + i * 0.01);
-            table_->points[table_->count++] = TrackPoint{114.0 + r * std::cos(a), 30.0 + r * std::sin(a), i};
+            m_table->points[m_table->count++] = TrackPoint{114.0 + r * std::cos(a), 30.0 + r * std::sin(a), i};
         }
-        plot_->DrawTrackPlot(*table_);
+        m_plot->DrawTrackPlot(*m_table);
         EXPECT_EQ(g_lines.size(), static_cast<size_t>(n > 0 ? n - 1 : 0));
         for (const RecordedLine& l : g_lines) {
             for (const SDL_Point p : {SDL_Point{l.x1, l.y1}, SDL_Point{l.x2, l.y2}}) {
@@ -179,7 +179,7 @@ TEST_F(PlotPanel, CountPointsGiveOneLineFewer) {
 }
 
 TEST_F(PlotPanel, TableThatTheReaderWouldNotHaveFilledIsDrawnSafely) {
-    plot_->BindPlotPanel(281, 270);
+    m_plot->BindPlotPanel(281, 270);
     struct {
         const char* why;
         std::vector<TrackPoint> points;
@@ -197,11 +197,11 @@ TEST_F(PlotPanel, TableThatTheReaderWouldNotHaveFilledIsDrawnSafely) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         g_lines.clear();
-        *table_ = TrackTable{};
-        for (int i = 0; i < kTrackCapacity; ++i) table_->points[i] = TrackPoint{114.0 + i * 1e-6, 30.0, i};
-        for (size_t i = 0; i < c.points.size(); ++i) table_->points[i] = c.points[i];
-        table_->count = c.count;
-        plot_->DrawTrackPlot(*table_);
+        *m_table = TrackTable{};
+        for (int i = 0; i < kTrackCapacity; ++i) m_table->points[i] = TrackPoint{114.0 + i * 1e-6, 30.0, i};
+        for (size_t i = 0; i < c.points.size(); ++i) m_table->points[i] = c.points[i];
+        m_table->count = c.count;
+        m_plot->DrawTrackPlot(*m_table);
         EXPECT_EQ(g_lines.size(), c.lines);
         EXPECT_TRUE(OnlyGroundAndBlue(Frame()));
     }
@@ -211,7 +211,7 @@ TEST_F(PlotPanel, TableThatTheReaderWouldNotHaveFilledIsDrawnSafely) {
 // values. Nothing may crash, and under the sanitizer build nothing may
 // convert out of range; the panel shows ground and blue and nothing else.
 TEST_F(PlotPanel, ArbitraryDoublesNeverCrash) {
-    plot_->BindPlotPanel(281, 270);
+    m_plot->BindPlotPanel(281, 270);
     std::mt19937_64 bits(20150409);
     auto anyDouble = [&bits] {
         const std::uint64_t b = bits();
@@ -223,19 +223,19 @@ TEST_F(PlotPanel, ArbitraryDoublesNeverCrash) {
     for (int round = 0; round < 200; ++round) {
         for (PlanePoint& p : plane) p = {anyDouble(), round % 2 ? anyDouble() : 1.0};
         DrawPlane(plane);
-        table_->count = 64;
-        for (int i = 0; i < 64; ++i) table_->points[i] = TrackPoint{anyDouble(), anyDouble(), i};
-        plot_->DrawTrackPlot(*table_);
+        m_table->count = 64;
+        for (int i = 0; i < 64; ++i) m_table->points[i] = TrackPoint{anyDouble(), anyDouble(), i};
+        m_plot->DrawTrackPlot(*m_table);
     }
     EXPECT_TRUE(OnlyGroundAndBlue(Frame()));
 }
 
 TEST_F(PlotPanel, FrameHoldsTheLastPresentedDrawingWhole) {
-    plot_->BindPlotPanel(281, 270);
-    const SDL_Surface* frame = plot_->Frame();
+    m_plot->BindPlotPanel(281, 270);
+    const SDL_Surface* frame = m_plot->Frame();
     DrawPlane({{0, 0}, {100, 0}});
     DrawPlane({{0, 0}, {0, 100}});
-    ASSERT_EQ(plot_->Frame(), frame) << "the panel may keep the frame it was given";
+    ASSERT_EQ(m_plot->Frame(), frame) << "the panel may keep the frame it was given";
     const PixelBox blue = BoxOf(Frame(), kBlue);
     EXPECT_EQ(blue.left, 140);
     EXPECT_EQ(blue.right, 140) << "nothing of the earlier drawing remains";
@@ -245,21 +245,21 @@ TEST_F(PlotPanel, FrameHoldsTheLastPresentedDrawingWhole) {
 
 TEST_F(PlotPanel, UnboundPlotTracesAndDrawsNothing) {
     for (const auto& [w, h] : {std::pair{0, 0}, std::pair{-3, 270}, std::pair{281, 0}}) {
-        plot_->BindPlotPanel(w, h);
-        EXPECT_EQ(plot_->Frame(), nullptr);
+        m_plot->BindPlotPanel(w, h);
+        EXPECT_EQ(m_plot->Frame(), nullptr);
     }
-    traces_.clear();
-    FillSquare(*table_);
-    plot_->DrawTrackPlot(*table_);
+    m_traces.clear();
+    FillSquare(*m_table);
+    m_plot->DrawTrackPlot(*m_table);
     EXPECT_TRUE(g_lines.empty());
-    ASSERT_EQ(traces_.size(), 1u);
-    EXPECT_NE(traces_[0].find("root@miravo: 281 x 0."), std::string::npos) << traces_[0];
+    ASSERT_EQ(m_traces.size(), 1u);
+    EXPECT_NE(m_traces[0].find("root@miravo: 281 x 0."), std::string::npos) << m_traces[0];
 }
 
 TEST_F(PlotPanel, BindingAnewTakesTheNewSize) {
-    plot_->BindPlotPanel(281, 270);
-    plot_->BindPlotPanel(100, 51);
-    ASSERT_NE(plot_->Frame(), nullptr);
+    m_plot->BindPlotPanel(281, 270);
+    m_plot->BindPlotPanel(100, 51);
+    ASSERT_NE(m_plot->Frame(), nullptr);
     EXPECT_EQ(Frame().w, 100);
     EXPECT_EQ(Frame().h, 51);
     DrawPlane({{0, 0}, {43, 0}});

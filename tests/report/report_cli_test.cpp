@@ -92,29 +92,29 @@ protected:
     void SetUp() override {
         for (const auto& [name, sub] : {std::pair{"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"},
                                         {"XDG_DATA_HOME", "data"}}) {
-            setenv(name, (home_.path() + "/" + sub).c_str(), 1);
+            setenv(name, (m_home.path() + "/" + sub).c_str(), 1);
         }
-        setenv("HOME", home_.path().c_str(), 1);
+        setenv("HOME", m_home.path().c_str(), 1);
     }
-    std::string Config(const std::string& relative) const { return home_.path() + "/config/ostrel/" + relative; }
-    std::string Data(const std::string& relative) const { return home_.path() + "/data/ostrel/" + relative; }
-    std::string Cache(const std::string& relative) const { return home_.path() + "/cache/ostrel/" + relative; }
+    std::string Config(const std::string& relative) const { return m_home.path() + "/config/ostrel/" + relative; }
+    std::string Data(const std::string& relative) const { return m_home.path() + "/data/ostrel/" + relative; }
+    std::string Cache(const std::string& relative) const { return m_home.path() + "/cache/ostrel/" + relative; }
 
-    TemporaryFolder home_;
-    TemporaryFolder folder_;
+    TemporaryFolder m_home;
+    TemporaryFolder m_folder;
 };
 
 // The three samples and three fields of our own in one folder, among
 // files that are no measurement: a page (or more) each, in the summary's
 // order, with exactly the figures the summary prints for them.
 TEST_F(ReportCliTest, PagesHoldTheSummarysFiguresInTheSummarysOrder) {
-    const std::string fields = folder_.path() + "/fields";
+    const std::string fields = m_folder.path() + "/fields";
     fs::create_directories(fields + "/2015");
     for (const std::string& name : {testing::kAreaSampleName, testing::kVehicleSampleName, testing::kDistanceSampleName}) {
         fs::copy_file(testing::SamplePath(name), fields + "/2015/" + name);
     }
     testing::FieldsOfOurOwn(fields);
-    const std::string notes = folder_.Write("fields/notes.txt", "the east field is my neighbour's");
+    const std::string notes = m_folder.Write("fields/notes.txt", "the east field is my neighbour's");
     // Written into the folder it reports: a second run does not take the
     // first one's report for a file to skip.
     const std::string pdf = fields + "/report.pdf";
@@ -128,7 +128,7 @@ TEST_F(ReportCliTest, PagesHoldTheSummarysFiguresInTheSummarysOrder) {
     }
 
     // Out of the folder, for the summary to list the same files.
-    const std::string report = folder_.path() + "/report.pdf";
+    const std::string report = m_folder.path() + "/report.pdf";
     fs::rename(pdf, report);
     const std::vector<std::map<std::string, std::string>> rows = SummaryRows({fields});
     std::vector<const std::map<std::string, std::string>*> read;
@@ -151,7 +151,7 @@ TEST_F(ReportCliTest, PagesHoldTheSummarysFiguresInTheSummarysOrder) {
 
 // Paper, page count and numbering through the command line.
 TEST_F(ReportCliTest, PaperAndNumberedPages) {
-    const std::string pdf = folder_.path() + "/letter.pdf";
+    const std::string pdf = m_folder.path() + "/letter.pdf";
     const ProcessResult run =
         Cli("report", {testing::SamplePath(testing::kAreaSampleName), testing::SamplePath(testing::kDistanceSampleName),
                        "--paper", "letter", "-o", pdf, "--map=none"});
@@ -167,21 +167,21 @@ TEST_F(ReportCliTest, PaperAndNumberedPages) {
 // Bad output paths and nothing to report: exit 3, one line, nothing left
 // behind, an earlier report kept.
 TEST_F(ReportCliTest, BadPathsExitWithOneLineAndLeaveNothing) {
-    const std::string sample = folder_.Copy(testing::SamplePath(testing::kAreaSampleName), "in/" + testing::kAreaSampleName);
-    const std::string out = folder_.path() + "/out";
+    const std::string sample = m_folder.Copy(testing::SamplePath(testing::kAreaSampleName), "in/" + testing::kAreaSampleName);
+    const std::string out = m_folder.path() + "/out";
     fs::create_directories(out + "/already a folder");
-    fs::create_directories(folder_.path() + "/empty");
+    fs::create_directories(m_folder.path() + "/empty");
     const std::string readOnly = out + "/read-only";
     fs::create_directories(readOnly);
     std::ofstream(readOnly + "/report.pdf") << "the earlier report";
     chmod(readOnly.c_str(), 0555);
-    for (const std::string& path : {folder_.path(), folder_.path() + "/in", out}) chmod(path.c_str(), 0755);
+    for (const std::string& path : {m_folder.path(), m_folder.path() + "/in", out}) chmod(path.c_str(), 0755);
     chmod(sample.c_str(), 0644);
     chmod((readOnly + "/report.pdf").c_str(), 0644);
 
     const auto contents = [&] {
         std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) names.insert(entry.path().string());
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder.path())) names.insert(entry.path().string());
         return names;
     };
     struct Case {
@@ -196,9 +196,9 @@ TEST_F(ReportCliTest, BadPathsExitWithOneLineAndLeaveNothing) {
          out + "/already a folder: cannot write: Is a directory", false},
         {"a read-only folder", {sample, "-o", readOnly + "/report.pdf"},
          readOnly + "/report.pdf: cannot write: Permission denied", true},
-        {"a measurement folder that does not exist", {folder_.path() + "/no such folder", "-o", out + "/r.pdf"},
-         folder_.path() + "/no such folder: no such file or folder", false},
-        {"nothing to report", {folder_.path() + "/empty", "-o", out + "/r.pdf"},
+        {"a measurement folder that does not exist", {m_folder.path() + "/no such folder", "-o", out + "/r.pdf"},
+         m_folder.path() + "/no such folder: no such file or folder", false},
+        {"nothing to report", {m_folder.path() + "/empty", "-o", out + "/r.pdf"},
          "nothing to report: no measurement among the paths", false},
     };
     for (const Case& c : cases) {
@@ -220,7 +220,7 @@ TEST_F(ReportCliTest, BadPathsExitWithOneLineAndLeaveNothing) {
 
 TEST_F(ReportCliTest, CommandLineMistakesAreUsageErrors) {
     const std::string sample = testing::SamplePath(testing::kAreaSampleName);
-    const std::string pdf = folder_.path() + "/r.pdf";
+    const std::string pdf = m_folder.path() + "/r.pdf";
     struct Case {
         std::vector<std::string> arguments;
         const char* stderrHolds;
@@ -246,10 +246,10 @@ TEST_F(ReportCliTest, LongReportShowsProgress) {
     for (int i = 0; i < 100; ++i) {
         char name[96];
         std::snprintf(name, sizeof name, "面积测量2015年04月09日20时%02d分%02d秒.nmea", i / 60, i % 60);
-        folder_.Copy(testing::SamplePath(testing::kAreaSampleName), std::string("fields/") + name);
+        m_folder.Copy(testing::SamplePath(testing::kAreaSampleName), std::string("fields/") + name);
     }
-    const std::string pdf = folder_.path() + "/season.pdf";
-    const ProcessResult run = Cli("report", {folder_.path() + "/fields", "-o", pdf, "--map", "none"});
+    const std::string pdf = m_folder.path() + "/season.pdf";
+    const ProcessResult run = Cli("report", {m_folder.path() + "/fields", "-o", pdf, "--map", "none"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_GE(lines.size(), 2u) << run.err;
@@ -294,7 +294,7 @@ TEST_F(ReportCliTest, BaseTilesFromAnMBTilesFile) {
     // Added to the user's maps and remembered as the window's choice: the default.
     MakeMBTiles(Data("maps/fields.mbtiles"));
     WriteText(Config("settings.json"), R"({"map": "fields"})");
-    const std::string byDefault = folder_.path() + "/default.pdf";
+    const std::string byDefault = m_folder.path() + "/default.pdf";
     ProcessResult run = Cli("report", {sample, "-o", byDefault});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
@@ -305,20 +305,20 @@ TEST_F(ReportCliTest, BaseTilesFromAnMBTilesFile) {
     EXPECT_EQ(text.find("无底图"), std::string::npos);
 
     // Named by its path, and none at all.
-    const std::string elsewhere = folder_.path() + "/elsewhere.mbtiles";
+    const std::string elsewhere = m_folder.path() + "/elsewhere.mbtiles";
     MakeMBTiles(elsewhere);
-    const std::string byPath = folder_.path() + "/path.pdf";
+    const std::string byPath = m_folder.path() + "/path.pdf";
     run = Cli("report", {sample, "-o", byPath, "--map", elsewhere});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_GT(TilePixelsUnder(byPath, kSampleLatitude, kSampleLongitude), 200);
-    const std::string none = folder_.path() + "/none.pdf";
+    const std::string none = m_folder.path() + "/none.pdf";
     run = Cli("report", {sample, "-o", none, "--map", "none"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(PdfImages(none).empty());
     EXPECT_NE(PageText(none, 1).find("无底图"), std::string::npos);
 
     // A file that is no map is named with the reason.
-    const std::string notAMap = folder_.Write("holiday.mbtiles", "photos of the holiday");
+    const std::string notAMap = m_folder.Write("holiday.mbtiles", "photos of the holiday");
     run = Cli("report", {sample, "-o", none, "--map", notAMap});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err.rfind("ostrel-cli: " + notAMap + ": ", 0), 0u) << run.err;
@@ -329,10 +329,10 @@ TEST_F(ReportCliTest, BaseTilesFromAnMBTilesFile) {
 // cache afterwards, with the server gone.
 TEST_F(ReportCliTest, OnlineTilesOnlyWhenAskedForThenFromTheCache) {
     const std::string sample = testing::SamplePath(testing::kAreaSampleName);
-    const std::string pdf = folder_.path() + "/report.pdf";
+    const std::string pdf = m_folder.path() + "/report.pdf";
     const auto requests = [](const testing::TileServer& server) { return server.Requests().size(); };
     {
-        testing::TileServer server(folder_.path());
+        testing::TileServer server(m_folder.path());
         ASSERT_TRUE(server.Running());
         const std::string url = server.Origin() + "/tiles/{z}/{x}/{y}.png";
         WriteText(Config("maps/test.json"), R"({"name": "Test", "url": ")" + url + R"(", "max_zoom": 18})");

@@ -52,26 +52,26 @@ std::vector<std::string> FieldsOfOurOwn(const std::string& folder);
 class TilesInMemory : public ReportBaseMap {
 public:
     TilesInMemory(ReportTileDatum datum, int minZoom, int maxZoom, std::string attribution)
-        : datum_(datum), minZoom_(minZoom), maxZoom_(maxZoom), attribution_(std::move(attribution)) {}
-    void Put(int z, int x, int y, std::string bytes, std::string mime) { tiles_[{z, x, y}] = {std::move(bytes), std::move(mime)}; }
+        : m_datum(datum), m_minZoom(minZoom), m_maxZoom(maxZoom), m_attribution(std::move(attribution)) {}
+    void Put(int z, int x, int y, std::string bytes, std::string mime) { m_tiles[{z, x, y}] = {std::move(bytes), std::move(mime)}; }
     std::optional<ReportTile> Tile(int z, int x, int y) override {
         asked.push_back({z, x, y});
-        const auto found = tiles_.find({z, x, y});
-        if (found == tiles_.end()) return std::nullopt;
+        const auto found = m_tiles.find({z, x, y});
+        if (found == m_tiles.end()) return std::nullopt;
         return found->second;
     }
-    std::string Attribution() const override { return attribution_; }
-    ReportTileDatum Datum() const override { return datum_; }
-    int MinZoom() const override { return minZoom_; }
-    int MaxZoom() const override { return maxZoom_; }
+    std::string Attribution() const override { return m_attribution; }
+    ReportTileDatum Datum() const override { return m_datum; }
+    int MinZoom() const override { return m_minZoom; }
+    int MaxZoom() const override { return m_maxZoom; }
 
     std::vector<std::tuple<int, int, int>> asked;
 
 private:
-    ReportTileDatum datum_;
-    int minZoom_, maxZoom_;
-    std::string attribution_;
-    std::map<std::tuple<int, int, int>, ReportTile> tiles_;
+    ReportTileDatum m_datum;
+    int m_minZoom, m_maxZoom;
+    std::string m_attribution;
+    std::map<std::tuple<int, int, int>, ReportTile> m_tiles;
 };
 
 // A solid tile image of the given size and colour, encoded as "png" or "jpeg".

@@ -62,7 +62,7 @@ class ReportPdfTest : public ::testing::Test {
 protected:
     std::string Write(const std::vector<ReportMeasurement>& measurements, const ReportOptions& options = {},
                       ReportBaseMap* baseMap = nullptr) {
-        const std::string path = folder_.path() + "/report.pdf";
+        const std::string path = m_folder.path() + "/report.pdf";
         std::string error;
         EXPECT_TRUE(WriteReportPdf(path, measurements, options, baseMap, error)) << error;
         return path;
@@ -77,14 +77,14 @@ protected:
         return first;
     }
 
-    TemporaryFolder folder_;
+    TemporaryFolder m_folder;
 };
 
 // `pdftotext -layout` finds on each measurement's first page exactly the
 // figures that `ostrel-cli summary` prints for it, and the title line's words.
 TEST_F(ReportPdfTest, FiguresOnThePageAreTheSummarys) {
     std::vector<std::string> paths = testing::SamplePaths();
-    for (const std::string& path : testing::FieldsOfOurOwn(folder_.path())) paths.push_back(path);
+    for (const std::string& path : testing::FieldsOfOurOwn(m_folder.path())) paths.push_back(path);
     std::vector<ReportMeasurement> measurements;
     for (const std::string& path : paths) measurements.push_back(testing::ReportOfFile(path));
     const std::string pdf = Write(measurements);
@@ -297,40 +297,40 @@ protected:
 };
 
 TEST_F(ReportWriteFailureTest, BadPathsGiveAReasonAndLeaveNothing) {
-    const std::string existingFolder = folder_.path() + "/already a folder";
+    const std::string existingFolder = m_folder.path() + "/already a folder";
     fs::create_directory(existingFolder);
     struct Case {
         const char* why;
         std::string path;
         const char* reason;
     } const cases[] = {
-        {"a folder that does not exist", folder_.path() + "/missing/report.pdf", "No such file or directory"},
+        {"a folder that does not exist", m_folder.path() + "/missing/report.pdf", "No such file or directory"},
         {"a folder where the file should go", existingFolder, "Is a directory"},
     };
     const std::vector<ReportMeasurement> measurements = Samples();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::set<std::string> before = FolderContents(folder_.path());
+        const std::set<std::string> before = FolderContents(m_folder.path());
         std::string error;
         EXPECT_FALSE(WriteReportPdf(c.path, measurements, ReportOptions{}, nullptr, error));
         EXPECT_EQ(error, c.path + ": cannot write: " + c.reason);
         EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_EQ(FolderContents(folder_.path()), before);
+        EXPECT_EQ(FolderContents(m_folder.path()), before);
     }
     std::string error;
-    EXPECT_FALSE(WriteReportPdf(folder_.path() + "/empty.pdf", {}, ReportOptions{}, nullptr, error));
+    EXPECT_FALSE(WriteReportPdf(m_folder.path() + "/empty.pdf", {}, ReportOptions{}, nullptr, error));
     EXPECT_EQ(error, "nothing to report");
-    EXPECT_FALSE(fs::exists(folder_.path() + "/empty.pdf"));
+    EXPECT_FALSE(fs::exists(m_folder.path() + "/empty.pdf"));
 }
 
 // A folder the user may not write to: as root, which writes anywhere, the
 // attempt runs in a child that has given its rights up for those of nobody.
 TEST_F(ReportWriteFailureTest, ReadOnlyFolderKeepsTheEarlierReport) {
-    const std::string readOnly = folder_.path() + "/read-only";
+    const std::string readOnly = m_folder.path() + "/read-only";
     fs::create_directory(readOnly);
     const std::string target = readOnly + "/report.pdf";
     std::ofstream(target) << "the earlier report";
-    chmod(folder_.path().c_str(), 0755);
+    chmod(m_folder.path().c_str(), 0755);
     chmod(target.c_str(), 0644);
     chmod(readOnly.c_str(), 0555);
     const std::vector<ReportMeasurement> measurements = Samples();
@@ -367,12 +367,12 @@ TEST_F(ReportWriteFailureTest, ReadOnlyFolderKeepsTheEarlierReport) {
 
 // A report written over an earlier one replaces it whole.
 TEST_F(ReportWriteFailureTest, RewritingReplacesTheEarlierReport) {
-    const std::string target = folder_.path() + "/report.pdf";
+    const std::string target = m_folder.path() + "/report.pdf";
     std::ofstream(target) << "the earlier report";
     chmod(target.c_str(), 0640);
     std::string error;
     ASSERT_TRUE(WriteReportPdf(target, Samples(), ReportOptions{}, nullptr, error)) << error;
-    EXPECT_EQ(FolderContents(folder_.path()), std::set<std::string>{target});
+    EXPECT_EQ(FolderContents(m_folder.path()), std::set<std::string>{target});
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write |
                                                                      fs::perms::group_read);
     EXPECT_GE(std::stoi(PdfInfo(target).at("Pages")), 3);

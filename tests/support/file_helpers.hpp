@@ -13,7 +13,7 @@ public:
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return m_path; }
     // Writes `bytes` to path()/name (folders made as needed) and gives the
     // full path.
     std::string Write(const std::string& name, const std::string& bytes) const;
@@ -21,7 +21,7 @@ public:
     std::string Copy(const std::string& from, const std::string& name) const;
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
 // The whole file, as bytes; empty when it cannot be read.
