@@ -21,7 +21,7 @@
 
 #include "import_road.hpp"
 #include "input_folder.hpp"
-#include "measurement.hpp"
+#include "measurement_name.hpp"
 #include "recording_page.hpp"
 #include "text_checks.hpp"
 #include "quiet_trace.hpp"

@@ -5,8 +5,9 @@
 // either data lines ("2015-04-09,20:25:01,30.0,114.0": date, time, latitude,
 // longitude, WGS-84 degrees) or text lines that are shown to the user as they
 // stand (among them the device's own results). File text is GBK whatever the
-// desktop's locale, and it is kept as GBK bytes here. The reader of the
-// lines is measurement_reader.hpp.
+// desktop's locale, and it is kept as GBK bytes here. The rules of the
+// names are measurement_name.hpp, the reader of the lines
+// measurement_reader.hpp (both with the readers, in src/formats).
 //
 // All records have fixed sizes, so that reading a file allocates nothing per
 // line or per point.
@@ -82,33 +83,9 @@ struct Measurement {
     ResultsText results;
 };
 
-// True when a file name (UTF-8) holds ".nmea", anywhere and in that case.
-bool HasMeasurementExtension(std::string_view name);
-
-// Tests a file name (UTF-8): it must contain ".nmea" (case matters) and one of
-// the kind words, tried in the order 面积, 车载, 长宽, 距离. Gives no kind for
-// any other name.
-std::optional<MeasurementKind> ClassifyMeasurementName(std::string_view name);
-
-// True when the name holds "车载": such a file resets the map in vehicle mode,
-// whatever kind ClassifyMeasurementName gave.
-bool IsVehicleName(std::string_view name);
-
-// Reads the stamp from the name (UTF-8): the name is converted to GBK, and
-// from its first "测量" on it is scanned as
-// "测量%04d年%02d月%02d日%02d时%02d分%02d秒.nmea" the way scanf would. Fields
-// that the scan does not reach are set to zero rather than left as they were.
-// Returns false, leaving the stamp untouched, when the name holds no "测量".
-bool ParseMeasurementStamp(std::string_view name, MeasurementStamp& stamp);
-
 // Writes the stamp line "时间: YYYY-MM-DD hh:mm:ss\r\n" as the new results
 // text and empties the table.
 void StartMeasurement(Measurement& measurement);
-
-// True for a data line: at least 11 bytes, "20" first, '-' fifth and ','
-// eleventh. Any other line is appended to the results text (cut at its limit
-// on a whole GBK character) and gives false.
-bool ClassifyLine(const char* line, ResultsText& results);
 
 // Appends GBK text to the results text, cut at its limit on a whole GBK
 // character, as ClassifyLine does with a text line.

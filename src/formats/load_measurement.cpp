@@ -10,6 +10,7 @@
 #include "limited_stream.hpp"
 #include "line_reader.hpp"
 #include "log_measurement.hpp"
+#include "measurement_name.hpp"
 #include "measurement_reader.hpp"
 #include "nmea_log.hpp"
 #include "ogr_log.hpp"

@@ -7,10 +7,17 @@
 // line goes to the results text. Nothing is allocated per line or per point.
 #pragma once
 
+#include "measurement.hpp"
+
 namespace ostrel {
 
 class LineReader;
 struct LoadedMeasurement;
+
+// True for a data line: at least 11 bytes, "20" first, '-' fifth and ','
+// eleventh. Any other line is appended to the results text (cut at its limit
+// on a whole GBK character) and gives false.
+bool ClassifyLine(const char* line, ResultsText& results);
 
 // Reads the lines to their end. Data lines whose two numbers are unreadable
 // are skipped and counted as unreadable; those that are no position on Earth

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device_results.hpp"
+#include "measurement_reader.hpp"
 #include "text_encoding.hpp"
 
 namespace ostrel {

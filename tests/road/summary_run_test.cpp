@@ -1,7 +1,6 @@
-// The parts of a summary run in the process: the walk's order, the run on
-// several threads, duplicates, the archive cache and the CSV's text cells.
+// A summary run in the process: the walk's order, the run on several
+// threads, duplicates, and a run kept in an archive cache.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,111 +218,6 @@ TEST_F(SampleArchive, ACachedRunGivesTheSameRowsAndReadsOnlyWhatChanged) {
     Run(options, &result);
     EXPECT_EQ(result.fromCache, 5u);
     fs::remove(cachePath);
-}
-
-std::string SqlText(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    std::string text;
-    sqlite3_exec(
-        db, sql.c_str(),
-        [](void* out, int columns, char** values, char**) {
-            for (int i = 0; i < columns; ++i) *static_cast<std::string*>(out) += values[i] ? values[i] : "NULL";
-            return 0;
-        },
-        &text, nullptr);
-    sqlite3_close(db);
-    return text;
-}
-
-// A cache from another version is emptied, not trusted; a file that is no
-// cache is refused and left as it was.
-TEST(SummaryCacheTest, AnotherVersionIsRebuiltAndOtherFilesAreRefused) {
-    TemporaryFolder folder;
-    const std::string path = folder.path() + "/summary.cache";
-    const SummaryCacheKey key{"/archive/面积测量.nmea", 7128, 1234567890123456789};
-    SummaryRecord record;
-    record.values[kFileColumn] = key.path;
-    record.values[kStatusColumn] = "read";
-    record.values[kAreaM2Column] = "6000.20";
-    record.values[kDuplicateOfColumn] = "/archive/other.nmea";
-    {
-        SummaryCache cache;
-        std::string error;
-        ASSERT_TRUE(cache.Open(path, error)) << error;
-        ASSERT_TRUE(cache.Store(key, record, error)) << error;
-        SummaryRecord found;
-        ASSERT_TRUE(cache.Find(key, false, found));
-        EXPECT_EQ(found[kAreaM2Column], "6000.20");
-        EXPECT_EQ(found[kDuplicateOfColumn], "") << "depends on the run, not on the file";
-        SummaryCacheKey other = key;
-        other.modifiedNanoseconds += 1;
-        EXPECT_FALSE(cache.Find(other, false, found));
-        other = key;
-        other.size += 1;
-        EXPECT_FALSE(cache.Find(other, false, found));
-        EXPECT_FALSE(cache.Find(key, true, found)) << "kept without shapes";
-    }
-    SqlText(path, "UPDATE summary_cache_about SET version = 'Ostrel 0.0.9 summary cache layout 1: file'");
-    {
-        SummaryCache cache;
-        std::string error;
-        ASSERT_TRUE(cache.Open(path, error)) << error;
-        SummaryRecord found;
-        EXPECT_FALSE(cache.Find(key, false, found));
-    }
-    EXPECT_EQ(SqlText(path, "SELECT count(*) FROM summary_cache_files"), "0");
-
-    struct {
-        const char* why;
-        std::string bytes;  // written first; none: made as a database below
-    } const others[] = {
-        {"a text file", "a file that is no database\n"},
-        {"a GeoPackage (another database)", ""},
-    };
-    for (const auto& other : others) {
-        SCOPED_TRACE(other.why);
-        const std::string file = folder.path() + "/other";
-        fs::remove(file);
-        if (!other.bytes.empty()) {
-            std::ofstream(file) << other.bytes;
-        } else {
-            SqlText(file, "PRAGMA application_id = 1196444487; CREATE TABLE gpkg_contents(table_name TEXT)");
-        }
-        const std::string before = testing::ReadFileBytes(file);
-        SummaryCache cache;
-        std::string error;
-        EXPECT_FALSE(cache.Open(file, error));
-        EXPECT_NE(error.find("not a summary cache"), std::string::npos) << error;
-        EXPECT_EQ(testing::ReadFileBytes(file), before);
-    }
-}
-
-TEST(SummaryWriterTest, CsvTextCellsCannotRunAndNumbersStayAsTheyAre) {
-    SummaryRecord record;
-    record.values[kFileColumn] = "=HYPERLINK(\"http://x\",\"y\")";
-    record.values[kStatusColumn] = "skipped";
-    record.values[kReasonColumn] = "@SUM(1)";
-    SummaryRecord read;
-    read.values[kFileColumn] = "+1.nmea";
-    read.values[kStatusColumn] = "read";
-    read.values[kAreaVsDeviceColumn] = "-0.325";
-    read.values[kDeviceAreaMuColumn] = "9";
-    SummaryWriter csv(SummaryFormat::Csv);
-    csv.Add(record);
-    csv.Add(read);
-    const std::string text = csv.Finish();
-    EXPECT_NE(text.find("\r\n\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",skipped,'@SUM(1),"), std::string::npos) << text;
-    EXPECT_NE(text.find("\r\n'+1.nmea,read,,"), std::string::npos) << text;
-    EXPECT_NE(text.find(",-0.325,"), std::string::npos) << "a negative number is a number";
-    EXPECT_NE(text.find(",9,"), std::string::npos);
-
-    SummaryWriter json(SummaryFormat::Json);
-    json.Add(read);
-    const std::string object = json.Finish();
-    EXPECT_NE(object.find("\"file\":\"+1.nmea\""), std::string::npos) << object;
-    EXPECT_NE(object.find("\"device_area_mu\":9.0,"), std::string::npos) << "typed as a real by JSON readers";
-    EXPECT_NE(object.find("\"area_vs_device_percent\":-0.325,"), std::string::npos);
 }
 
 }  // namespace

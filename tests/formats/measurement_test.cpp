@@ -12,6 +12,7 @@
 #include "input_file.hpp"
 #include "line_reader.hpp"
 #include "loaded_measurement.hpp"
+#include "measurement_name.hpp"
 #include "measurement_reader.hpp"
 #include "sample_files.hpp"
 #include "text_encoding.hpp"

@@ -1,5 +1,7 @@
 #include "measurement_reader.hpp"
 
+#include <cstring>
+
 #include "earth_position.hpp"
 #include "line_reader.hpp"
 #include "loaded_measurement.hpp"
@@ -17,6 +19,15 @@ constexpr int kDataLineValues = 8;
 constexpr int kLineBufferSize = 256;
 
 }  // namespace
+
+bool ClassifyLine(const char* line, ResultsText& results) {
+    if (strnlen(line, 11) >= 11 && line[0] == '2' && line[1] == '0' && line[4] == '-' &&
+        line[10] == ',') {
+        return true;
+    }
+    AppendToResults(results, line);
+    return false;
+}
 
 void ReadMeasurementFile(LineReader& lines, LoadedMeasurement& measurement) {
     TrackTable& table = measurement.records.table;
