@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch_summary.hpp"
+#include "load_measurement.hpp"
 #include "field_geometry.hpp"
 
 namespace ostrel {
@@ -72,10 +73,16 @@ void BM_GeodesicFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_GeodesicFigures)->Arg(161)->Arg(3600);
 
+// A summary's work for one file: read once with its hash, then its row.
 void BM_SummarizeSampleFile(benchmark::State& state) {
     const std::string path = std::string(OSTREL_SAMPLES) + "/面积测量2015年04月09日20时25分00秒.nmea";
     auto scratch = std::make_unique<LoadedMeasurement>();
-    for (auto _ : state) benchmark::DoNotOptimize(SummarizeFile(path, *scratch));
+    ReadOptions options;
+    options.sha256 = true;
+    for (auto _ : state) {
+        LoadMeasurement(path, *scratch, options);
+        benchmark::DoNotOptimize(SummaryRecordOf(*scratch));
+    }
 }
 BENCHMARK(BM_SummarizeSampleFile);
 

@@ -2,12 +2,12 @@
 // Run: build/bench/ogr_log_bench --benchmark_repetitions=5 (built with
 // -DOSTREL_BENCH=ON); the median is the figure to quote.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ogr_log.hpp"
@@ -34,13 +34,17 @@ private:
     std::size_t m_size = 0;
 };
 
+// The whole file, as the loader reads it before GDAL parses it.
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void ReadTrack(benchmark::State& state, const TrackFile& file, ostrel::SourceFormat format) {
     std::size_t fixes = 0;
     for (auto _ : state) {
-        const int fd = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
         ostrel::LogTrack track;
-        ostrel::ReadOgrLog(fd, format, track);
-        close(fd);
+        ostrel::ReadOgrLog(ReadFileBytes(file.path()), format, track);
         if (!track.error.empty()) state.SkipWithError(track.error.c_str());
         fixes = track.fixes.size();
         benchmark::DoNotOptimize(track.fixes.data());

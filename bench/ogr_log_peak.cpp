@@ -2,15 +2,13 @@
 //   build/bench/ogr_log_peak --write gpx 100000 /tmp/walk.gpx
 //   /usr/bin/time -v build/bench/ogr_log_peak /tmp/walk.gpx   (Maximum resident set size)
 // Writes the same walk as ogr_log_bench reads (gpx, kml or geojson).
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "ogr_log.hpp"
 #include "ogr_log_tracks.hpp"
@@ -29,21 +27,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ogr_log_peak FILE | ogr_log_peak --write gpx|kml|geojson COUNT FILE\n");
         return 2;
     }
-    const int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // The whole file in memory, as the loader reads it before GDAL parses it.
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
         std::perror(argv[1]);
         return 1;
     }
-    std::string head(ostrel::kOgrLogHeadSize, '\0');
-    head.resize(static_cast<std::size_t>(std::max<ssize_t>(0, pread(fd, head.data(), head.size(), 0))));
-    const auto format = ostrel::RecognizeOgrLog(head);
+    const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto format = ostrel::RecognizeOgrLog(std::string_view(document).substr(0, ostrel::kOgrLogHeadSize));
     if (!format) {
         std::fprintf(stderr, "%s: not GPX, KML or GeoJSON\n", argv[1]);
         return 1;
     }
     ostrel::LogTrack track;
-    ostrel::ReadOgrLog(fd, *format, track);
-    close(fd);
+    ostrel::ReadOgrLog(document, *format, track);
     if (!track.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", argv[1], track.error.c_str());
         return 1;

@@ -1,12 +1,8 @@
-// RecognizeOgrLog and ReadOgrLog on arbitrary bytes, through an in-memory
-// file. GDAL itself is not instrumented: what is explored is our own code
+// RecognizeOgrLog and ReadOgrLog on arbitrary bytes. GDAL itself is not instrumented: what is explored is our own code
 // (the recognition, the KML track scan and its padding, the collection of
 // fixes), with GDAL's drivers behind it. After every run the track must be
 // what callers rely on: an error and no fix, or fixes that are all finite
 // positions on Earth with times in range.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -38,16 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr SourceFormat kFormats[] = {SourceFormat::Gpx, SourceFormat::Kml, SourceFormat::GeoJson};
     const SourceFormat format = recognised ? *recognised : kFormats[size % 3];
 
-    const int fd = memfd_create("ogr-log-fuzz", MFD_CLOEXEC);
-    OSTREL_REQUIRE(fd >= 0);
-    for (std::size_t written = 0; written < size;) {
-        const ssize_t n = write(fd, data + written, size - written);
-        OSTREL_REQUIRE(n > 0);
-        written += static_cast<std::size_t>(n);
-    }
     ostrel::LogTrack track;
-    ostrel::ReadOgrLog(fd, format, track);
-    close(fd);
+    ostrel::ReadOgrLog(bytes, format, track);
 
     if (!track.error.empty()) {
         OSTREL_REQUIRE(track.fixes.empty());

@@ -10,8 +10,7 @@
 // nothing: the two threads wait on the dynamic loader's lock and on the
 // process's memory map in turn.)
 //
-// The module is built in the same build as the program, by the same
-// compiler: the two share the C++ types of the entries' arguments.
+// The module is loaded as every module of the program is (program_module.hpp).
 #pragma once
 
 namespace ostrel {

@@ -3,7 +3,6 @@
 // in for the engine's until the window has first drawn itself, keeping what
 // it is asked meanwhile; then the module is loaded, and all of it goes to
 // the engine's view.
-#include <dlfcn.h>
 #include <glib.h>
 #include <wx/window.h>
 
@@ -15,7 +14,7 @@
 
 #include "event_pump.hpp"
 #include "explorer.hpp"
-#include "program_folder.hpp"
+#include "program_module.hpp"
 #include "uri_scheme.hpp"
 #include "web_view_module.hpp"
 
@@ -39,24 +38,17 @@ std::optional<SchemeContent>& PendingContent() {
 bool g_moduleLoaded = false;
 
 LoadedModule LoadModule() {
-    LoadedModule module;
-    const std::string path = ExecutableFolder() + kWebViewModuleName;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        std::fprintf(stderr, "ostrel: the map's web view could not be loaded: %s\n",
-                     reason != nullptr ? reason : path.c_str());
-        return module;
-    }
-    module.create = reinterpret_cast<CreateEntry>(dlsym(handle, kWebViewCreateEntry));
-    module.serve = reinterpret_cast<ServeEntry>(dlsym(handle, kWebViewServeEntry));
-    if (module.create == nullptr || module.serve == nullptr) {
-        std::fprintf(stderr, "ostrel: the map's web view %s is not Ostrel's\n", path.c_str());
+    const Result<std::vector<void*>> module =
+        LoadProgramModule(kWebViewModuleName, "the map's web view", {kWebViewCreateEntry, kWebViewServeEntry});
+    if (!module) {
+        // The window still shows, without its map: where the user started it is told why.
+        std::fprintf(stderr, "ostrel: %s\n", module.Line().c_str());
         return {};
     }
-    if (PendingContent()) module.serve(&*PendingContent());
+    LoadedModule loaded{reinterpret_cast<CreateEntry>((*module)[0]), reinterpret_cast<ServeEntry>((*module)[1])};
+    if (PendingContent()) loaded.serve(&*PendingContent());
     PendingContent().reset();
-    return module;
+    return loaded;
 }
 
 // Loaded once, on the main thread, and never unloaded: the engine keeps its

@@ -5,11 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace ostrel {
 
 InputFile::~InputFile() {
     if (m_descriptor >= 0) close(m_descriptor);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        if (m_descriptor >= 0) close(m_descriptor);
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+    }
+    return *this;
 }
 
 bool InputFile::Open(const std::string& path, LoadState& failure) {

@@ -28,6 +28,9 @@ public:
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
+    // The open file goes with the object.
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
 
     // Opens the file for reading. False, with the reason in `failure`, for a
     // file that cannot be opened (CannotOpen with errno; EISDIR for a

@@ -1,9 +1,6 @@
 #include "line_reader.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace ostrel {
@@ -14,38 +11,21 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
-LineReader::LineReader(std::string_view bytes) : m_data(bytes.data()), m_end(bytes.size()), m_ended(true) {}
+LineReader::LineReader(std::string_view bytes) : m_data(bytes.data()), m_end(bytes.size()) {}
 
-LineReader::LineReader(int descriptor, std::int64_t byteLimit)
-    : m_descriptor(descriptor), m_remaining(byteLimit), m_buffer(new char[kBufferSize]), m_data(m_buffer.get()) {}
+LineReader::LineReader(int descriptor, std::int64_t byteLimit, BytesSeen seen)
+    : m_file(std::make_unique<LimitedReading>(descriptor, byteLimit, std::move(seen))),
+      m_buffer(new char[kBufferSize]),
+      m_data(m_buffer.get()) {}
 
 LineReader::~LineReader() = default;
 
 bool LineReader::Fill() {
-    if (m_ended) return false;
-    std::size_t want = kBufferSize;
-    if (m_remaining < static_cast<std::int64_t>(want)) want = static_cast<std::size_t>(m_remaining);
-    // At the limit, one byte more tells a file of exactly the limit from a
-    // longer one.
-    const bool probing = want == 0;
-    ssize_t got = 0;
-    do {
-        got = read(m_descriptor, m_buffer.get(), probing ? 1 : want);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        m_readError = errno;
-        m_ended = true;
-        return false;
-    }
-    if (got == 0 || probing) {
-        m_passedLimit = got > 0;
-        m_ended = true;
-        return false;
-    }
-    m_remaining -= got;
+    if (!m_file) return false;
+    const std::size_t got = m_file->Read(m_buffer.get(), kBufferSize);
     m_at = 0;
-    m_end = static_cast<std::size_t>(got);
-    return true;
+    m_end = got;
+    return got > 0;
 }
 
 bool LineReader::Next(char* line, std::size_t size) {
@@ -62,7 +42,7 @@ bool LineReader::Next(char* line, std::size_t size) {
         if (newline) break;
     }
     // A failed read or a passed limit ends the file there, mid-line or not.
-    if (m_readError != 0 || m_passedLimit) copied = 0;
+    if (ReadError() != 0 || PassedLimit()) copied = 0;
     line[copied] = '\0';
     return copied > 0;
 }

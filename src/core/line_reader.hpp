@@ -1,12 +1,14 @@
 // The lines of a file or of bytes in memory, in the pieces the C library's
 // fgets gives, read through a buffer of our own so that the bytes read can be
-// counted and held to a limit.
+// held to a limit and seen as they are read (limited_reading.hpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+
+#include "limited_reading.hpp"
 
 namespace ostrel {
 
@@ -17,8 +19,9 @@ public:
 
     // Reads an open descriptor (not closed by the reader) from where it
     // stands, no more than `byteLimit` bytes; a file with more is cut off
-    // there and PassedLimit() says so.
-    LineReader(int descriptor, std::int64_t byteLimit);
+    // there and PassedLimit() says so. `seen`, where given, is shown every
+    // byte read from the file.
+    LineReader(int descriptor, std::int64_t byteLimit, BytesSeen seen = nullptr);
 
     ~LineReader();
     LineReader(const LineReader&) = delete;
@@ -34,21 +37,17 @@ public:
 
     // Once Next gave false: whether there was more than the limit, and the
     // errno of a failed read (0 for none).
-    bool PassedLimit() const { return m_passedLimit; }
-    int ReadError() const { return m_readError; }
+    bool PassedLimit() const { return m_file && m_file->PassedLimit(); }
+    int ReadError() const { return m_file ? m_file->ReadError() : 0; }
 
 private:
     bool Fill();
 
-    int m_descriptor = -1;          // -1 when reading memory
-    std::int64_t m_remaining = 0;   // bytes the limit still allows from the descriptor
+    std::unique_ptr<LimitedReading> m_file;  // none when reading memory
     std::unique_ptr<char[]> m_buffer;
     const char* m_data = nullptr;   // the bytes not yet given out: [m_data + m_at, m_data + m_end)
     std::size_t m_at = 0;
     std::size_t m_end = 0;
-    bool m_ended = false;
-    bool m_passedLimit = false;
-    int m_readError = 0;
 };
 
 }  // namespace ostrel

@@ -23,6 +23,7 @@ void BeginLoad(LoadedMeasurement& measurement, const std::string& path, SourceFo
     measurement.figures.reset();
     measurement.state = LoadState{};
     measurement.leftOut = LeftOut{};
+    measurement.sha256.clear();
 }
 
 }  // namespace ostrel

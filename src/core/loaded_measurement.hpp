@@ -56,6 +56,10 @@ struct LoadedMeasurement {
     std::optional<TrackFigures> figures;
     LoadState state;
     LeftOut leftOut;
+    // The SHA-256 of exactly the bytes the measurement was read from, as 64
+    // lower-case hex digits, where the reading was asked for it; empty
+    // otherwise.
+    std::string sha256;
 
     bool IsLoaded() const { return state.status == LoadStatus::Loaded; }
     const MeasurementStamp& Stamp() const { return records.stamp; }

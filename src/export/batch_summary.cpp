@@ -1,10 +1,8 @@
 #include "batch_summary.hpp"
 
 #include "area_units.hpp"
-#include "content_hash.hpp"
 #include "file_name.hpp"
 #include "json_text.hpp"
-#include "load_measurement.hpp"
 #include "measurement_figures.hpp"
 #include "output_text.hpp"
 #include "track_location.hpp"
@@ -91,39 +89,24 @@ void FillLocation(SummaryRecord& record, TrackView points, const std::vector<Geo
 
 }  // namespace
 
-SummaryRecord SummarizeFile(const std::string& path, LoadedMeasurement& scratch, bool withShapes) {
+SummaryRecord SummaryRecordOf(const LoadedMeasurement& measurement, bool withShapes) {
     SummaryRecord record;
     auto& v = record.values;
-    v[kFileColumn] = path;
-    const LoadState state = LoadMeasurement(path, scratch);
-    if (state.status != LoadStatus::Loaded) {
-        v[kStatusColumn] = "skipped";
-        v[kReasonColumn] = DescribeLoadFailure(state);
-        return record;
-    }
-    // The bytes read are hashed apart from the reading; a file that cannot
-    // be read a second time (gone, or grown too large, in between) is skipped
-    // rather than listed without its hash.
-    const std::optional<std::string> hash = FileSha256(path);
-    if (!hash) {
-        v[kStatusColumn] = "skipped";
-        v[kReasonColumn] = "changed or gone while it was read";
-        return record;
-    }
+    v[kFileColumn] = measurement.path;
     v[kStatusColumn] = "read";
-    v[kFormatColumn] = SourceFormatName(scratch.format);
-    v[kKindColumn] = MeasurementKindName(scratch.kind);
-    v[kStampColumn] = FormatIso8601(scratch.Stamp(), scratch.utcOffsetMinutes).value_or("");
-    const TrackView points = scratch.AllPoints();
+    v[kFormatColumn] = SourceFormatName(measurement.format);
+    v[kKindColumn] = MeasurementKindName(measurement.kind);
+    v[kStampColumn] = FormatIso8601(measurement.Stamp(), measurement.utcOffsetMinutes).value_or("");
+    const TrackView points = measurement.AllPoints();
     v[kPointsColumn] = std::to_string(points.size());
-    const LeftOut& left = scratch.leftOut;
+    const LeftOut& left = measurement.leftOut;
     v[kLinesLeftOutColumn] = std::to_string(left.beyondTable);
     v[kLinesSkippedColumn] = std::to_string(left.unreadable + left.offEarth + left.noFix + left.badChecksums);
-    const MeasurementFigures figures = ComputeMeasurementFigures(scratch);
+    const MeasurementFigures figures = ComputeMeasurementFigures(measurement);
     FillFigures(record, figures);
     FillLocation(record, points, figures.outline);
-    v[kSha256Column] = *hash;
-    record.areaKind = IsAreaKind(scratch.kind);
+    v[kSha256Column] = measurement.sha256;
+    record.areaKind = IsAreaKind(measurement.kind);
     if (withShapes) {
         record.track.reserve(points.size());
         for (const TrackPoint& p : points) record.track.push_back(GeoPosition{p.latitude, p.longitude});
@@ -132,11 +115,11 @@ SummaryRecord SummarizeFile(const std::string& path, LoadedMeasurement& scratch,
     return record;
 }
 
-SummaryRecord SkippedRecord(const SummaryEntry& entry) {
+SummaryRecord SkippedRecord(const std::string& path, const std::string& reason) {
     SummaryRecord record;
-    record.values[kFileColumn] = entry.path;
+    record.values[kFileColumn] = path;
     record.values[kStatusColumn] = "skipped";
-    record.values[kReasonColumn] = entry.problem;
+    record.values[kReasonColumn] = reason;
     return record;
 }
 

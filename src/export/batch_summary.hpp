@@ -56,7 +56,7 @@ enum SummaryColumnIndex : std::size_t {
     kMinLongitudeColumn,
     kMaxLatitudeColumn,
     kMaxLongitudeColumn,
-    kSha256Column,          // FileSha256 of the file read
+    kSha256Column,          // SHA-256 of exactly the bytes the row was read from
     kDuplicateOfColumn,     // the first file in path order with the same content
     kSummaryColumnCount
 };
@@ -81,14 +81,12 @@ struct SummaryEntry {
     std::string problem;  // empty for a file to read
 };
 
-// Loads one file the way an import does, into `scratch`, and gives its row,
-// every column but duplicate_of (which depends on the files before it). A
-// file that is not loaded is skipped with the reason DescribeLoadFailure
-// gives.
-SummaryRecord SummarizeFile(const std::string& path, LoadedMeasurement& scratch, bool withShapes = false);
+// The row of a measurement read with its hash (ReadOptions::sha256): every
+// column but duplicate_of, which depends on the files before it.
+SummaryRecord SummaryRecordOf(const LoadedMeasurement& measurement, bool withShapes = false);
 
-// The row of an entry that has a problem.
-SummaryRecord SkippedRecord(const SummaryEntry& entry);
+// The row of a path that was not summarised, and why.
+SummaryRecord SkippedRecord(const std::string& path, const std::string& reason);
 
 enum class SummaryFormat { Csv, Json, GeoPackage, GeoJson };
 

@@ -3,10 +3,8 @@
 // brings some fifty libraries that take about 80 ms to load and 18 MB of
 // memory: a window that opens only the device's files never pays for them.
 // The command-line tool, the tests and the benchmarks link the same reader
-// in, and this file is no part of them.
-//
-// The module is built in the same build as the program, by the same
-// compiler: the two share the C++ types of ReadOgrLog's arguments.
+// in, and this file is no part of them. The module is loaded as every module
+// of the program is (program_module.hpp).
 #pragma once
 
 namespace ostrel {

@@ -1,10 +1,14 @@
 // The one function the GDAL module gives its program (gdal_log_module.hpp).
+#include <cstddef>
+#include <string_view>
+
 #include "gdal_log_module.hpp"
 #include "log_track.hpp"
 #include "ogr_log.hpp"
 #include "source_format.hpp"
 
-extern "C" __attribute__((visibility("default"))) void ostrel_read_ogr_log(int fd, ostrel::SourceFormat format,
+extern "C" __attribute__((visibility("default"))) void ostrel_read_ogr_log(const char* document, std::size_t size,
+                                                                            ostrel::SourceFormat format,
                                                                             ostrel::LogTrack* track) {
-    ostrel::ReadOgrLog(fd, format, *track);
+    ostrel::ReadOgrLog(std::string_view(document, size), format, *track);
 }

@@ -1,51 +1,35 @@
 // ReadOgrLog for the window: the reader in ostrel-gdal.so, loaded on the
 // first log that needs it (gdal_log_module.hpp).
-#include <dlfcn.h>
-
 #include <string>
 
 #include "gdal_log_module.hpp"
 #include "log_track.hpp"
 #include "ogr_log.hpp"
-#include "program_folder.hpp"
+#include "program_module.hpp"
 
 namespace ostrel {
 namespace {
 
-using ModuleReader = void (*)(int, SourceFormat, LogTrack*);
+using ModuleReader = void (*)(const char* document, std::size_t size, SourceFormat format, LogTrack* track);
 
-struct LoadedModule {
-    ModuleReader read = nullptr;
-    std::string error;  // why it could not be loaded, when `read` is null
-};
-
-// Loaded once for the process and never unloaded: GDAL keeps its drivers
-// and threads for the life of the process.
-LoadedModule LoadModule() {
-    LoadedModule module;
-    const std::string path = ExecutableFolder() + kGdalLogModuleName;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        module.error = "the GPX, KML and GeoJSON reader could not be loaded: " +
-                       std::string(reason != nullptr ? reason : path);
-        return module;
-    }
-    module.read = reinterpret_cast<ModuleReader>(dlsym(handle, kGdalLogModuleEntry));
-    if (module.read == nullptr) module.error = "the GPX, KML and GeoJSON reader " + path + " is not Ostrel's";
-    return module;
+// The reader, or why it could not be loaded.
+Result<ModuleReader> LoadReader() {
+    const Result<std::vector<void*>> module =
+        LoadProgramModule(kGdalLogModuleName, "the GPX, KML and GeoJSON reader", {kGdalLogModuleEntry});
+    if (!module) return module.outcome();
+    return reinterpret_cast<ModuleReader>((*module)[0]);
 }
 
 }  // namespace
 
-void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
-    static const LoadedModule module = LoadModule();
-    if (module.read == nullptr) {
+void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track) {
+    static const Result<ModuleReader> reader = LoadReader();
+    if (!reader) {
         track = LogTrack{};
-        track.error = module.error;
+        track.error = reader.Line();
         return;
     }
-    module.read(fd, format, &track);
+    (*reader)(document.data(), document.size(), format, &track);
 }
 
 }  // namespace ostrel

@@ -1,14 +1,10 @@
 #include "kml_tracks.hpp"
 
 #include <expat.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -18,7 +14,8 @@ namespace {
 // A <when> or <gx:coord> is a few dozen characters; text beyond this is not
 // kept, so a hostile element cannot make the scan hold much.
 constexpr std::size_t kMaxElementText = 256;
-constexpr std::size_t kReadChunk = 64 * 1024;
+// Expat takes a document in pieces whose lengths fit an int.
+constexpr std::size_t kParsePiece = 64 * 1024;
 // Names the empty <when/> in KML's namespace, so that LIBKML counts it also
 // in a document whose default namespace is another.
 constexpr std::string_view kEmptyWhen = "<when xmlns=\"http://www.opengis.net/kml/2.2\"/>";
@@ -105,17 +102,9 @@ std::string ErrorAt(XML_Parser parser, const std::string& reason) {
            std::to_string(XML_GetCurrentColumnNumber(parser));
 }
 
-// pread that retries when a signal interrupts it.
-ssize_t ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
-    for (;;) {
-        const ssize_t got = pread(fd, buffer, size, offset);
-        if (got >= 0 || errno != EINTR) return got;
-    }
-}
-
 }  // namespace
 
-KmlTrackScan ScanKmlTracks(int fd) {
+KmlTrackScan ScanKmlTracks(std::string_view document) {
     Scan scan;
     scan.parser = XML_ParserCreate(nullptr);
     if (scan.parser == nullptr) {
@@ -127,63 +116,42 @@ KmlTrackScan ScanKmlTracks(int fd) {
     XML_SetCharacterDataHandler(scan.parser, OnText);
     XML_SetEntityDeclHandler(scan.parser, OnEntityDeclaration);
 
-    off_t offset = 0;
-    for (;;) {
-        void* buffer = XML_GetBuffer(scan.parser, kReadChunk);
-        if (buffer == nullptr) {
-            scan.result.error = "out of memory for the XML parser";
-            break;
-        }
-        const ssize_t got = ReadAt(fd, buffer, kReadChunk, offset);
-        if (got < 0) {
-            scan.result.error = std::string("cannot read the file: ") + std::strerror(errno);
-            break;
-        }
-        offset += got;
-        if (XML_ParseBuffer(scan.parser, static_cast<int>(got), got == 0) != XML_STATUS_OK) {
+    for (std::size_t offset = 0;;) {
+        const std::size_t piece = std::min(kParsePiece, document.size() - offset);
+        const bool last = offset + piece == document.size();
+        if (XML_Parse(scan.parser, document.data() + offset, static_cast<int>(piece), last) != XML_STATUS_OK) {
             scan.result.error = scan.entityDeclared
                                     ? ErrorAt(scan.parser, "XML entity declarations are not accepted")
                                     : ErrorAt(scan.parser, XML_ErrorString(XML_GetErrorCode(scan.parser)));
             break;
         }
-        if (got == 0) break;
+        offset += piece;
+        if (last) break;
     }
     XML_ParserFree(scan.parser);
     if (!scan.result.error.empty()) scan.result.tracks.clear();
     return std::move(scan.result);
 }
 
-std::string PadKmlTracks(int fd, const KmlTrackScan& scan, std::string& error) {
-    std::string original;
-    for (off_t offset = 0;;) {
-        original.resize(static_cast<std::size_t>(offset) + kReadChunk);
-        const ssize_t got = ReadAt(fd, original.data() + offset, kReadChunk, offset);
-        if (got < 0) {
-            error = std::string("cannot read the file: ") + std::strerror(errno);
-            return {};
-        }
-        offset += got;
-        original.resize(static_cast<std::size_t>(offset));
-        if (got == 0) break;
-    }
+std::string PadKmlTracks(std::string_view document, const KmlTrackScan& scan) {
     // Where each padding goes and how many <when/> it holds, in file order
     // (a track inside another ends before it).
     std::vector<std::pair<std::size_t, std::size_t>> paddings;
     for (const KmlTrack& track : scan.tracks) {
         if (!track.NeedsPadding()) continue;
         const auto at = static_cast<std::size_t>(
-            std::clamp<std::int64_t>(track.endTagOffset, 0, static_cast<std::int64_t>(original.size())));
+            std::clamp<std::int64_t>(track.endTagOffset, 0, static_cast<std::int64_t>(document.size())));
         paddings.emplace_back(at, track.longitudes.size() - static_cast<std::size_t>(track.unprefixedWhens));
     }
     std::sort(paddings.begin(), paddings.end());
     std::string padded;
     std::size_t copied = 0;
     for (const auto& [at, count] : paddings) {
-        padded.append(original, copied, at - copied);
+        padded.append(document, copied, at - copied);
         for (std::size_t i = 0; i < count; ++i) padded += kEmptyWhen;
         copied = at;
     }
-    padded.append(original, copied, std::string::npos);
+    padded.append(document, copied, std::string::npos);
     return padded;
 }
 

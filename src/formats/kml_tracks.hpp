@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel {
@@ -39,17 +40,15 @@ struct KmlTrackScan {
     std::string error;
 };
 
-// Every gx:Track of the KML document on `fd`, in document order. Any XML
-// document may be scanned: `error` then tells whether it is well-formed. Elements
-// are told by their local names (Track, MultiTrack, coord, when) whatever
-// their prefix, as LIBKML reads prefixed and unprefixed documents alike. The
-// document is read from its start with pread; the descriptor's offset does
-// not move. External entities are never read.
-KmlTrackScan ScanKmlTracks(int fd);
+// Every gx:Track of the KML document, in document order. Any XML document may
+// be scanned: `error` then tells whether it is well-formed. Elements are told
+// by their local names (Track, MultiTrack, coord, when) whatever their
+// prefix, as LIBKML reads prefixed and unprefixed documents alike. External
+// entities are never read.
+KmlTrackScan ScanKmlTracks(std::string_view document);
 
-// The document on `fd` with empty <when/> elements added at the end of every
-// track that NeedsPadding, up to its number of positions. Empty with
-// `error` set when the file cannot be read.
-std::string PadKmlTracks(int fd, const KmlTrackScan& scan, std::string& error);
+// The document with empty <when/> elements added at the end of every track
+// that NeedsPadding, up to its number of positions.
+std::string PadKmlTracks(std::string_view document, const KmlTrackScan& scan);
 
 }  // namespace ostrel

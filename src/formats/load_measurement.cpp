@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "input_file.hpp"
+#include "content_hash.hpp"
+#include "limited_reading.hpp"
 #include "limited_stream.hpp"
 #include "line_reader.hpp"
 #include "log_measurement.hpp"
@@ -24,20 +25,6 @@ std::optional<LoadStatus> DeviceNameRefusal(std::string_view name, MeasurementSt
     if (!ClassifyMeasurementName(name)) return LoadStatus::NoKindWord;
     if (!ParseMeasurementStamp(name, stamp)) return LoadStatus::NoStampWord;
     return std::nullopt;
-}
-
-LoadState LoadDeviceFile(const std::string& path, const MeasurementStamp& stamp, LoadedMeasurement& measurement,
-                         const BeforeRead& beforeRead) {
-    const std::string_view name = FileNameOf(path);
-    BeginLoad(measurement, path, SourceFormat::DeviceFile, *ClassifyMeasurementName(name), stamp);
-    measurement.vehicleMap = IsVehicleName(name);
-    if (beforeRead) beforeRead(measurement);
-
-    InputFile file;
-    if (!file.Open(path, measurement.state)) return measurement.state;
-    LineReader lines(file.Descriptor(), kLargestInputFile);
-    ReadMeasurementFile(lines, measurement);
-    return measurement.state;
 }
 
 // The first bytes of the open file, without moving its offset; false with
@@ -67,60 +54,97 @@ std::optional<SourceFormat> RecognizeLog(std::string_view head) {
     return std::nullopt;
 }
 
-// Reads the whole log into `track`; false with the reason where it could not.
-bool ReadLog(int descriptor, SourceFormat format, LogTrack& track, LoadState& failure) {
-    if (format != SourceFormat::Nmea0183) {
-        ReadOgrLog(descriptor, format, track);
-        if (track.error.empty()) return true;
-        failure = LoadState{LoadStatus::MalformedLog, 0, std::string(SourceFormatTitle(format)) + ": " + track.error};
-        return false;
-    }
-    LimitedStream stream(descriptor, kLargestInputFile);
-    if (stream.get() == nullptr) {
-        failure = LoadState{LoadStatus::ReadFailed, errno, {}};
-        return false;
-    }
-    ReadNmeaLog(stream.get(), track);
-    if (stream.PassedLimit()) {
-        failure = LoadState{LoadStatus::TooLarge, 0, {}};
-    } else if (stream.ReadError() != 0) {
-        failure = LoadState{LoadStatus::ReadFailed, stream.ReadError(), {}};
-    } else {
-        return true;
-    }
-    return false;
+// How a reading ended, from the reader of the file's bytes.
+LoadState EndOfReading(bool passedLimit, int readError) {
+    if (passedLimit) return LoadState{LoadStatus::TooLarge, 0, {}};
+    if (readError != 0) return LoadState{LoadStatus::ReadFailed, readError, {}};
+    return LoadState{LoadStatus::Loaded, 0, {}};
 }
 
-// A name that is no device file's: a log of another receiver when its
-// content shows one, read whole before the value is touched, so that a file
-// that turns out to be nothing Ostrel reads leaves it as it was.
-LoadState LoadForeignLog(const std::string& path, LoadStatus nameRefusal, LoadedMeasurement& measurement,
-                         const BeforeRead& beforeRead) {
-    InputFile file;
-    LoadState failure;
-    std::string head;
-    if (!file.Open(path, failure) || !ReadHead(file.Descriptor(), head, failure)) return failure;
-    const std::optional<SourceFormat> format = RecognizeLog(head);
-    if (!format) return LoadState{nameRefusal, 0, {}};
+// Shows each piece read to the hash, where there is one.
+BytesSeen HashInto(std::optional<ContentHash>& hash) {
+    if (!hash) return nullptr;
+    return [&hash](std::string_view bytes) { hash->Add(bytes); };
+}
 
+LoadState ReadDeviceFile(MeasurementPlan& plan, LoadedMeasurement& measurement, std::optional<ContentHash>& hash) {
+    BeginLoad(measurement, plan.path, SourceFormat::DeviceFile, plan.kind, plan.stamp);
+    measurement.vehicleMap = plan.vehicleMap;
+    if (!plan.file.Open(plan.path, measurement.state)) return measurement.state;
+    LineReader lines(plan.file.Descriptor(), kLargestInputFile, HashInto(hash));
+    ReadMeasurementFile(lines, measurement);
+    return measurement.state;
+}
+
+// Reads the whole log into `track`; the state Loaded, or why it could not be read.
+LoadState ReadLog(const MeasurementPlan& plan, LogTrack& track, std::optional<ContentHash>& hash) {
+    const int descriptor = plan.file.Descriptor();
+    if (plan.format == SourceFormat::Nmea0183) {
+        LimitedStream stream(descriptor, kLargestInputFile, HashInto(hash));
+        if (stream.get() == nullptr) return LoadState{LoadStatus::ReadFailed, errno, {}};
+        ReadNmeaLog(stream.get(), track);
+        return EndOfReading(stream.PassedLimit(), stream.ReadError());
+    }
+    // GDAL is given the bytes read here, never the file: what it parses is
+    // what was hashed, and the file is opened once.
+    LimitedReading reading(descriptor, kLargestInputFile, HashInto(hash));
+    const std::string document = ReadToEnd(reading);
+    const LoadState read = EndOfReading(reading.PassedLimit(), reading.ReadError());
+    if (read.status != LoadStatus::Loaded) return read;
+    ReadOgrLog(document, plan.format, track);
+    if (track.error.empty()) return read;
+    return LoadState{LoadStatus::MalformedLog, 0, std::string(SourceFormatTitle(plan.format)) + ": " + track.error};
+}
+
+// A log is read whole before the value is touched, so that a file that turns
+// out to be nothing Ostrel reads leaves it as it was.
+LoadState ReadForeignLog(MeasurementPlan& plan, LoadedMeasurement& measurement, std::optional<ContentHash>& hash) {
     // The fixes as read, before they become the value's points: kept from
     // one load to the next (as the value keeps its points), so that a
     // program that loads log after log takes memory for them once.
     thread_local LogTrack track;
-    if (!ReadLog(file.Descriptor(), *format, track, failure)) return failure;
-    TakeLogTrack(path, *format, track, measurement);
-    if (beforeRead) beforeRead(measurement);
+    const LoadState read = ReadLog(plan, track, hash);
+    if (read.status != LoadStatus::Loaded) return read;
+    TakeLogTrack(plan.path, plan.format, track, measurement);
     return measurement.state;
 }
 
 }  // namespace
 
-LoadState LoadMeasurement(const std::string& path, LoadedMeasurement& measurement, const BeforeRead& beforeRead) {
-    MeasurementStamp stamp;
-    if (const std::optional<LoadStatus> refusal = DeviceNameRefusal(FileNameOf(path), stamp)) {
-        return LoadForeignLog(path, *refusal, measurement, beforeRead);
+MeasurementPlan PlanMeasurement(const std::string& path) {
+    MeasurementPlan plan;
+    plan.path = path;
+    const std::string_view name = FileNameOf(path);
+    const std::optional<LoadStatus> refusal = DeviceNameRefusal(name, plan.stamp);
+    if (!refusal) {
+        plan.kind = *ClassifyMeasurementName(name);
+        plan.vehicleMap = IsVehicleName(name);
+        return plan;
     }
-    return LoadDeviceFile(path, stamp, measurement, beforeRead);
+    std::string head;
+    if (!plan.file.Open(path, plan.failure) || !ReadHead(plan.file.Descriptor(), head, plan.failure)) return plan;
+    const std::optional<SourceFormat> format = RecognizeLog(head);
+    if (!format) {
+        plan.failure = LoadState{*refusal, 0, {}};
+        return plan;
+    }
+    plan.format = *format;
+    return plan;
+}
+
+LoadState ReadMeasurement(MeasurementPlan& plan, LoadedMeasurement& measurement, const ReadOptions& options) {
+    std::optional<ContentHash> hash;
+    if (options.sha256) hash.emplace();
+    const LoadState state = plan.IsDeviceFile() ? ReadDeviceFile(plan, measurement, hash)
+                                                : ReadForeignLog(plan, measurement, hash);
+    if (hash && state.status == LoadStatus::Loaded) measurement.sha256 = hash->Finish();
+    return state;
+}
+
+LoadState LoadMeasurement(const std::string& path, LoadedMeasurement& measurement, const ReadOptions& options) {
+    MeasurementPlan plan = PlanMeasurement(path);
+    if (!plan.HoldsMeasurement()) return plan.failure;
+    return ReadMeasurement(plan, measurement, options);
 }
 
 }  // namespace ostrel

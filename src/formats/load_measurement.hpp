@@ -1,45 +1,81 @@
-// The one way from a path to a measurement, for every road of the program.
+// The one way from a path to a measurement, for every road of the program:
+// first a plan, then one read.
 //
-// A file whose name passes the device's rules is the device's measurement
-// file, whatever it holds: its kind and stamp come from the name, its points
-// and text from its lines. Any other name is opened (InputFile: never a pipe,
-// a device or a file over kLargestInputFile) and its first 4 KiB tell, by
-// content alone, a log of another receiver: GPX, KML or GeoJSON
-// (RecognizeOgrLog), or NMEA 0183 (LooksLikeNmeaLog). Such a log is read
-// whole and becomes a measurement (log_measurement.hpp); any other file is
-// refused.
+// The plan tells what the path holds before anything is read from it. A file
+// whose name passes the device's rules is the device's measurement file,
+// whatever it holds: its kind and stamp come from the name, and the file is
+// not opened yet. Any other name is opened (InputFile: never a pipe, a device
+// or a file over kLargestInputFile) and its first 4 KiB tell, by content
+// alone, a log of another receiver: GPX, KML or GeoJSON (RecognizeOgrLog), or
+// NMEA 0183 (LooksLikeNmeaLog). Any other file holds no measurement.
+//
+// The read then goes through the file once, from its first byte to its last:
+// a device file's lines, or a log read whole and made a measurement
+// (log_measurement.hpp). Where asked, the same bytes are hashed as they are
+// read, so that the hash is that of exactly what the measurement holds.
+//
+// A road does from the plan what must come before the read (the import road
+// resets the map before a device file is opened) and nothing from inside it.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "input_file.hpp"
+#include "load_status.hpp"
 #include "loaded_measurement.hpp"
+#include "measurement.hpp"
+#include "source_format.hpp"
 
 namespace ostrel {
 
-// Called once the path is known to hold a measurement and the value has been
-// begun for it, before anything is shown: the import road resets the map
-// here. For a device file that is before the file is opened (the path, the
-// facts of its name and the records started), so that a file that cannot be
-// opened still leaves the map reset; for a log, once it has been read whole
-// and the value holds it. Never called for a path refused or a log that
-// could not be opened or read.
-using BeforeRead = std::function<void(const LoadedMeasurement& measurement)>;
+struct MeasurementPlan {
+    std::string path;  // as it was given
+    SourceFormat format = SourceFormat::DeviceFile;
+    // A device file's kind and stamp, read from its name; a log's are known
+    // only once it is read.
+    MeasurementKind kind = MeasurementKind::Area;
+    MeasurementStamp stamp;
+    // The map is reset in vehicle mode: the device's name holds 车载,
+    // whatever kind the name gave.
+    bool vehicleMap = false;
+    // NothingLoaded when the path holds a measurement; otherwise why not: a
+    // refusal (IsRefusedByName: the name's reason) for a file of another name
+    // that holds no log Ostrel reads, or the failure to open it or read its
+    // first bytes.
+    LoadState failure;
+    // A log's file, open since its first bytes were read; a device file is
+    // opened by the read.
+    InputFile file;
 
-// Loads the measurement at `path` into `measurement` and gives the state it
-// ended in.
-//   - A device file's name: the value holds the path and the facts of its
-//     name, and its state is the one returned: Loaded with the whole file,
-//     or a failure (CannotOpen, NotRegularFile, TooLarge, ReadFailed) after
-//     which the records hold what had been read, at least the stamp line.
-//   - Any other name: Loaded with the log the file holds; or, with the
-//     value left exactly as it was and `beforeRead` not called, a refusal
-//     (IsRefusedByName: the name's reason) for a file that holds no log
-//     Ostrel reads, a failure to open or read it, or MalformedLog with the
-//     format and the parser's message (with its line) in `detail`.
+    bool HoldsMeasurement() const { return failure.status == LoadStatus::NothingLoaded; }
+    bool IsDeviceFile() const { return format == SourceFormat::DeviceFile; }
+};
+
+// What `path` holds. Opens a file of any name but a device file's, and reads
+// its first bytes without moving its offset.
+MeasurementPlan PlanMeasurement(const std::string& path);
+
+struct ReadOptions {
+    // Hash every byte read (LoadedMeasurement::sha256).
+    bool sha256 = false;
+};
+
+// Reads the measurement the plan found into `measurement`, and gives the
+// state it ended in. Only for a plan that HoldsMeasurement.
+//   - A device file: the value holds the path and the facts of its name, and
+//     its state is the one returned: Loaded with the whole file, or a failure
+//     (CannotOpen, NotRegularFile, TooLarge, ReadFailed) after which the
+//     records hold what had been read, at least the stamp line.
+//   - A log: Loaded with the log the file holds; or, with the value left
+//     exactly as it was, a failure to read it or MalformedLog with the format
+//     and the parser's message (with its line) in `detail`.
 // The value is filled in place: one kept for the whole run allocates for its
 // points once.
-LoadState LoadMeasurement(const std::string& path, LoadedMeasurement& measurement,
-                          const BeforeRead& beforeRead = nullptr);
+LoadState ReadMeasurement(MeasurementPlan& plan, LoadedMeasurement& measurement, const ReadOptions& options = {});
+
+// The plan and the read together, for a road that needs nothing between
+// them: the plan's failure, with the value left as it was, for a path that
+// holds no measurement.
+LoadState LoadMeasurement(const std::string& path, LoadedMeasurement& measurement, const ReadOptions& options = {});
 
 }  // namespace ostrel

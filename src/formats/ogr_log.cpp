@@ -5,11 +5,9 @@
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -39,20 +37,14 @@ const char* DriverOf(SourceFormat format) {
     }
 }
 
-// The line and column (both from 1) of a byte offset into the file on `fd`.
-std::pair<long, long> LineAndColumnAt(int fd, long offset) {
+// The line and column (both from 1) of a byte offset into the document.
+std::pair<long, long> LineAndColumnAt(std::string_view document, long offset) {
     long line = 1;
     long column = 1;
-    char buffer[4096];
-    for (long at = 0; at < offset;) {
-        const auto want = static_cast<std::size_t>(std::min<long>(sizeof buffer, offset - at));
-        const ssize_t got = pread(fd, buffer, want, at);
-        if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) {
-            column = buffer[i] == '\n' ? 1 : column + 1;
-            line += buffer[i] == '\n';
-        }
-        at += got;
+    const std::string_view before = document.substr(0, static_cast<std::size_t>(std::max(0L, offset)));
+    for (const char c : before) {
+        column = c == '\n' ? 1 : column + 1;
+        line += c == '\n';
     }
     return {line, column};
 }
@@ -60,7 +52,7 @@ std::pair<long, long> LineAndColumnAt(int fd, long offset) {
 // GDAL's GeoJSON driver words json-c's errors with a byte offset, and json-c
 // calls a text that ends too early "continue"; the user gets the line and
 // column, and words that say what happened.
-std::string PlaceJsonErrors(std::string text, int fd) {
+std::string PlaceJsonErrors(std::string text, std::string_view document) {
     static constexpr std::string_view kEndsEarly = "JSON parsing error: continue";
     if (const std::size_t at = text.find(kEndsEarly); at != std::string::npos) {
         text.replace(at, kEndsEarly.size(), "JSON parsing error: the text ends too early");
@@ -73,7 +65,7 @@ std::string PlaceJsonErrors(std::string text, int fd) {
         long offset = 0;
         const auto [end, error] = std::from_chars(text.data() + digits, text.data() + close, offset);
         if (error != std::errc() || end != text.data() + close) continue;
-        const auto [line, column] = LineAndColumnAt(fd, offset);
+        const auto [line, column] = LineAndColumnAt(document, offset);
         text.replace(at, close + 1 - at,
                      "(at line " + std::to_string(line) + ", column " + std::to_string(column) + ")");
     }
@@ -134,14 +126,15 @@ private:
 };
 
 // Bytes that GDAL reads as a file of its in-memory file system while the
-// object lives, under a name no other reading shares.
+// object lives, under a name no other reading shares. The bytes are not
+// copied: they must outlive the object, and GDAL only reads them.
 class MemoryFile {
 public:
-    explicit MemoryFile(std::string bytes) : m_bytes(std::move(bytes)) {
+    explicit MemoryFile(std::string_view bytes) {
         static std::atomic<unsigned long> counter{0};
         m_path = "/vsimem/ostrel-log-" + std::to_string(++counter);
-        VSIFCloseL(VSIFileFromMemBuffer(m_path.c_str(), reinterpret_cast<GByte*>(m_bytes.data()),
-                                        static_cast<vsi_l_offset>(m_bytes.size()), FALSE));
+        VSIFCloseL(VSIFileFromMemBuffer(m_path.c_str(), reinterpret_cast<GByte*>(const_cast<char*>(bytes.data())),
+                                        static_cast<vsi_l_offset>(bytes.size()), FALSE));
     }
     ~MemoryFile() { VSIUnlink(m_path.c_str()); }
     MemoryFile(const MemoryFile&) = delete;
@@ -150,7 +143,6 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    std::string m_bytes;
     std::string m_path;
 };
 
@@ -171,23 +163,6 @@ void CollectGeometry(const OGRGeometry& geometry, TrackCollector& collector, Kml
             break;
         default:  // points and anything else are no part of a track
             break;
-    }
-}
-
-// Whether the bytes `word` occur anywhere in the file on `fd`.
-bool FileContains(int fd, std::string_view word) {
-    constexpr std::size_t kChunk = 256 * 1024;
-    std::vector<char> buffer(kChunk + word.size());
-    std::size_t kept = 0;  // the end of the previous chunk, for a word across chunks
-    for (off_t offset = 0;;) {
-        const ssize_t got = pread(fd, buffer.data() + kept, kChunk, offset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        offset += got;
-        const std::size_t size = kept + static_cast<std::size_t>(got);
-        if (memmem(buffer.data(), size, word.data(), word.size()) != nullptr) return true;
-        kept = std::min(size, word.size() - 1);
-        std::memmove(buffer.data(), buffer.data() + size - kept, kept);
     }
 }
 
@@ -227,9 +202,9 @@ int CollectGpxLayer(GDALDataset& dataset, const char* layerName, TrackCollector&
 // make a figure of neither. Each layer is a pass over the whole file, so the
 // route points are only asked for when the file holds the word "rtept"
 // (markup is never hidden: external entities are not read).
-void CollectGpx(GDALDataset& dataset, int fd, TrackCollector& collector) {
+void CollectGpx(GDALDataset& dataset, std::string_view document, TrackCollector& collector) {
     if (CollectGpxLayer(dataset, "track_points", collector) > 0) return;
-    if (FileContains(fd, "rtept")) CollectGpxLayer(dataset, "route_points", collector);
+    if (document.find("rtept") != std::string_view::npos) CollectGpxLayer(dataset, "route_points", collector);
 }
 
 // The conversion of a layer's positions to WGS 84 longitude and latitude,
@@ -272,7 +247,7 @@ bool CollectFeatures(GDALDataset& dataset, TrackCollector& collector, KmlTrackTi
 
 }  // namespace
 
-void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
+void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track) {
     track = LogTrack{};
     const char* driver = DriverOf(format);
     if (driver == nullptr) {
@@ -281,37 +256,31 @@ void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
     }
     GdalSession session;
 
-    // The open descriptor, not the user's path: GDAL reads the very file the
-    // caller checked, even if the path has changed since.
-    std::string gdalPath = "/proc/self/fd/" + std::to_string(fd);
+    // The bytes the caller read, never the user's path: GDAL parses the very
+    // document the caller has, and opens no file.
+    std::string paddedKml;
     std::vector<KmlTrack> kmlTracks;
-    std::optional<MemoryFile> paddedKml;
     if (format == SourceFormat::Kml) {
-        KmlTrackScan scan = ScanKmlTracks(fd);
+        KmlTrackScan scan = ScanKmlTracks(document);
         if (!scan.error.empty()) {
             track.error = std::move(scan.error);
             return;
         }
         if (std::any_of(scan.tracks.begin(), scan.tracks.end(),
                         [](const KmlTrack& t) { return t.NeedsPadding(); })) {
-            std::string error;
-            std::string padded = PadKmlTracks(fd, scan, error);
-            if (!error.empty()) {
-                track.error = std::move(error);
-                return;
-            }
-            paddedKml.emplace(std::move(padded));
-            gdalPath = paddedKml->path();
+            paddedKml = PadKmlTracks(document, scan);
         }
         kmlTracks = std::move(scan.tracks);
     }
+    const MemoryFile file(paddedKml.empty() ? document : std::string_view(paddedKml));
+    const std::string& gdalPath = file.path();
 
     // GDAL's failures as the user reads them.
     const auto failure = [&] {
         std::string text = session.messages.failed()
                                ? session.messages.Text(gdalPath)
                                : std::string("GDAL could not open the file as ") + SourceFormatTitle(format);
-        if (format == SourceFormat::GeoJson) text = PlaceJsonErrors(std::move(text), fd);
+        if (format == SourceFormat::GeoJson) text = PlaceJsonErrors(std::move(text), document);
         const std::string& refused = session.noNetwork.refused();
         if (!refused.empty()) text = "the file needs " + refused + ", which is not fetched: " + text;
         return text;
@@ -328,12 +297,12 @@ void ReadOgrLog(int fd, SourceFormat format, LogTrack& track) {
             // unless it opens with an XML declaration, and then says only
             // that it knows no such format: expat says where the cut is.
             std::string xmlError;
-            if (format == SourceFormat::Gpx) xmlError = ScanKmlTracks(fd).error;
+            if (format == SourceFormat::Gpx) xmlError = ScanKmlTracks(document).error;
             track.error = xmlError.empty() ? failure() : "XML parsing error: " + xmlError;
             return;
         }
         if (format == SourceFormat::Gpx) {
-            CollectGpx(*dataset, fd, collector);
+            CollectGpx(*dataset, document, collector);
         } else {
             KmlTrackTimes kmlTimes(std::move(kmlTracks));
             std::string error;

@@ -33,9 +33,9 @@
 // Positions that are not finite, or off Earth (latitude beyond +-90,
 // longitude beyond +-180), are left out and counted in `skipped.unreadable`.
 //
-// Safety: GDAL reads only the descriptor given (through /proc/self/fd, never
-// the user's path again), with the one driver of the format, finds no side
-// file and makes no network request (an HTTP request is refused). A KML
+// Safety: GDAL reads only the bytes given, as a file of its own in-memory file
+// system (never a path of the user's: it opens no file at all), with the one
+// driver of the format, finds no side file and makes no network request (an HTTP request is refused). A KML
 // document must first pass expat: well-formed, no entity declarations. Entity
 // expansion bombs are refused; external entities and DTDs are never read.
 // GDAL's messages are caught for the calling thread alone and nothing is
@@ -70,15 +70,15 @@ constexpr std::size_t kOgrLogHeadSize = 4096;
 // None for anything else, also for UTF-16 text and for an empty head.
 std::optional<SourceFormat> RecognizeOgrLog(std::string_view head);
 
-// Reads the whole file of `format` (Gpx, Kml or GeoJson) from `fd`, an open
-// descriptor of a regular file the caller has checked for size; the
-// descriptor's offset is neither used nor moved. Replaces everything in
-// `track`. When the file cannot be read as its format at all (a truncated XML
+// Reads the document of `format` (Gpx, Kml or GeoJson): the whole of a file,
+// as its caller read it (no larger than the caller allows). Replaces
+// everything in `track`. When the file cannot be read as its format at all (a truncated XML
 // or JSON file, an entity bomb, another format, a coordinate system PROJ does
 // not know), `track.error` holds the parser's message, with its line (and
 // column) where the parser gives one, and the fixes are empty. Memory: the
-// fixes, GDAL's hold of the file (LIBKML keeps a KML document whole), and for
-// KML the text of each gx:Track's <when>.
-void ReadOgrLog(int fd, SourceFormat format, LogTrack& track);
+// document (the caller's), the fixes, GDAL's hold of the document (LIBKML
+// keeps a KML document whole; a KML with gx:Tracks to pad is copied once),
+// and for KML the text of each gx:Track's <when>.
+void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track);
 
 }  // namespace ostrel

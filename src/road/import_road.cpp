@@ -34,18 +34,30 @@ std::vector<PageCall> PointCalls(const TrackTable& table) {
 
 ImportResult RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
                        ImportDisplays& displays, LoadedMeasurement& measurement) {
+    MeasurementPlan plan = PlanMeasurement(FilePathName);
+    if (!plan.HoldsMeasurement()) return ImportResult{ImportOutcome::Refused, plan.failure};
+
     CWebPage web;
-    bool taken = false;
-    const auto resetMap = [&](const LoadedMeasurement& begun) {
-        taken = true;
+    const auto resetMap = [&] {
         web.AttachDocument(documentDispatch ? documentDispatch() : nullptr);
-        web.RunPageFunction("BDMap_Rst", begun.vehicleMap ? "1" : "0");
+        web.RunPageFunction("BDMap_Rst", plan.vehicleMap ? "1" : "0");
     };
-    const LoadState load = LoadMeasurement(FilePathName, measurement, resetMap);
-    if (!taken) return ImportResult{ImportOutcome::Refused, load};
-    if (load.status != LoadStatus::Loaded) {
-        OSTREL_TRACE("root@quarra: can't open src file...\r\n");
-        return ImportResult{ImportOutcome::CannotOpen, load};
+    LoadState load;
+    if (plan.IsDeviceFile()) {
+        // Before the file is opened: a file that cannot be opened still
+        // leaves the map reset.
+        resetMap();
+        load = ReadMeasurement(plan, measurement);
+        if (load.status != LoadStatus::Loaded) {
+            OSTREL_TRACE("root@quarra: can't open src file...\r\n");
+            return ImportResult{ImportOutcome::CannotOpen, load};
+        }
+    } else {
+        // A log is shown only once it has been read whole: one that cannot be
+        // read changes nothing.
+        load = ReadMeasurement(plan, measurement);
+        if (load.status != LoadStatus::Loaded) return ImportResult{ImportOutcome::Refused, load};
+        resetMap();
     }
     OSTREL_TRACE("root@quarra: open src file ok...\r\n");
 

@@ -1,13 +1,13 @@
 // The import road: one measurement file, chosen by the user, drives the map
 // page, the plot panel and the results area.
 //
-// In order: the measurement is loaded (LoadMeasurement); once it is known to
-// be one (a device file's name taken and its records started, or a log of
-// another receiver read), a bridge is bound to the page's current document
-// and the map is reset (mode "1" when a device file's name holds 车载); a
-// device file is opened and read; every point of the table goes to the page
-// as BD-09 "%lf" texts, latitude first, in the table's order; the page draws
-// the polyline; the plot is drawn and the results text shown. Nothing is
+// In order: the path is planned (PlanMeasurement); for a device file a bridge
+// is bound to the page's current document and the map is reset (mode "1"
+// when its name holds 车载) before the file is opened and read, while a log
+// of another receiver is read whole first and the map reset once it is read;
+// every point of the table goes to the page as BD-09 "%lf" texts, latitude
+// first, in the table's order; the page draws the polyline; the plot is
+// drawn and the results text shown. Nothing is
 // reported to the user: a path refused, or a log that cannot be opened or
 // read, ends the road before anything changes; a device file that is not
 // loaded ends it after the map reset, leaving the plot and the results area

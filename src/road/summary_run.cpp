@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "duplicate_index.hpp"
+#include "load_measurement.hpp"
 #include "summary_cache.hpp"
 #include "summary_walk.hpp"
 
@@ -25,6 +26,17 @@ constexpr std::size_t kRowsUnderWayPerThread = 16;
 
 // How often a run waiting for a row looks whether it is to stop.
 constexpr std::chrono::milliseconds kStopLook{100};
+
+// Reads one file the way an import does, into `scratch`, hashing the bytes as
+// they are read, and gives its row. A file that is not loaded is skipped with
+// the reason DescribeLoadFailure gives.
+SummaryRecord SummarizeFile(const std::string& path, LoadedMeasurement& scratch, bool withShapes) {
+    ReadOptions options;
+    options.sha256 = true;
+    const LoadState state = LoadMeasurement(path, scratch, options);
+    if (state.status != LoadStatus::Loaded) return SkippedRecord(path, DescribeLoadFailure(state));
+    return SummaryRecordOf(scratch, withShapes);
+}
 
 // One row on its way: filled by a reading thread, handed on by the caller's.
 struct Slot {
@@ -167,7 +179,7 @@ SummaryRunResult RunSummary(const std::vector<std::string>& operands, const Summ
             }
             Slot& slot = slots.emplace_back();
             if (!entry.problem.empty()) {
-                slot.record = SkippedRecord(entry);
+                slot.record = SkippedRecord(entry.path, entry.problem);
                 slot.done = true;
                 continue;
             }

@@ -52,9 +52,10 @@ struct SummaryRunResult {
 // The processors the program may run on (its CPU affinity), at least one.
 unsigned SummaryThreadsOfMachine();
 
-// Summarises the files under `operands` (SummaryWalk), each with
-// SummarizeFile, and fills in duplicate_of: the first file in path order with
-// the same content, within this run.
+// Summarises the files under `operands` (SummaryWalk): each is read once, its
+// row made from what was read and the SHA-256 of those same bytes
+// (SummaryRecordOf), and duplicate_of filled in: the first file in path order
+// with the same content, within this run.
 SummaryRunResult RunSummary(const std::vector<std::string>& operands, const SummarySink& sink,
                             const SummaryRunOptions& options);
 

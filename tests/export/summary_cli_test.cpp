@@ -260,5 +260,51 @@ TEST(CliSummary, FormatNamesAndExtensionsInAnyCase) {
     EXPECT_EQ(testing::ReadFileBytes(out).rfind("{\"files\":[", 0), 0u);
 }
 
+// Each file is opened once: read and hashed in the same pass, GDAL's logs
+// given their bytes rather than a second open. Counted by strace, from the
+// outside, on every path the summary meets.
+TEST(CliSummary, OpensEachFileOnce) {
+    TemporaryFolder folder;
+    const std::vector<std::string> files = {
+        folder.Copy(SamplePath(kAreaName), kAreaName),
+        folder.Write("walk.log", "$GPGGA,080000.00,3030.0000,N,11418.0000,E,1,08,1.0,20.0,M,0.0,M,,\r\n"
+                                 "$GPGGA,080001.00,3030.0010,N,11418.0020,E,1,08,1.0,20.0,M,0.0,M,,\r\n"),
+        folder.Write("walk.gpx", R"(<gpx version="1.1"><trk><trkseg><trkpt lat="30.1" lon="114.1"/>)"
+                                 R"(<trkpt lat="30.2" lon="114.2"/></trkseg></trk></gpx>)"),
+        folder.Write("walk.kml", R"(<kml xmlns="http://www.opengis.net/kml/2.2"><Placemark><LineString>)"
+                                 R"(<coordinates>114.1,30.1 114.2,30.2</coordinates></LineString></Placemark></kml>)"),
+        folder.Write("walk.json", R"({"type": "LineString", "coordinates": [[114.1, 30.1], [114.2, 30.2]]})"),
+        folder.Write("readme.txt", "not a measurement\n"),
+    };
+    const std::string trace = folder.path() + "/../opens-" + std::to_string(getpid()) + ".txt";
+    // -xx: every path in hex escapes, whatever its characters.
+    const ProcessResult run = RunProcess({"/usr/bin/strace", "-f", "-qq", "-xx", "-s", "4096", "-e", "trace=openat",
+                                          "-o", trace, OSTREL_CLI, "summary", folder.path(), "-o",
+                                          folder.path() + "/out.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string opens = testing::ReadFileBytes(trace);
+    std::remove(trace.c_str());
+    const auto hex = [](const std::string& text) {
+        std::string escaped;
+        for (const unsigned char byte : text) {
+            char digits[5];
+            std::snprintf(digits, sizeof digits, "\\x%02x", byte);
+            escaped += digits;
+        }
+        return escaped;
+    };
+    const auto escaped = [&](const std::string& path) { return "\"" + hex(path) + "\""; };
+    for (const std::string& file : files) {
+        std::size_t count = 0;
+        for (std::size_t at = opens.find(escaped(file)); at != std::string::npos;
+             at = opens.find(escaped(file), at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 1u) << file;
+    }
+    EXPECT_EQ(opens.find("\"" + hex("/proc/self/fd/")), std::string::npos)
+        << "a file opened again through its descriptor";
+}
+
 }  // namespace
 }  // namespace ostrel

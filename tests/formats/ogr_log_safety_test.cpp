@@ -1,5 +1,5 @@
-// What ReadOgrLog must never do: read another file than the one it was
-// given, touch the network, print, or mix up files read at the same time.
+// What ReadOgrLog must never do: read a file (it is given the document's
+// bytes), touch the network, print, or mix up files read at the same time.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -73,26 +73,6 @@ public:
 private:
     const char* m_name;
 };
-
-TEST(ReadOgrLogSafety, ReadsTheDescriptorNotThePath) {
-    TemporaryFolder folder;
-    const std::string path = folder.Write("walk.gpx", kGpx);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(lseek(fd, 17, SEEK_SET), 17);
-    // The path now names another file, and the one opened has no name left.
-    ASSERT_EQ(unlink(path.c_str()), 0);
-    folder.Write("walk.gpx",
-                 R"(<gpx version="1.1"><trk><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>)");
-
-    LogTrack track;
-    ReadOgrLog(fd, SourceFormat::Gpx, track);
-    EXPECT_EQ(track.error, "");
-    ASSERT_EQ(track.fixes.size(), 2u);
-    EXPECT_EQ(track.fixes[0].latitude, 30.1);
-    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 17) << "the descriptor's offset moved";
-    close(fd);
-}
 
 // Side files GDAL might look for: PAM files, a KML style file, the other
 // documents of a KML folder.

@@ -341,17 +341,12 @@ TEST(ReadOgrLog, RefusesEntityExpansionBombs) {
 
 // A second read with the same record starts afresh.
 TEST(ReadOgrLog, ReplacesWhatTheTrackHeld) {
-    TemporaryFolder folder;
     LogTrack track;
     track.fixes.push_back(LogFix{1.0, 2.0, std::nullopt});
     track.closedOutline = true;
     track.skipped.unreadable = 7;
     track.error = "earlier";
-    const std::string path = folder.Write("a.geojson", R"({"type": "LineString", "coordinates": [[3, 4], [5, 6]]})");
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ReadOgrLog(fd, SourceFormat::GeoJson, track);
-    close(fd);
+    ReadOgrLog(R"({"type": "LineString", "coordinates": [[3, 4], [5, 6]]})", SourceFormat::GeoJson, track);
     EXPECT_EQ(track.error, "");
     EXPECT_FALSE(track.closedOutline);
     EXPECT_EQ(track.skipped.unreadable, 0);

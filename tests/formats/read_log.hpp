@@ -1,13 +1,13 @@
-// Reading a log file the way the program does: open it, recognise its head,
-// read it from the descriptor.
+// Reading a log file the way the program does: read it whole, recognise its
+// head, and give GDAL the bytes.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ogr_log.hpp"
 
@@ -17,23 +17,18 @@ namespace ostrel::testing {
 // given. A file whose head shows none reads as a track with that error.
 inline LogTrack ReadLogFile(const std::string& path, std::optional<SourceFormat> format = std::nullopt) {
     LogTrack track;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
         track.error = "cannot open " + path;
         return track;
     }
-    if (!format) {
-        std::string head(kOgrLogHeadSize, '\0');
-        const ssize_t got = pread(fd, head.data(), head.size(), 0);
-        head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        format = RecognizeOgrLog(head);
-    }
+    const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!format) format = RecognizeOgrLog(std::string_view(document).substr(0, kOgrLogHeadSize));
     if (format) {
-        ReadOgrLog(fd, *format, track);
+        ReadOgrLog(document, *format, track);
     } else {
         track.error = "not recognised";
     }
-    close(fd);
     return track;
 }
 

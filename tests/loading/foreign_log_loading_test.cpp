@@ -97,15 +97,12 @@ TEST(ForeignLogLoading, ALogIsToldByItsContentWhateverItsName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.Write(c.name, c.content);
-        int calls = 0;
-        int pointsAtCall = -1;
-        const LoadState state = LoadMeasurement(path, *m, [&](const LoadedMeasurement& taken) {
-            ++calls;
-            pointsAtCall = taken.records.table.count;
-        });
+        MeasurementPlan plan = PlanMeasurement(path);
+        ASSERT_TRUE(plan.HoldsMeasurement()) << DescribeLoadFailure(plan.failure);
+        EXPECT_EQ(plan.format, c.format) << "told from the first bytes, before the read";
+        EXPECT_GE(plan.file.Descriptor(), 0) << "the read goes on with the file the plan opened";
+        const LoadState state = ReadMeasurement(plan, *m);
         EXPECT_EQ(state.status, LoadStatus::Loaded) << DescribeLoadFailure(state);
-        EXPECT_EQ(calls, 1);
-        EXPECT_EQ(pointsAtCall, 2) << "the log is read whole before the map is reset";
         EXPECT_EQ(m->format, c.format);
         EXPECT_EQ(m->path, path);
         EXPECT_EQ(m->kind, MeasurementKind::Distance);

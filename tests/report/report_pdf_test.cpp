@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "batch_summary.hpp"
+#include "load_measurement.hpp"
 #include "file_helpers.hpp"
 #include "output_text.hpp"
 #include "page_layout.hpp"
@@ -46,8 +47,11 @@ using testing::TemporaryFolder;
 // summary --format csv` writes them.
 std::map<std::string, std::string> SummaryFigures(const std::string& path) {
     auto scratch = std::make_unique<LoadedMeasurement>();
+    ReadOptions options;
+    options.sha256 = true;
+    EXPECT_EQ(LoadMeasurement(path, *scratch, options).status, LoadStatus::Loaded) << path;
     SummaryWriter writer(SummaryFormat::Csv);
-    writer.Add(SummarizeFile(path, *scratch));
+    writer.Add(SummaryRecordOf(*scratch));
     std::istringstream lines(writer.Finish().substr(3));  // past the byte-order mark
     std::string head, row;
     std::getline(lines, head);
