@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         ostrel::WebKitExplorer explorer;
         if (explorer.Create(frame, 1001, wxRect(0, 0, 640, 480))) {
             frame->Show();
-            explorer.GoToAddress(ostrel::FileUrlOf(OSTREL_PAGE));
+            explorer.GoToAddress(ostrel::testing::FileUrlOf(OSTREL_PAGE));
             if (explorer.WaitUntilLoaded(30000)) {
                 TimeAll(explorer, runs);
                 status = 0;

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "file_url.hpp"
+#include "program_folder.hpp"
 #include "font_aliases.hpp"
 #include "ostreldlg.hpp"
 #include "text_encoding.hpp"

@@ -3,7 +3,7 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 
-#include "file_url.hpp"
+#include "program_folder.hpp"
 
 namespace ostrel {
 namespace {

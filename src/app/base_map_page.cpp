@@ -4,7 +4,7 @@
 
 #include "base_maps.hpp"
 #include "explorer.hpp"
-#include "file_url.hpp"
+#include "program_folder.hpp"
 #include "page_sources.hpp"
 #include "uri_scheme.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "file_url.hpp"
+#include "program_folder.hpp"
 #include "page_sources.hpp"
 
 namespace ostrel {

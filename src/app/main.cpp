@@ -9,7 +9,7 @@
 
 #include "command_line.hpp"
 #include "draw_without_opengl.hpp"
-#include "file_url.hpp"
+#include "program_folder.hpp"
 #include "font_aliases.hpp"
 #include "ostrel_app.hpp"
 #include "test_report.hpp"

@@ -67,8 +67,7 @@ constexpr const char* kOpenFilter =
     "|*.nmea*;*.gpx;*.kml;*.geojson;*.json;*.txt;*.log|"
     "All Files (*.*)|*.*";
 constexpr const char* kSaveTitle = "另存为";
-// The device's companion lists "测量记录(*.bmp)|*.bmp|所有文件(*.*)|*.*||";
-// the closing "||" ends the list there and has no counterpart here.
+// wx's filter lists have no closing "||": the list simply ends.
 constexpr const char* kSaveFilter = "测量记录(*.bmp)|*.bmp|所有文件(*.*)|*.*";
 constexpr const char* kSaveName = "测量记录";
 constexpr const char* kExportFilter =
@@ -149,7 +148,7 @@ bool COstrelDlg::Create() {
     CreateControls();
     SetUpKeyboard();
 
-    // Event routing, in the order of the original message table.
+    // Event routing: the window's start and its buttons, then its menu and keys.
     Bind(wxEVT_INIT_DIALOG, &COstrelDlg::OnInitDialog, this);
     Bind(wxEVT_BUTTON, &COstrelDlg::OnImport, this, IDC_IMPORT);
     Bind(wxEVT_BUTTON, &COstrelDlg::OnSaveAs, this, IDC_SAVE_AS);

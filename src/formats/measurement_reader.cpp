@@ -14,8 +14,8 @@ namespace {
 constexpr const char* kDataLinePattern = "%d-%d-%d,%d:%d:%d,%lf,%lf";
 constexpr int kDataLineValues = 8;
 
-// The device's companion read each line into this buffer; a longer line
-// comes in pieces, each classified on its own.
+// Each line is read into a buffer of this size; a longer line comes in
+// pieces, each classified on its own.
 constexpr int kLineBufferSize = 256;
 
 }  // namespace

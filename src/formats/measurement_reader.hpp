@@ -1,10 +1,10 @@
 // The reader of the device's measurement files: their lines into a loaded
 // measurement whose records were started (BeginLoad).
 //
-// One pass over the lines, in the pieces the device's companion read them in
-// (fgets into a 256-byte buffer): a data line that is kept becomes the
-// table's next point and gives that point its own date and time; any other
-// line goes to the results text. Nothing is allocated per line or per point.
+// One pass over the lines, in pieces of at most 255 bytes (as fgets gives
+// them from a 256-byte buffer, a longer line in several): a data line that
+// is kept becomes the table's next point and gives that point its own date
+// and time; any other line goes to the results text. Nothing is allocated per line or per point.
 #pragma once
 
 #include "measurement.hpp"

@@ -7,12 +7,12 @@
 //   2. ShiftToMapServiceDatum: GCJ-02 to BD-09, a small change of radius and
 //      angle in polar form followed by fixed offsets.
 // All positions are decimal degrees, latitude first. The arithmetic is kept
-// exactly in the order below: the map page receives "%lf" texts of the result
-// and they must match the device's companion digit for digit. Pure functions:
-// no state, no allocation, no failure.
+// exactly in the order below: the map page receives "%lf" texts of the result,
+// and a reordering of the arithmetic would change their last digits. Pure
+// functions: no state, no allocation, no failure.
 //
-// Accuracy: digit-exact to the device's companion, which is what the street
-// map's tiles are drawn against. No geodetic accuracy is claimed: GCJ-02 and
+// Accuracy: digit-exact to the published shifts the street map's tiles are
+// drawn against. No geodetic accuracy is claimed: GCJ-02 and
 // BD-09 are published shifts of WGS-84, not datums with a stated accuracy.
 #pragma once
 

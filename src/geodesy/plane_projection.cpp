@@ -5,7 +5,8 @@
 namespace ostrel {
 namespace {
 
-// Degrees to radians as the device's companion has it: 3.1415926535898 / 180.
+// Degrees to radians from pi to 13 decimals, 3.1415926535898 / 180: the
+// plot's pixels are drawn with this factor, not with the exact one.
 constexpr double kRho = 0.017453292519943334;
 constexpr double kZoneWidth = 3.0;   // degrees
 constexpr double kZoneOrigin = 1.5;  // degrees: zone n covers (3n - 1.5, 3n + 1.5]

@@ -9,8 +9,8 @@
 // so for zone 38 (central meridian 114 E) it is the zone easting with its
 // false easting of 500,000 m.
 //
-// The arithmetic is that of the device's companion, in its order; the plot's
-// pixels depend on it. Pure: no state, no allocation, no failure for any
+// The arithmetic is kept in the order below, constants included; the plot's
+// pixels depend on its last digits. Pure: no state, no allocation, no failure for any
 // position on Earth.
 //
 // Accuracy: within 1e-4 m of exact transverse Mercator on each point's own

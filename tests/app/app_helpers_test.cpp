@@ -10,6 +10,7 @@
 #include "file_url.hpp"
 #include "font_aliases.hpp"
 #include "plot_panel.hpp"
+#include "program_folder.hpp"
 #include "track_plot.hpp"
 
 namespace ostrel {
@@ -32,7 +33,7 @@ TEST(FileUrlOf, EncodesEverythingAUrlParserWouldReadOtherwise) {
         // A relative path is taken from the root rather than becoming a host.
         {"res/BMap.html", "file:///res/BMap.html"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FileUrlOf(c.path), c.url) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(testing::FileUrlOf(c.path), c.url) << c.path;
 }
 
 TEST(FolderOf, KeepsTheLastSlash) {

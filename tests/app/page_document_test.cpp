@@ -36,7 +36,7 @@ public:
         m_frame = new wxFrame(nullptr, wxID_ANY, "page", wxDefaultPosition, wxSize(700, 520));
         if (!m_explorer.Create(m_frame, 1001, wxRect(0, 0, 640, 480))) return;
         m_frame->Show();
-        m_explorer.GoToAddress(FileUrlOf(OSTREL_PAGE));
+        m_explorer.GoToAddress(testing::FileUrlOf(OSTREL_PAGE));
         m_explorer.WaitUntilLoaded(30000);
         g_explorer = &m_explorer;
     }
@@ -436,7 +436,7 @@ TEST(MissingPage, WaitEndsAndCallsFailByName) {
     WebKitExplorer explorer;
     ASSERT_TRUE(explorer.Create(frame, 1001, wxRect(0, 0, 200, 100)));
     frame->Show();
-    explorer.GoToAddress(FileUrlOf("/nonexistent/res/BMap.html"));
+    explorer.GoToAddress(testing::FileUrlOf("/nonexistent/res/BMap.html"));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(explorer.WaitUntilLoaded(10000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9)) << "waited for nothing";

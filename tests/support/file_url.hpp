@@ -1,14 +1,11 @@
-// How a local path becomes a URL the web view can load. Files that ship
-// beside the program (res/BMap.html, the icons, the font aliases) are found
-// from ExecutableFolder().
+// How a local path becomes a URL a web view can load: the tests that load
+// the map page straight from its file, beside the program's own scheme.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "program_folder.hpp"
-
-namespace ostrel {
+namespace ostrel::testing {
 
 // A file:// URL for an absolute path (UTF-8 bytes). Every byte outside the
 // URL's unreserved set and '/' is percent-encoded, so spaces, '#', '%', '?'
@@ -16,4 +13,4 @@ namespace ostrel {
 // path is taken from the root.
 std::string FileUrlOf(std::string_view absolutePath);
 
-}  // namespace ostrel
+}  // namespace ostrel::testing

@@ -1,6 +1,6 @@
 #include "file_url.hpp"
 
-namespace ostrel {
+namespace ostrel::testing {
 namespace {
 
 bool KeptAsIs(unsigned char c) {
@@ -29,4 +29,4 @@ std::string FileUrlOf(std::string_view absolutePath) {
     return url;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::testing
