@@ -1,6 +1,7 @@
 #include "batch_summary.hpp"
 
 #include "area_units.hpp"
+#include "figure_table.hpp"
 #include "file_name.hpp"
 #include "json_text.hpp"
 #include "measurement_figures.hpp"
@@ -21,17 +22,17 @@ const SummaryColumn kSummaryColumns[kSummaryColumnCount] = {
     {"points", Type::Integer},
     {"lines_left_out", Type::Integer},
     {"lines_skipped", Type::Integer},
-    {"device_area_m2", Type::Real},
-    {"device_area_mu", Type::Real},
-    {"device_length_m", Type::Real},
-    {"device_straight_m", Type::Real},
-    {"area_m2", Type::Real},
-    {"area_mu", Type::Real},
-    {"area_ha", Type::Real},
-    {"area_acre", Type::Real},
-    {"perimeter_m", Type::Real},
-    {"track_length_m", Type::Real},
-    {"area_vs_device_percent", Type::Real},
+    {FigureName(Figure::DeviceAreaM2), Type::Real},
+    {FigureName(Figure::DeviceAreaMu), Type::Real},
+    {FigureName(Figure::DeviceLength), Type::Real},
+    {FigureName(Figure::DeviceStraight), Type::Real},
+    {FigureName(Figure::AreaM2), Type::Real},
+    {FigureName(Figure::AreaMu), Type::Real},
+    {FigureName(Figure::AreaHa), Type::Real},
+    {FigureName(Figure::AreaAcre), Type::Real},
+    {FigureName(Figure::Perimeter), Type::Real},
+    {FigureName(Figure::TrackLength), Type::Real},
+    {FigureName(Figure::AreaVsDevicePercent), Type::Real},
     {"self_intersecting", Type::Boolean},
     {"centroid_latitude", Type::Real},
     {"centroid_longitude", Type::Real},
@@ -45,30 +46,26 @@ const SummaryColumn kSummaryColumns[kSummaryColumnCount] = {
 
 namespace {
 
-// Text of the figures, "" where a figure is absent.
-std::string Shortest(std::optional<double> value) { return value ? FormatShortest(*value) : std::string(); }
-std::string Fixed(std::optional<double> value, int decimals) {
-    return value ? FormatFixed(*value, decimals) : std::string();
-}
-std::optional<double> Converted(std::optional<double> squareMetres, double (*to)(double)) {
-    return squareMetres ? std::optional<double>(to(*squareMetres)) : std::nullopt;
-}
+// A figure's text from the figure table; an absent figure is an empty cell.
+std::string Cell(Figure figure, std::optional<double> value) { return FigureText(figure, value).value_or(""); }
 
 void FillFigures(SummaryRecord& record, const MeasurementFigures& f) {
     auto& v = record.values;
     const DeviceResults& d = f.device;
-    v[kDeviceAreaM2Column] = Shortest(d.areaSquareMetres);
-    v[kDeviceAreaMuColumn] = Shortest(d.areaMu);
-    v[kDeviceLengthColumn] = Shortest(d.trackLength);
-    v[kDeviceStraightColumn] = Shortest(d.straightDistance);
-    v[kAreaM2Column] = Fixed(f.area, 2);
-    v[kAreaMuColumn] = Fixed(Converted(f.area, SquareMetresToMu), 4);
-    v[kAreaHaColumn] = Fixed(Converted(f.area, SquareMetresToHectares), 4);
-    v[kAreaAcreColumn] = Fixed(Converted(f.area, SquareMetresToAcres), 4);
-    v[kPerimeterColumn] = Fixed(f.perimeter, 2);
-    v[kTrackLengthColumn] = FormatFixed(f.trackLength, 2);
-    v[kAreaVsDeviceColumn] =
-        Fixed(f.areaVsDevice ? std::optional<double>(*f.areaVsDevice * 100.0) : std::nullopt, 3);
+    v[kDeviceAreaM2Column] = Cell(Figure::DeviceAreaM2, d.areaSquareMetres);
+    v[kDeviceAreaMuColumn] = Cell(Figure::DeviceAreaMu, d.areaMu);
+    v[kDeviceLengthColumn] = Cell(Figure::DeviceLength, d.trackLength);
+    v[kDeviceStraightColumn] = Cell(Figure::DeviceStraight, d.straightDistance);
+    if (f.area) {
+        const AreaInUnits area = AreaFromSquareMetres(*f.area);
+        v[kAreaM2Column] = Cell(Figure::AreaM2, area.squareMetres);
+        v[kAreaMuColumn] = Cell(Figure::AreaMu, area.mu);
+        v[kAreaHaColumn] = Cell(Figure::AreaHa, area.hectares);
+        v[kAreaAcreColumn] = Cell(Figure::AreaAcre, area.acres);
+    }
+    v[kPerimeterColumn] = Cell(Figure::Perimeter, f.perimeter);
+    v[kTrackLengthColumn] = Cell(Figure::TrackLength, f.trackLength);
+    if (f.areaVsDevice) v[kAreaVsDeviceColumn] = Cell(Figure::AreaVsDevicePercent, *f.areaVsDevice * 100.0);
     if (f.selfIntersecting) v[kSelfIntersectingColumn] = *f.selfIntersecting ? "true" : "false";
 }
 
@@ -198,7 +195,7 @@ void SummaryWriter::Add(const SummaryRecord& record) {
                 m_text += "null";
             } else if (type == Type::Real) {
                 // The columns' texts are the shortest or fixed forms; a whole number gets its point here.
-                m_text += value.find_first_of(".e") == std::string::npos ? value + ".0" : value;
+                m_text += AsRealText(value);
             } else if (type == Type::Integer || type == Type::Boolean) {
                 m_text += value;
             } else {

@@ -105,7 +105,7 @@ std::string SummaryCsvTypes();
 // outlives its line and the text can be written out as it grows. In CSV,
 // text cells that a spreadsheet would run as a formula get a leading
 // apostrophe (AppendCsvText); in JSON every real has its decimal point
-// (FormatReal), so that a reader types each field the same in every row.
+// (AsRealText), so that a reader types each field the same in every row.
 class SummaryWriter {
 public:
     // Csv or Json.

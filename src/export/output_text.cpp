@@ -33,10 +33,9 @@ void ForEachCharacter(std::string_view text, Ascii ascii, Other other) {
 
 }  // namespace
 
-std::string FormatReal(double value) {
-    std::string text = FormatShortest(value);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";  // 'n': inf and nan are left alone
-    return text;
+std::string AsRealText(std::string numberText) {
+    if (numberText.find_first_of(".eEn") == std::string::npos) numberText += ".0";  // 'n': inf and nan are left alone
+    return numberText;
 }
 
 std::string FormatDegrees(double degrees) {

@@ -15,10 +15,11 @@
 
 namespace ostrel {
 
-// The same, always with a decimal point or an exponent ("220.0", never
-// "220"): readers that type a field by its values, as OGR's GeoJSON driver
-// does, then take it as real in every file, whatever its value there.
-std::string FormatReal(double value);
+// A number's text with a decimal point added where it has neither a point
+// nor an exponent ("220" -> "220.0"): readers that type a field by its
+// values, as OGR's GeoJSON driver does, then take it as real in every file,
+// whatever its value there.
+std::string AsRealText(std::string numberText);
 
 // A coordinate in degrees: seven decimals (about a centimetre, the device's
 // own resolution), or more when seven would not read back as the same value.

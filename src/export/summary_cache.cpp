@@ -19,7 +19,7 @@ constexpr int kRowsPerTransaction = 500;
 // What wrote the cache: the program's version and the columns of a row. A
 // cache that says anything else is rebuilt. Raise the layout number whenever
 // what a file gives changes without the version or the columns changing.
-constexpr int kCacheLayout = 1;
+constexpr int kCacheLayout = 2;
 
 std::string CacheVersion() {
     std::string version = "Ostrel " OSTREL_VERSION " summary cache layout " + std::to_string(kCacheLayout) + ":";

@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cmath>
-
 #include "area_units.hpp"
+#include "figure_table.hpp"
 #include "file_name.hpp"
 #include "json_text.hpp"
 #include "map_datum.hpp"
@@ -41,15 +40,17 @@ ExportContext MakeContext(const LoadedMeasurement& measurement) {
     return context;
 }
 
-// Our figures as lines of text, for the descriptions of KML and GPX.
+// Our figures as lines of text, for the descriptions of KML and GPX; a
+// track has no area lines.
 std::string FiguresText(const ExportContext& c) {
     const MeasurementFigures& f = c.figures;
-    std::string text = "WGS-84 track length: " + FormatFixed(f.trackLength, 2) + " m\n";
+    std::string text = "WGS-84 track length: " + ShownFigure(Figure::TrackLength, f.trackLength) + " m\n";
     if (f.area) {
         const AreaInUnits area = AreaFromSquareMetres(*f.area);
-        text += "WGS-84 area: " + FormatFixed(area.squareMetres, 2) + " m2 = " + FormatFixed(area.mu, 4) +
-                " mu = " + FormatFixed(area.hectares, 4) + " ha = " + FormatFixed(area.acres, 4) + " acre\n";
-        text += "WGS-84 perimeter: " + FormatFixed(*f.perimeter, 2) + " m\n";
+        text += "WGS-84 area: " + ShownFigure(Figure::AreaM2, area.squareMetres) + " m2 = " +
+                ShownFigure(Figure::AreaMu, area.mu) + " mu = " + ShownFigure(Figure::AreaHa, area.hectares) +
+                " ha = " + ShownFigure(Figure::AreaAcre, area.acres) + " acre\n";
+        text += "WGS-84 perimeter: " + ShownFigure(Figure::Perimeter, f.perimeter) + " m\n";
     }
     return text;
 }
@@ -66,9 +67,12 @@ struct Property {
     std::optional<std::string> value;  // as written; a real always with its point
 };
 
-std::optional<std::string> Real(std::optional<double> value, int decimals = -1) {
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return decimals < 0 ? FormatReal(*value) : FormatFixed(*value, decimals);
+// A figure as a real property: the figure table's text, with a decimal
+// point where it has none ("220.0"), so that readers type the field Real.
+Property FigureProperty(Figure figure, std::optional<double> value) {
+    std::optional<std::string> text = FigureText(figure, value);
+    if (text) *text = AsRealText(*text);
+    return {FigureName(figure), PropertyType::Real, text};
 }
 
 std::optional<double> Converted(std::optional<double> squareMetres, double (*to)(double)) {
@@ -79,8 +83,8 @@ std::vector<Property> Properties(const ExportContext& c, const char* part) {
     const MeasurementFigures& f = c.figures;
     const DeviceResults& d = f.device;
     const LeftOut& left = c.measurement.leftOut;
-    std::optional<std::string> percent;
-    if (f.areaVsDevice) percent = Real(*f.areaVsDevice * 100.0, 4);
+    std::optional<double> percent;
+    if (f.areaVsDevice) percent = *f.areaVsDevice * 100.0;
     std::optional<std::string> crossing;
     if (f.selfIntersecting) crossing = *f.selfIntersecting ? "true" : "false";
     using T = PropertyType;
@@ -93,19 +97,19 @@ std::vector<Property> Properties(const ExportContext& c, const char* part) {
         {"points", T::Integer, std::to_string(c.points.size())},
         {"lines_left_out", T::Integer, std::to_string(left.beyondTable)},
         {"lines_skipped", T::Integer, std::to_string(left.unreadable + left.offEarth + left.noFix + left.badChecksums)},
-        {"device_area_m2", T::Real, Real(d.areaSquareMetres)},
-        {"device_area_mu", T::Real, Real(d.areaMu)},
-        {"device_area_ha", T::Real, Real(Converted(d.areaSquareMetres, SquareMetresToHectares), 6)},
-        {"device_area_acre", T::Real, Real(Converted(d.areaSquareMetres, SquareMetresToAcres), 6)},
-        {"device_length_m", T::Real, Real(d.trackLength)},
-        {"device_straight_m", T::Real, Real(d.straightDistance)},
-        {"area_m2", T::Real, Real(f.area, 3)},
-        {"area_mu", T::Real, Real(Converted(f.area, SquareMetresToMu), 6)},
-        {"area_ha", T::Real, Real(Converted(f.area, SquareMetresToHectares), 6)},
-        {"area_acre", T::Real, Real(Converted(f.area, SquareMetresToAcres), 6)},
-        {"perimeter_m", T::Real, Real(f.perimeter, 3)},
-        {"track_length_m", T::Real, Real(f.trackLength, 3)},
-        {"area_vs_device_percent", T::Real, percent},
+        FigureProperty(Figure::DeviceAreaM2, d.areaSquareMetres),
+        FigureProperty(Figure::DeviceAreaMu, d.areaMu),
+        FigureProperty(Figure::DeviceAreaHa, Converted(d.areaSquareMetres, SquareMetresToHectares)),
+        FigureProperty(Figure::DeviceAreaAcre, Converted(d.areaSquareMetres, SquareMetresToAcres)),
+        FigureProperty(Figure::DeviceLength, d.trackLength),
+        FigureProperty(Figure::DeviceStraight, d.straightDistance),
+        FigureProperty(Figure::AreaM2, f.area),
+        FigureProperty(Figure::AreaMu, Converted(f.area, SquareMetresToMu)),
+        FigureProperty(Figure::AreaHa, Converted(f.area, SquareMetresToHectares)),
+        FigureProperty(Figure::AreaAcre, Converted(f.area, SquareMetresToAcres)),
+        FigureProperty(Figure::Perimeter, f.perimeter),
+        FigureProperty(Figure::TrackLength, f.trackLength),
+        FigureProperty(Figure::AreaVsDevicePercent, percent),
         {"self_intersecting", T::Boolean, crossing},
         {"results", T::Text, c.results},
     };

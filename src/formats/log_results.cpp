@@ -4,14 +4,17 @@
 #include <string>
 
 #include "area_units.hpp"
+#include "figure_table.hpp"
 #include "fixed_text.hpp"
 #include "text_encoding.hpp"
 
 namespace ostrel {
 namespace {
 
-// `value` with two decimals, as the device writes its figures.
-std::string Fixed2(double value) { return FormatFixed(value, 2); }
+// The drawing's largest offset, to the centimetre as the device writes its
+// lengths: it tells how the drawing was made, and is no figure of the
+// measurement.
+std::string OffsetText(double metres) { return FormatFixed(metres, 2); }
 
 std::string TwoDigits(int value) {
     return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
@@ -67,16 +70,19 @@ void WriteLogResults(const LogResultsFacts& facts, ResultsText& results) {
         // 直线); an area's straight distance is its small gap, not worth a
         // line of the six the results area shows.
         if (facts.kind == MeasurementKind::Area) {
-            text += "面积: " + Fixed2(facts.area) + "平方米(" + Fixed2(SquareMetresToMu(facts.area)) + "亩)\r\n";
-            text += "周长: " + Fixed2(facts.perimeter) + "m\r\n";
+            text += "面积: " + ShownFigure(Figure::AreaM2, facts.area) + "平方米(" +
+                    ShownFigure(Figure::AreaMu, SquareMetresToMu(facts.area)) + "亩)\r\n";
+            text += "周长: " + ShownFigure(Figure::Perimeter, facts.perimeter) + "m\r\n";
         }
-        text += "曲线: " + Fixed2(facts.trackLength) + "m\r\n";
-        if (facts.kind != MeasurementKind::Area) text += "直线: " + Fixed2(facts.straightDistance) + "m\r\n";
+        text += "曲线: " + ShownFigure(Figure::TrackLength, facts.trackLength) + "m\r\n";
+        if (facts.kind != MeasurementKind::Area) {
+            text += "直线: " + ShownFigure(Figure::Straight, facts.straightDistance) + "m\r\n";
+        }
     }
     // What the map and the plot show first: it explains the drawing.
     if (facts.drawnPoints < facts.points) {
         text += "图示" + std::to_string(facts.drawnPoints) + "/" + std::to_string(facts.points) + "点, 最大偏移" +
-                Fixed2(facts.largestOffset) + "m\r\n";
+                OffsetText(facts.largestOffset) + "m\r\n";
     }
     if (!leftOut.empty()) text += "略去: " + leftOut + "\r\n";
     results.bytes[0] = '\0';

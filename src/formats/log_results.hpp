@@ -4,7 +4,7 @@
 //
 //   时间: 2024-03-01 08:00:05+08:00
 //   Ostrel由1234个GPX点算得:
-//   面积: 6001.45平方米(9.00亩)       an area
+//   面积: 6001.45平方米(9.0022亩)     an area
 //   周长: 320.13m                     an area
 //   曲线: 320.13m                     length along the track
 //   直线: 90.52m                      a distance: first point to last
@@ -12,10 +12,13 @@
 //   略去: 校验和错误 3, 无定位 5       what was left out, when anything was
 //
 // The results area shows six lines of about 32 columns, so the lines are
-// short and the figures come first. A log without a usable point says so in
-// place of the figures. Numbers are written with a decimal point whatever
-// the locale. Every text fits the results text whole (checked by the tests
-// for the largest figures a 64 MiB file can give).
+// short and the figures come first (the area's line fits up to 99,999.99 m²;
+// a larger field's wraps). A log without a usable point says so in place of
+// the figures. The figures have the figure table's decimals
+// (figure_table.hpp), the same digits as the summary, the exports and the
+// report, written with a decimal point whatever the locale. Every text fits
+// the results text whole (checked by the tests for the largest figures a
+// 64 MiB file can give).
 #pragma once
 
 #include <cstddef>

@@ -4,18 +4,13 @@
 #include <utility>
 
 #include "area_units.hpp"
+#include "figure_table.hpp"
 #include "output_text.hpp"
 
 namespace ostrel {
 
-const char* const kNoFigure = "—";
-
 namespace {
 
-std::string Shortest(const std::optional<double>& value) { return value ? FormatShortest(*value) : kNoFigure; }
-std::string Fixed(const std::optional<double>& value, int decimals) {
-    return value ? FormatFixed(*value, decimals) : kNoFigure;
-}
 std::optional<double> Converted(const std::optional<double>& squareMetres, double (*to)(double)) {
     return squareMetres ? std::optional<double>(to(*squareMetres)) : std::nullopt;
 }
@@ -36,27 +31,31 @@ bool HasLine(const ReportMeasurement& m) { return m.points.size() >= 2; }
 std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m) {
     if (!ShowsAreaRows(m)) return {};
     const std::optional<double>& area = m.ours.areaSquareMetres;
-    const std::string percent =
-        m.ours.areaVsDevice ? FormatFixed(*m.ours.areaVsDevice * 100.0, 3) : std::string(kNoFigure);
+    std::optional<double> percent;
+    if (m.ours.areaVsDevice) percent = *m.ours.areaVsDevice * 100.0;
     return {
-        {"面积（m²）", Shortest(m.device.areaSquareMetres), Fixed(area, 2)},
-        {"面积（亩）", Shortest(m.device.areaMu), Fixed(Converted(area, SquareMetresToMu), 4)},
-        {"面积（公顷）", kNoFigure, Fixed(Converted(area, SquareMetresToHectares), 4)},
-        {"面积（英亩）", kNoFigure, Fixed(Converted(area, SquareMetresToAcres), 4)},
-        {"与设备面积之差（%）", kNoFigure, percent},
+        {"面积（m²）", ShownFigure(Figure::DeviceAreaM2, m.device.areaSquareMetres), ShownFigure(Figure::AreaM2, area)},
+        {"面积（亩）", ShownFigure(Figure::DeviceAreaMu, m.device.areaMu),
+         ShownFigure(Figure::AreaMu, Converted(area, SquareMetresToMu))},
+        {"面积（公顷）", kAbsentFigure, ShownFigure(Figure::AreaHa, Converted(area, SquareMetresToHectares))},
+        {"面积（英亩）", kAbsentFigure, ShownFigure(Figure::AreaAcre, Converted(area, SquareMetresToAcres))},
+        {"与设备面积之差（%）", kAbsentFigure, ShownFigure(Figure::AreaVsDevicePercent, percent)},
     };
 }
 
 std::vector<FigureRow> LengthFigureRows(const ReportMeasurement& m) {
     std::vector<FigureRow> rows;
-    if (HasArea(m)) rows.push_back({"周长（m）", kNoFigure, Fixed(m.ours.perimeter, 2)});
+    if (HasArea(m)) rows.push_back({"周长（m）", kAbsentFigure, ShownFigure(Figure::Perimeter, m.ours.perimeter)});
+    const std::string device = ShownFigure(Figure::DeviceLength, m.device.trackLength);
     if (m.points.size() == 2) {
-        rows.push_back({"线段长度（m）", Shortest(m.device.trackLength), FormatFixed(m.ours.trackLength, 2)});
+        rows.push_back({"线段长度（m）", device, ShownFigure(Figure::TrackLength, m.ours.trackLength)});
         return rows;
     }
-    rows.push_back({"轨迹长度（m）", Shortest(m.device.trackLength),
-                    m.points.empty() ? std::string(kNoFigure) : FormatFixed(m.ours.trackLength, 2)});
-    rows.push_back({"直线距离（m）", Shortest(m.device.straightDistance), Fixed(m.ours.straightDistance, 2)});
+    std::optional<double> ours;
+    if (!m.points.empty()) ours = m.ours.trackLength;
+    rows.push_back({"轨迹长度（m）", device, ShownFigure(Figure::TrackLength, ours)});
+    rows.push_back({"直线距离（m）", ShownFigure(Figure::DeviceStraight, m.device.straightDistance),
+                    ShownFigure(Figure::Straight, m.ours.straightDistance)});
     return rows;
 }
 

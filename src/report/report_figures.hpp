@@ -1,25 +1,23 @@
 // The words and numbers of a report page, apart from any drawing: the rows of
-// figures, the warnings, the cells of the corner table. Numbers have the
-// decimals `ostrel-cli summary` gives them (area 2, mu/ha/acre 4, lengths 2,
-// difference in percent 3; the device's own figures as short as they read
-// back exactly), so a figure on the page is the figure in the summary.
+// figures, the warnings, the cells of the corner table. The figures are
+// written by the figure table (figure_table.hpp), as the summary and the
+// exports write them, so a figure on the page is the figure in the summary;
+// an absent one is its kAbsentFigure.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "corner_table.hpp"
+#include "figure_table.hpp"  // kAbsentFigure
 #include "report_measurement.hpp"
 
 namespace ostrel {
 
-// What the page says when a figure is absent.
-extern const char* const kNoFigure;
-
 struct FigureRow {
     std::string label;   // with its unit
-    std::string device;  // the device's figure, or kNoFigure
-    std::string ours;    // Ostrel's, or kNoFigure
+    std::string device;  // the device's figure, or kAbsentFigure
+    std::string ours;    // Ostrel's, or kAbsentFigure
 };
 
 // The points that make a shape: an area needs three, a line two.

@@ -2,9 +2,9 @@
 // caller fills from whatever it loaded (a device file, a foreign log), so the
 // report knows nothing of files or readers.
 //
-// Figures are given as numbers and printed by the report with the decimals
-// of `ostrel-cli summary`, so that the page and the summary agree to the
-// digit.
+// Figures are given as numbers and printed by the report with the figure
+// table's decimals (figure_table.hpp), as the summary prints them, so that
+// the page and the summary agree to the digit.
 #pragma once
 
 #include <optional>

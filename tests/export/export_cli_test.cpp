@@ -156,12 +156,23 @@ TEST(CliExport, GeoJsonPropertiesCarryTheDevicesFiguresAndOurs) {
     EXPECT_EQ(feature["device_straight_m"], "(null)");
     const double area = std::stod(feature["area_m2"]);
     EXPECT_NEAR(area, 6001.45, 0.01 * 6001.45);  // the device's own figure, within a percent
-    EXPECT_NEAR(std::stod(feature["area_mu"]), area * 15.0 / 10000.0, 1e-6);
-    EXPECT_NEAR(std::stod(feature["area_ha"]), area / 10000.0, 1e-6);
-    EXPECT_NEAR(std::stod(feature["area_acre"]), area / 4046.8564224, 1e-6);
-    EXPECT_NEAR(std::stod(feature["area_vs_device_percent"]), 100.0 * (area - 6001.45) / 6001.45, 1e-4);
+    // Within the last of their four decimals (three for the percent), as the summary has them.
+    EXPECT_NEAR(std::stod(feature["area_mu"]), area * 15.0 / 10000.0, 1e-4);
+    EXPECT_NEAR(std::stod(feature["area_ha"]), area / 10000.0, 1e-4);
+    EXPECT_NEAR(std::stod(feature["area_acre"]), area / 4046.8564224, 1e-4);
+    EXPECT_NEAR(std::stod(feature["area_vs_device_percent"]), 100.0 * (area - 6001.45) / 6001.45, 1e-3);
     EXPECT_EQ(feature["self_intersecting"], "0");
     EXPECT_EQ(feature["format"], "device");
+    // As written: the device's figures as read (a real with its point), ours
+    // and those worked out from the device's with the figure table's decimals.
+    const std::string text = testing::ReadFileBytes(out);
+    for (const char* written :
+         {"\"device_area_m2\":6001\\.45,", "\"device_area_mu\":9\\.0,", "\"device_area_ha\":0\\.6001,",
+          "\"device_area_acre\":1\\.4830,", "\"area_m2\":[0-9]+\\.[0-9]{2},", "\"area_mu\":[0-9]+\\.[0-9]{4},",
+          "\"area_ha\":[0-9]+\\.[0-9]{4},", "\"area_acre\":[0-9]+\\.[0-9]{4},", "\"perimeter_m\":[0-9]+\\.[0-9]{2},",
+          "\"track_length_m\":[0-9]+\\.[0-9]{2},", "\"area_vs_device_percent\":-?[0-9]+\\.[0-9]{3},"}) {
+        EXPECT_TRUE(std::regex_search(text, std::regex(written))) << written << "\n" << text.substr(0, 900);
+    }
     EXPECT_EQ(feature["lines_left_out"], "0");
     // Every figure typed as a real, whole numbers (the device's 9 mu) too.
     // (A figure absent from every feature, such as device_straight_m here, is

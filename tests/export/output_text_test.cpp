@@ -68,7 +68,7 @@ TEST(OutputText, RealsAlwaysReadAsReals) {
         {1e21, "1e+21"},  // the exponent already makes it real
         {0.1, "0.1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatReal(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(AsRealText(FormatShortest(c.value)), c.text) << c.value;
 }
 
 // Text cells that a spreadsheet would evaluate as a formula start with an

@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "batch_summary.hpp"
 #include "file_helpers.hpp"
+#include "load_measurement.hpp"
 #include "summary_cache.hpp"
+#include "text_encoding.hpp"
 
 namespace ostrel {
 namespace {
@@ -120,6 +123,27 @@ TEST(SummaryWriterTest, CsvTextCellsCannotRunAndNumbersStayAsTheyAre) {
     EXPECT_NE(object.find("\"file\":\"+1.nmea\""), std::string::npos) << object;
     EXPECT_NE(object.find("\"device_area_mu\":9.0,"), std::string::npos) << "typed as a real by JSON readers";
     EXPECT_NE(object.find("\"area_vs_device_percent\":-0.325,"), std::string::npos);
+}
+
+// A device area so small that the difference from it overflows: no
+// figure, an empty cell and JSON's null, never "inf" (which JSON cannot hold).
+TEST(SummaryRowTest, ADifferenceThatOverflowsIsNoFigure) {
+    TemporaryFolder folder;
+    const std::string path = folder.Write("面积测量2015年04月09日20时25分00秒.nmea",
+                                          "2015-04-09,20:25:01,30.52,114.31\r\n2015-04-09,20:25:02,30.5205,114.31\r\n"
+                                          "2015-04-09,20:25:03,30.5205,114.311\r\n" +
+                                              Utf8ToGbk("面积: 1e-310平方米(0.00亩)\r\n"));
+    auto scratch = std::make_unique<LoadedMeasurement>();
+    ASSERT_EQ(LoadMeasurement(path, *scratch).status, LoadStatus::Loaded);
+    const SummaryRecord row = SummaryRecordOf(*scratch);
+    EXPECT_EQ(row[kDeviceAreaM2Column], "1e-310");
+    EXPECT_FALSE(row[kAreaM2Column].empty());
+    EXPECT_EQ(row[kAreaVsDeviceColumn], "");
+    SummaryWriter json(SummaryFormat::Json);
+    json.Add(row);
+    const std::string text = json.Finish();
+    EXPECT_NE(text.find("\"area_vs_device_percent\":null,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(WriteLogResults, GivesTheFiguresInTheDevicesLayoutUnderWhoComputedThem) {
         {"an area: area, perimeter, length", AreaFacts(),
          "时间: 2024-03-01 08:00:05+08:00\r\n"
          "Ostrel由1234个GPX点算得:\r\n"
-         "面积: 6001.45平方米(9.00亩)\r\n"
+         "面积: 6001.45平方米(9.0022亩)\r\n"
          "周长: 320.13m\r\n"  // two decimals, as the device writes them, rounded
          "曲线: 319.00m\r\n"},
         {"a distance: length and straight distance, no area", [] {
@@ -119,7 +119,7 @@ TEST(WriteLogResults, TheLongestTextFitsWhole) {
         MeasurementKind kind;
         const char* line;  // the kind's longest
     } const cases[] = {
-        {MeasurementKind::Area, "面积: 510000000000000.00平方米(765000000000.00亩)\r\n"},
+        {MeasurementKind::Area, "面积: 510000000000000.00平方米(765000000000.0000亩)\r\n"},
         {MeasurementKind::Distance, "直线: 20004000.00m\r\n"},
     };
     for (const auto& c : cases) {

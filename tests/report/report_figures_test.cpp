@@ -60,12 +60,12 @@ TEST(ReportFigures, NumbersHaveTheSummarysDecimals) {
     EXPECT_EQ(areas[2].ours, "0.6000");
     EXPECT_EQ(areas[3].ours, "1.4827");
     EXPECT_EQ(areas[4].ours, "-0.021");
-    EXPECT_EQ(areas[2].device, kNoFigure);
+    EXPECT_EQ(areas[2].device, kAbsentFigure);
     const std::vector<FigureRow> lengths = LengthFigureRows(m);
     EXPECT_EQ(lengths[0].ours, "320.00");
     EXPECT_EQ(lengths[1].device, "320.13");
     EXPECT_EQ(lengths[1].ours, "320.11");
-    EXPECT_EQ(lengths[2].device, kNoFigure);
+    EXPECT_EQ(lengths[2].device, kAbsentFigure);
     EXPECT_EQ(lengths[2].ours, "1.50");
 }
 
