@@ -33,40 +33,18 @@ struct ReportArguments {
     std::string map;  // empty: the window's own, from held tiles only
 };
 
-// "--name VALUE" or "--name=VALUE": takes the value, moving i past it.
-bool TakeValue(int argc, char** argv, int& i, const std::string& name, std::string& value) {
-    const std::string argument = argv[i];
-    if (argument == name && i + 1 < argc) {
-        value = argv[++i];
-        return true;
-    }
-    if (argument.compare(0, name.size() + 1, name + "=") == 0) {
-        value = argument.substr(name.size() + 1);
-        return true;
-    }
-    return false;
-}
-
-bool ParseArguments(int argc, char** argv, ReportArguments& arguments) {
-    OutputOptions output;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (TakeOutputOption(argc, argv, i, output) || TakeValue(argc, argv, i, "--paper", arguments.paper) ||
-            TakeValue(argc, argv, i, "--map", arguments.map)) {
-            continue;
-        } else if (argument == "--") {
-            arguments.paths.insert(arguments.paths.end(), argv + i + 1, argv + argc);
-            break;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return false;
-        } else {
-            arguments.paths.push_back(argument);
-        }
-    }
-    arguments.output = output.output;
+// The arguments, or none when a value is not one the command takes.
+std::optional<ReportArguments> ArgumentsOf(const GivenArguments& given) {
+    ReportArguments arguments;
+    arguments.paths = given.Operands();
+    arguments.output = given.Value("--output");
+    if (given.Has("--paper")) arguments.paper = given.Value("--paper");
+    arguments.map = given.Value("--map");
     // A report is a PDF file and nothing else; --format says no more.
-    const bool pdf = output.formatName.empty() || output.formatName == "pdf" || output.formatName == "PDF";
-    return pdf && !arguments.paths.empty() && !arguments.output.empty();
+    const std::string format = given.Value("--format");
+    const bool pdf = format.empty() || format == "pdf" || format == "PDF";
+    if (!pdf || arguments.output.empty()) return std::nullopt;
+    return arguments;
 }
 
 // "report: 120/5000 files" and then "report: 40/5100 pages" on standard
@@ -91,8 +69,13 @@ private:
 };
 
 int RunReportCommand(int argc, char** argv) {
-    ReportArguments arguments;
-    if (!ParseArguments(argc, argv, arguments)) return UsageError(argv[0]);
+    const CommandSyntax syntax{{FormatOption(), OutputOption(), ValueOption({"--paper"}), ValueOption({"--map"})},
+                               OperandsNamed("PATH", 1)};
+    const Result<GivenArguments> given = ReadCommandArguments(syntax, argc, argv);
+    if (!given) return UsageError(argv[0], given.failure());
+    const std::optional<ReportArguments> read = ArgumentsOf(*given);
+    if (!read) return UsageError(argv[0]);
+    const ReportArguments& arguments = *read;
     const std::optional<ReportPaper> paper = ParseReportPaper(arguments.paper);
     if (!paper) return Fail(kExitUsage, "unknown paper '" + arguments.paper + "' (A4, A3 or Letter)");
 

@@ -30,45 +30,34 @@ namespace {
 constexpr std::size_t kWriteEvery = 64 * 1024;
 constexpr unsigned kMostJobs = 1024;
 
-struct SummaryArguments : OutputOptions {
+struct SummaryArguments {
     std::vector<std::string> paths;
+    std::string output;
+    std::string formatName;
     unsigned jobs = 0;
     std::string cache;
 };
 
-// "--name VALUE" or "--name=VALUE": the value, moving i past it; none for
-// another argument.
-std::optional<std::string> TakeValue(int argc, char** argv, int& i, const std::string& name) {
-    const std::string argument = argv[i];
-    if (argument == name && i + 1 < argc) return std::string(argv[++i]);
-    if (argument.compare(0, name.size() + 1, name + "=") == 0) return argument.substr(name.size() + 1);
-    return std::nullopt;
-}
-
-bool ParseArguments(int argc, char** argv, SummaryArguments& arguments) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (TakeOutputOption(argc, argv, i, arguments)) {
-            continue;
-        } else if (const std::optional<std::string> jobs = TakeValue(argc, argv, i, "--jobs")) {
-            unsigned value = 0;
-            const auto end = jobs->data() + jobs->size();
-            const auto result = std::from_chars(jobs->data(), end, value);
-            if (result.ec != std::errc() || result.ptr != end || value < 1 || value > kMostJobs) return false;
-            arguments.jobs = value;
-        } else if (const std::optional<std::string> cache = TakeValue(argc, argv, i, "--cache")) {
-            if (cache->empty()) return false;
-            arguments.cache = *cache;
-        } else if (argument == "--") {
-            arguments.paths.insert(arguments.paths.end(), argv + i + 1, argv + argc);
-            break;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return false;
-        } else {
-            arguments.paths.push_back(argument);
-        }
+// The arguments, or none when a value is not one the command takes (the
+// usage then says what is wanted).
+std::optional<SummaryArguments> ArgumentsOf(const GivenArguments& given) {
+    SummaryArguments arguments;
+    arguments.paths = given.Operands();
+    arguments.output = given.Value("--output");
+    arguments.formatName = given.Value("--format");
+    if (given.Has("--jobs")) {
+        const std::string jobs = given.Value("--jobs");
+        unsigned value = 0;
+        const auto end = jobs.data() + jobs.size();
+        const auto result = std::from_chars(jobs.data(), end, value);
+        if (result.ec != std::errc() || result.ptr != end || value < 1 || value > kMostJobs) return std::nullopt;
+        arguments.jobs = value;
     }
-    return !arguments.paths.empty();
+    if (given.Has("--cache")) {
+        arguments.cache = given.Value("--cache");
+        if (arguments.cache.empty()) return std::nullopt;
+    }
+    return arguments;
 }
 
 // The format from --format and OUT's extension; a message and exit code when
@@ -181,8 +170,13 @@ private:
 };
 
 int RunSummaryCommand(int argc, char** argv) {
-    SummaryArguments arguments;
-    if (!ParseArguments(argc, argv, arguments)) return UsageError(argv[0]);
+    const CommandSyntax syntax{{FormatOption(), OutputOption(), ValueOption({"--jobs"}), ValueOption({"--cache"})},
+                               OperandsNamed("PATH", 1)};
+    const Result<GivenArguments> given = ReadCommandArguments(syntax, argc, argv);
+    if (!given) return UsageError(argv[0], given.failure());
+    const std::optional<SummaryArguments> read = ArgumentsOf(*given);
+    if (!read) return UsageError(argv[0]);
+    const SummaryArguments& arguments = *read;
     int exitCode = kExitUsage;
     const std::optional<SummaryFormat> format = ChooseFormat(arguments, exitCode);
     if (!format) return exitCode;
