@@ -35,8 +35,8 @@ bool COstrelApp::OnInit() {
         return false;
     }
     if (!command.map.empty()) {
-        std::string error;
-        if (!BaseMaps::Process().ChooseAtStart(command.map, &error)) std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+        const Outcome chosen = BaseMaps::Process().ChooseAtStart(command.map);
+        if (!chosen) std::fprintf(stderr, "ostrel: %s\n", chosen.Line().c_str());
     }
     // Failures are never shown to the user in a box: what wx would log goes
     // to standard error with the program's own trace lines.

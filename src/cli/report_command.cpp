@@ -80,8 +80,11 @@ int RunReportCommand(int argc, char** argv) {
     if (!paper) return Fail(kExitUsage, "unknown paper '" + arguments.paper + "' (A4, A3 or Letter)");
 
     ReportMap baseMap;
+    if (const Outcome chosen = baseMap.Choose(arguments.map); !chosen) {
+        // A name no source has is the command line's fault; a map file that cannot be read is not.
+        return Fail(chosen.failure().what.empty() ? kExitUsage : kExitFailure, chosen.Line());
+    }
     std::string error;
-    if (const int chosen = baseMap.Choose(arguments.map, &error); chosen != kExitOk) return Fail(chosen, error);
 
     // The summary's walk, so that the pages come in the summary's order and
     // skip what it skips; the report file itself, found again in a folder
