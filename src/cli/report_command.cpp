@@ -3,21 +3,14 @@
 // pages numbered over the file.
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "batch_summary.hpp"
 #include "cli_support.hpp"
-#include "load_measurement.hpp"
-#include "output_file.hpp"
 #include "report_map.hpp"
-#include "report_of_measurement.hpp"
 #include "report_paper.hpp"
-#include "report_pdf.hpp"
-#include "summary_walk.hpp"
+#include "report_road.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -68,6 +61,25 @@ private:
     std::chrono::steady_clock::time_point m_last;
 };
 
+// The road's progress as the command shows it: the pages' lines only for
+// a report long enough to show the files'.
+class ReportProgress {
+public:
+    void Step(ReportStep step, std::size_t done, std::size_t total) {
+        std::optional<Progress>& shown = step == ReportStep::Files ? m_files : m_pages;
+        if (step == ReportStep::Files && !shown) m_fileCount = total;
+        if (!shown) {
+            shown.emplace(step == ReportStep::Files ? "files" : "pages", total, m_fileCount >= kProgressFromFiles);
+        }
+        shown->Done(done);
+    }
+
+private:
+    std::size_t m_fileCount = 0;
+    std::optional<Progress> m_files;
+    std::optional<Progress> m_pages;
+};
+
 int RunReportCommand(int argc, char** argv) {
     const CommandSyntax syntax{{FormatOption(), OutputOption(), ValueOption({"--paper"}), ValueOption({"--map"})},
                                OperandsNamed("PATH", 1)};
@@ -84,55 +96,25 @@ int RunReportCommand(int argc, char** argv) {
         // A name no source has is the command line's fault; a map file that cannot be read is not.
         return Fail(chosen.failure().what.empty() ? kExitUsage : kExitFailure, chosen.Line());
     }
-    std::string error;
 
-    // The summary's walk, so that the pages come in the summary's order and
-    // skip what it skips; the report file itself, found again in a folder
-    // being reported (a second run into the same folder), is no measurement.
-    SummaryWalk walk(arguments.paths, {arguments.output});
-    if (!walk.Missing().empty()) {
-        for (const std::string& path : walk.Missing()) Fail(kExitFailure, path + ": no such file or folder");
+    ReportProgress progress;
+    ReportRequest request;
+    request.paths = arguments.paths;
+    request.output = arguments.output;
+    request.options.paper = *paper;
+    request.baseMap = baseMap.Map();
+    request.skipped = [](const std::string& path, const std::string& reason) {
+        Fail(kExitOk, path + ": skipped: " + reason);
+    };
+    request.progress = [&progress](ReportStep step, std::size_t done, std::size_t total) {
+        progress.Step(step, done, total);
+    };
+    const ReportRoadResult result = WriteFieldReport(request);
+    if (!result.missing.empty()) {
+        for (const std::string& path : result.missing) Fail(kExitFailure, path + ": no such file or folder");
         return kExitFailure;
     }
-    // The report holds every page's measurement until the PDF is drawn, so
-    // the list of files costs nothing beside it, and gives the progress its total.
-    std::vector<SummaryEntry> entries;
-    for (SummaryEntry entry; walk.Next(entry);) entries.push_back(std::move(entry));
-
-    // A bad output path is told before anything is read.
-    OutputFile file(arguments.output);
-    if (!OpenReportFile(file, error)) return Fail(kExitFailure, error);
-
-    std::vector<ReportMeasurement> measurements;
-    auto scratch = std::make_unique<LoadedMeasurement>();
-    Progress files("files", entries.size(), entries.size() >= kProgressFromFiles);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const SummaryEntry& entry = entries[i];
-        if (!entry.problem.empty()) {
-            Fail(kExitOk, entry.path + ": skipped: " + entry.problem);
-        } else {
-            const LoadState state = LoadMeasurement(entry.path, *scratch);
-            if (state.status == LoadStatus::Loaded) {
-                measurements.push_back(ReportOfMeasurement(*scratch));
-            } else {
-                Fail(kExitOk, entry.path + ": skipped: " + DescribeLoadFailure(state));
-            }
-        }
-        files.Done(i + 1);
-    }
-    if (measurements.empty()) return Fail(kExitFailure, "nothing to report: no measurement among the paths");
-
-    ReportOptions options;
-    options.paper = *paper;
-    std::unique_ptr<Progress> pages;
-    const auto pageDone = [&](int done, int count) {
-        if (!pages) pages = std::make_unique<Progress>("pages", count, entries.size() >= kProgressFromFiles);
-        pages->Done(static_cast<std::size_t>(done));
-    };
-    if (!WriteReportPdf(file, measurements, options, baseMap.Map(), error, pageDone) || !file.Commit(error)) {
-        return Fail(kExitFailure, error);
-    }
-    return kExitOk;
+    return result.written ? kExitOk : Fail(kExitFailure, result.written.Line());
 }
 
 const CommandRegistration kRegistration{
