@@ -25,13 +25,12 @@ void ConnectBaseMaps(CExplorer1& explorer) {
 
 bool AddBaseMapToPage(CExplorer1& explorer, const std::string& path, int pageWaitMs) {
     BaseMaps& maps = BaseMaps::Process();
-    std::string error;
-    const std::optional<std::string> id = maps.AddMap(path, &error);
+    const Result<std::string> id = maps.AddMap(path);
     explorer.WaitUntilLoaded(pageWaitMs);
     MapPageDocument* page = explorer.Document();
     if (!id) {
-        std::fprintf(stderr, "ostrel: %s\n", error.c_str());
-        if (page) page->Invoke("OstrelShowNotice", {BaseMaps::PageNotice(error)});
+        std::fprintf(stderr, "ostrel: %s\n", id.Line().c_str());
+        if (page) page->Invoke("OstrelShowNotice", {BaseMaps::PageNotice(id.Line())});
         return false;
     }
     const std::optional<MapSource> source = maps.Store().Source(*id);

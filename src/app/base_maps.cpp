@@ -1,23 +1,12 @@
 #include "base_maps.hpp"
 
 #include <cstdio>
-#include <filesystem>
 
+#include "map_choice.hpp"
 #include "program_folder.hpp"
 #include "page_sources.hpp"
 
 namespace ostrel {
-namespace {
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& end) {
-    if (text.size() < end.size()) return false;
-    for (size_t i = 0; i < end.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 BaseMaps& BaseMaps::Process() {
     static BaseMaps maps(UserMapFolders(ExecutableFolder() + "res/maps"));
@@ -46,36 +35,17 @@ std::string BaseMaps::Chosen() const {
     return DefaultMapSource(*m_store, m_settings.map);
 }
 
-bool BaseMaps::ChooseAtStart(const std::string& pathOrName, std::string* error) {
-    std::error_code failure;
-    const bool isPath = std::filesystem::exists(pathOrName, failure) || pathOrName.find('/') != std::string::npos ||
-                        EndsWithIgnoringCase(pathOrName, ".mbtiles");
-    if (isPath) {
-        if (std::optional<std::string> id = AddMap(pathOrName, error)) {
-            m_startChoice = *id;
-            return true;
-        }
-    } else {
-        const std::string id = FindSourceNamed(*m_store, pathOrName);
-        const std::optional<MapSource> source = m_store->Source(id);
-        if (source && source->IsUsable()) {
-            m_startChoice = id;
-            return true;
-        }
-        *error = source ? "the map source \"" + pathOrName + "\" needs a key (" + source->keyName +
-                              ") in the \"keys\" of " + m_folders.settings
-                        : "no map source is called \"" + pathOrName + "\"";
+Outcome BaseMaps::ChooseAtStart(const std::string& pathOrName) {
+    const Result<std::string> id = ChooseMapSource(*m_store, pathOrName, m_folders.settings);
+    if (!id) {
+        m_notices.push_back(id.Line());
+        return id.outcome();
     }
-    m_notices.push_back(*error);
-    return false;
+    m_startChoice = *id;
+    return {};
 }
 
-std::optional<std::string> BaseMaps::AddMap(const std::string& path, std::string* error) {
-    std::string reason;
-    std::optional<std::string> id = m_store->AddLocalMap(path, &reason);
-    if (!id) *error = path + ": " + reason;
-    return id;
-}
+Result<std::string> BaseMaps::AddMap(const std::string& path) { return AddMapAt(*m_store, path); }
 
 void BaseMaps::RememberChoice(const std::string& id) {
     const std::optional<MapSource> source = m_store->Source(id);
@@ -98,9 +68,6 @@ std::string BaseMaps::SourcesScript() const {
     return MapSourcesScript(m_store->Sources(), Chosen(), shown);
 }
 
-bool BaseMaps::LooksLikeMap(const std::string& path) {
-    std::error_code failure;
-    return EndsWithIgnoringCase(path, ".mbtiles") || std::filesystem::is_directory(path, failure);
-}
+bool BaseMaps::LooksLikeMap(const std::string& path) { return LooksLikeLocalMap(path); }
 
 }  // namespace ostrel

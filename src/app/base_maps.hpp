@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map_library.hpp"
+#include "outcome.hpp"
 #include "tile_store.hpp"
 
 namespace ostrel {
@@ -29,14 +30,14 @@ public:
     // line, else the one remembered, else the first usable street map.
     std::string Chosen() const;
 
-    // `ostrel --map PATH|NAME`: an MBTiles file or tile folder is added, a
-    // name picks a source by its id or name. False, with a one-line reason
-    // (also kept as a notice for the page), when neither works.
-    bool ChooseAtStart(const std::string& pathOrName, std::string* error);
+    // `ostrel --map PATH|NAME`, by the rule of map_choice.hpp: a source by
+    // its id or name, else an MBTiles file or tile folder added. A failure
+    // (its line also kept as a notice for the page) when neither works.
+    Outcome ChooseAtStart(const std::string& pathOrName);
 
-    // A map file dropped on the window: the source's id, or nothing with a
-    // one-line reason naming the file.
-    std::optional<std::string> AddMap(const std::string& path, std::string* error);
+    // A map file dropped on the window: the source's id, or a failure
+    // naming the file.
+    Result<std::string> AddMap(const std::string& path);
 
     // The page switched to a source: kept in the settings file for the next
     // run. Unknown ids are ignored.
@@ -53,7 +54,7 @@ public:
     std::string SourcesScript() const;
 
     // Whether a dropped path is meant as a map (a .mbtiles file or a folder)
-    // rather than a measurement.
+    // rather than a measurement (LooksLikeLocalMap).
     static bool LooksLikeMap(const std::string& path);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "option_reader.hpp"
 #include "program_version.hpp"
 
 namespace ostrel {
@@ -40,45 +41,18 @@ bool AnswerWithoutWindow(const CommandLine& command) {
     return true;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments) {
+    const CommandSyntax syntax{
+        {QuestionOption({"--help", "-h"}), QuestionOption({"--version"}),
+         ValueOption({"--map"}, "an MBTiles file, a tile folder or a map source's name", true)},
+        OperandsNamed("FILE", 0, 1, "only one measurement file can be opened at a time")};
+    const Result<GivenArguments> given = ReadArguments(syntax, arguments);
+    if (!given) return given.outcome();
     CommandLine line;
-    bool options = true;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (options && argument == "--") {
-            options = false;
-        } else if (options && (argument == "--help" || argument == "-h")) {
-            line.help = true;
-            return line;
-        } else if (options && argument == "--version") {
-            line.version = true;
-            return line;
-        } else if (options && (argument == "--map" || argument.rfind("--map=", 0) == 0)) {
-            std::string value;
-            if (argument == "--map") {
-                if (i + 1 >= arguments.size()) {
-                    line.error = "--map needs an MBTiles file, a tile folder or a map source's name";
-                    return line;
-                }
-                value = arguments[++i];
-            } else {
-                value = argument.substr(6);
-            }
-            if (value.empty()) {
-                line.error = "--map needs an MBTiles file, a tile folder or a map source's name";
-                return line;
-            }
-            line.map = value;
-        } else if (options && argument.size() > 1 && argument[0] == '-') {
-            line.error = "unknown option " + argument;
-            return line;
-        } else if (line.file.empty()) {
-            line.file = argument;
-        } else {
-            line.error = "only one measurement file can be opened at a time";
-            return line;
-        }
-    }
+    line.map = given->Value("--map");
+    if (!given->Operands().empty()) line.file = given->Operands().front();
+    line.help = given->Has("--help");
+    line.version = given->Has("--version");
     return line;
 }
 

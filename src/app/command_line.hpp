@@ -7,27 +7,31 @@
 // "Open with"). --map shows a base map from the start: PATH an MBTiles file
 // or tile folder to add, NAME a map source's name or id. "--" ends the
 // options, so a FILE may begin with '-'. --help and --version answer on
-// standard output and end the program without a window.
+// standard output and end the program without a window, whatever follows
+// them. The arguments are read as ostrel-cli reads its own
+// (option_reader.hpp): "--map=PATH" is "--map PATH".
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "outcome.hpp"
 
 namespace ostrel {
 
 struct CommandLine {
     std::string map;      // empty: the remembered base map
     std::string file;     // empty: start with no measurement
-    std::string error;    // one line when the arguments are not understood
     bool help = false;    // --help or -h: the usage, then the end
     bool version = false; // --version: the version, then the end
 };
 
-// The arguments after the program's name. Read twice: as the program was
+// The arguments after the program's name, or one line saying what is not
+// understood ("unknown option --bogus"). Read twice: as the program was
 // started, so that --help and --version answer without a display, and again
 // once the toolkit has taken its own options (--display and the like), for
 // the rest.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments);
 
 // "usage: ostrel [--map PATH|NAME] [FILE]"
 const char* CommandLineUsage();

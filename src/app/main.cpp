@@ -18,9 +18,11 @@
 wxIMPLEMENT_APP_NO_MAIN(ostrel::COstrelApp);
 
 int main(int argc, char** argv) {
-    if (ostrel::AnswerWithoutWindow(ostrel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)))) {
-        return 0;
-    }
+    const ostrel::Result<ostrel::CommandLine> command =
+        ostrel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // A command line not understood may hold the toolkit's own options: it is
+    // read again once the toolkit has taken them.
+    if (command && ostrel::AnswerWithoutWindow(*command)) return 0;
     ostrel::TraceOnlyWhenAsked();
     ostrel::LoadFontAliases(ostrel::ExecutableFolder() + "res/fonts/ostrel-fonts.conf");
     ostrel::DrawWithoutOpenGl();

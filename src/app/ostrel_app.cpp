@@ -22,20 +22,21 @@ bool COstrelApp::OnInit() {
     // "Open with") is imported once the window is up.
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
-    const CommandLine command = ParseCommandLine(arguments);
+    const Result<CommandLine> read = ParseCommandLine(arguments);
+    if (!read) {
+        std::fprintf(stderr, "ostrel: %s\n%s\n", read.Line().c_str(), CommandLineUsage());
+        s_exitStatus = 2;
+        return false;
+    }
+    const CommandLine& command = *read;
     // Asked for after a toolkit option, which main() could not read past.
     if (AnswerWithoutWindow(command)) {
         s_exitStatus = 0;
         return false;
     }
-    if (!command.error.empty()) {
-        std::fprintf(stderr, "ostrel: %s\n%s\n", command.error.c_str(), CommandLineUsage());
-        s_exitStatus = 2;
-        return false;
-    }
     if (!command.map.empty()) {
-        std::string error;
-        if (!BaseMaps::Process().ChooseAtStart(command.map, &error)) std::fprintf(stderr, "ostrel: %s\n", error.c_str());
+        const Outcome chosen = BaseMaps::Process().ChooseAtStart(command.map);
+        if (!chosen) std::fprintf(stderr, "ostrel: %s\n", chosen.Line().c_str());
     }
     // Failures are never shown to the user in a box: what wx would log goes
     // to standard error with the program's own trace lines.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "trace.hpp"
 
@@ -70,25 +71,23 @@ int UsageError(const char* command) {
     return Fail(kExitUsage, std::string("usage: ostrel-cli ") + command + " " + found->second.arguments);
 }
 
+int UsageError(const char* command, const Failure& fault) {
+    const auto found = Commands().find(command);
+    if (found == Commands().end()) return Fail(kExitUsage, std::string("unknown command '") + command + "'");
+    return Fail(kExitUsage, fault.Line() + "; usage: ostrel-cli " + command + " " + found->second.arguments);
+}
+
+Result<GivenArguments> ReadCommandArguments(const CommandSyntax& syntax, int argc, char** argv) {
+    return ReadArguments(syntax, std::vector<std::string>(argv + 1, argv + argc));
+}
+
 int LoadFailed(const std::string& path, const LoadState& state) {
     return Fail(IsRefusedByName(state.status) ? kExitRefused : kExitFailure, path + ": " + DescribeLoadFailure(state));
 }
 
-bool TakeOutputOption(int argc, char** argv, int& i, OutputOptions& options) {
-    const std::string argument = argv[i];
-    const bool hasValue = i + 1 < argc;
-    const std::string formatPrefix = "--format=";
-    if (argument == "--format" && hasValue) {
-        options.formatName = argv[++i];
-    } else if (argument.compare(0, formatPrefix.size(), formatPrefix) == 0) {
-        options.formatName = argument.substr(formatPrefix.size());
-    } else if ((argument == "-o" || argument == "--output") && hasValue) {
-        options.output = argv[++i];
-    } else {
-        return false;
-    }
-    return true;
-}
+OptionRule FormatOption() { return ValueOption({"--format"}); }
+
+OptionRule OutputOption() { return ValueOption({"-o", "--output"}); }
 
 int RunCommandLine(int argc, char** argv) {
     TraceOnlyWhenAsked();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "load_status.hpp"
+#include "option_reader.hpp"
 
 namespace ostrel::cli {
 
@@ -35,22 +36,23 @@ int Fail(int exitCode, const std::string& message);
 // "ostrel-cli: usage: ostrel-cli <command> <arguments>"; returns kExitUsage.
 int UsageError(const char* command);
 
+// "ostrel-cli: <what is wrong>; usage: ostrel-cli <command> <arguments>",
+// for a command line the option reader did not take; returns kExitUsage.
+int UsageError(const char* command, const Failure& fault);
+
+// The command's arguments (argv[1] on) read by its syntax (option_reader.hpp).
+Result<GivenArguments> ReadCommandArguments(const CommandSyntax& syntax, int argc, char** argv);
+
 // "ostrel-cli: PATH: <why it was not loaded>" (DescribeLoadFailure); returns
 // kExitRefused for a name refused, else kExitFailure.
 int LoadFailed(const std::string& path, const LoadState& state);
 
-// The options of the commands that write a file: "--format F" or
-// "--format=F", and "-o OUT" or "--output OUT" (empty: standard output).
-// Each command reads the format's name, and OUT's extension, through its
-// format's own table, in any case.
-struct OutputOptions {
-    std::string output;
-    std::string formatName;
-};
-
-// Takes argv[i], and its value after it, when it is one of those options,
-// moving i past what it took; false for any other argument.
-bool TakeOutputOption(int argc, char** argv, int& i, OutputOptions& options);
+// The options of the commands that write a file: "--format F", and "-o OUT"
+// or "--output OUT" (empty: standard output). Each command reads the
+// format's name, and OUT's extension, through its format's own table, in any
+// case.
+OptionRule FormatOption();
+OptionRule OutputOption();
 
 // Runs the command named by argv[1].
 int RunCommandLine(int argc, char** argv);

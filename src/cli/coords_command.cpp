@@ -34,7 +34,9 @@ bool ReadPair(const char* line, double& latitude, double& longitude) {
 }
 
 int RunCoordsCommand(int argc, char** argv) {
-    if (argc != 1) return UsageError(argv[0]);
+    // No options and no operands: the lines come on standard input.
+    const Result<GivenArguments> given = ReadCommandArguments(CommandSyntax{{}, OperandsNamed("", 0, 0)}, argc, argv);
+    if (!given) return UsageError(argv[0], given.failure());
     char line[4096];
     int lineNumber = 0;
     while (std::fgets(line, sizeof line, stdin) != nullptr) {

@@ -10,35 +10,20 @@
 namespace ostrel::cli {
 namespace {
 
-struct ExportArguments : OutputOptions {
+struct ExportArguments {
     std::string file;
+    std::string output;
+    std::string formatName;
     std::string partName;
 };
 
-// Reads "FILE [--format F] [-o OUT] [--part P]" in any order; false on anything else.
-bool ParseArguments(int argc, char** argv, ExportArguments& arguments) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (TakeOutputOption(argc, argv, i, arguments)) {
-            continue;
-        } else if (argument == "--part" && i + 1 < argc) {
-            arguments.partName = argv[++i];
-        } else if (argument.compare(0, 7, "--part=") == 0) {
-            arguments.partName = argument.substr(7);
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return false;
-        } else if (arguments.file.empty()) {
-            arguments.file = argument;
-        } else {
-            return false;
-        }
-    }
-    return !arguments.file.empty();
-}
-
 int RunExportCommand(int argc, char** argv) {
-    ExportArguments arguments;
-    if (!ParseArguments(argc, argv, arguments)) return UsageError(argv[0]);
+    const CommandSyntax syntax{{FormatOption(), OutputOption(), ValueOption({"--part"})}, OperandsNamed("FILE", 1, 1)};
+    const Result<GivenArguments> given = ReadCommandArguments(syntax, argc, argv);
+    if (!given) return UsageError(argv[0], given.failure());
+    const ExportArguments arguments{given->Operands().front(), given->Value("--output"), given->Value("--format"),
+                                    given->Value("--part")};
+    if (arguments.file.empty()) return UsageError(argv[0]);
     std::optional<ExportFormat> format;
     if (!arguments.formatName.empty()) {
         format = ExportFormatNamed(arguments.formatName);

@@ -125,20 +125,11 @@ void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
 }
 
 int RunInspectCommand(int argc, char** argv) {
-    std::string path;
-    bool json = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--json") {
-            json = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return UsageError(argv[0]);
-        } else if (path.empty()) {
-            path = argument;
-        } else {
-            return UsageError(argv[0]);
-        }
-    }
+    const CommandSyntax syntax{{FlagOption({"--json"})}, OperandsNamed("FILE", 1, 1)};
+    const Result<GivenArguments> given = ReadCommandArguments(syntax, argc, argv);
+    if (!given) return UsageError(argv[0], given.failure());
+    const std::string path = given->Operands().front();
+    const bool json = given->Has("--json");
     if (path.empty()) return UsageError(argv[0]);
 
     auto m = std::make_unique<LoadedMeasurement>();

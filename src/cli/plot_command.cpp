@@ -35,22 +35,15 @@ bool ReadSize(const char* text, int& width, int& height) {
 }
 
 int RunPlotCommand(int argc, char** argv) {
-    std::string path, out;
+    const CommandSyntax syntax{{OutputOption(), ValueOption({"--size"})}, OperandsNamed("FILE", 1, 1)};
+    const Result<GivenArguments> given = ReadCommandArguments(syntax, argc, argv);
+    if (!given) return UsageError(argv[0], given.failure());
+    const std::string path = given->Operands().front();
+    const std::string out = given->Value("-o");
     int width = kDefaultWidth, height = kDefaultHeight;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "-o" && i + 1 < argc && out.empty()) {
-            out = argv[++i];
-        } else if (argument == "--size" && i + 1 < argc) {
-            if (!ReadSize(argv[++i], width, height)) {
-                return Fail(kExitUsage, std::string("--size wants WxH, each from 1 to ") +
-                                            std::to_string(kLargestSide) + ", not '" + argv[i] + "'");
-            }
-        } else if (argument[0] != '-' && path.empty()) {
-            path = argument;
-        } else {
-            return UsageError(argv[0]);
-        }
+    if (given->Has("--size") && !ReadSize(given->Value("--size").c_str(), width, height)) {
+        return Fail(kExitUsage, std::string("--size wants WxH, each from 1 to ") + std::to_string(kLargestSide) +
+                                    ", not '" + given->Value("--size") + "'");
     }
     if (path.empty() || out.empty()) return UsageError(argv[0]);
     const auto format = PlotImageFormatOf(out);

@@ -3,21 +3,14 @@
 // pages numbered over the file.
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "batch_summary.hpp"
 #include "cli_support.hpp"
-#include "load_measurement.hpp"
-#include "output_file.hpp"
 #include "report_map.hpp"
-#include "report_of_measurement.hpp"
 #include "report_paper.hpp"
-#include "report_pdf.hpp"
-#include "summary_walk.hpp"
+#include "report_road.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -33,40 +26,18 @@ struct ReportArguments {
     std::string map;  // empty: the window's own, from held tiles only
 };
 
-// "--name VALUE" or "--name=VALUE": takes the value, moving i past it.
-bool TakeValue(int argc, char** argv, int& i, const std::string& name, std::string& value) {
-    const std::string argument = argv[i];
-    if (argument == name && i + 1 < argc) {
-        value = argv[++i];
-        return true;
-    }
-    if (argument.compare(0, name.size() + 1, name + "=") == 0) {
-        value = argument.substr(name.size() + 1);
-        return true;
-    }
-    return false;
-}
-
-bool ParseArguments(int argc, char** argv, ReportArguments& arguments) {
-    OutputOptions output;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (TakeOutputOption(argc, argv, i, output) || TakeValue(argc, argv, i, "--paper", arguments.paper) ||
-            TakeValue(argc, argv, i, "--map", arguments.map)) {
-            continue;
-        } else if (argument == "--") {
-            arguments.paths.insert(arguments.paths.end(), argv + i + 1, argv + argc);
-            break;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return false;
-        } else {
-            arguments.paths.push_back(argument);
-        }
-    }
-    arguments.output = output.output;
+// The arguments, or none when a value is not one the command takes.
+std::optional<ReportArguments> ArgumentsOf(const GivenArguments& given) {
+    ReportArguments arguments;
+    arguments.paths = given.Operands();
+    arguments.output = given.Value("--output");
+    if (given.Has("--paper")) arguments.paper = given.Value("--paper");
+    arguments.map = given.Value("--map");
     // A report is a PDF file and nothing else; --format says no more.
-    const bool pdf = output.formatName.empty() || output.formatName == "pdf" || output.formatName == "PDF";
-    return pdf && !arguments.paths.empty() && !arguments.output.empty();
+    const std::string format = given.Value("--format");
+    const bool pdf = format.empty() || format == "pdf" || format == "PDF";
+    if (!pdf || arguments.output.empty()) return std::nullopt;
+    return arguments;
 }
 
 // "report: 120/5000 files" and then "report: 40/5100 pages" on standard
@@ -90,63 +61,60 @@ private:
     std::chrono::steady_clock::time_point m_last;
 };
 
+// The road's progress as the command shows it: the pages' lines only for
+// a report long enough to show the files'.
+class ReportProgress {
+public:
+    void Step(ReportStep step, std::size_t done, std::size_t total) {
+        std::optional<Progress>& shown = step == ReportStep::Files ? m_files : m_pages;
+        if (step == ReportStep::Files && !shown) m_fileCount = total;
+        if (!shown) {
+            shown.emplace(step == ReportStep::Files ? "files" : "pages", total, m_fileCount >= kProgressFromFiles);
+        }
+        shown->Done(done);
+    }
+
+private:
+    std::size_t m_fileCount = 0;
+    std::optional<Progress> m_files;
+    std::optional<Progress> m_pages;
+};
+
 int RunReportCommand(int argc, char** argv) {
-    ReportArguments arguments;
-    if (!ParseArguments(argc, argv, arguments)) return UsageError(argv[0]);
+    const CommandSyntax syntax{{FormatOption(), OutputOption(), ValueOption({"--paper"}), ValueOption({"--map"})},
+                               OperandsNamed("PATH", 1)};
+    const Result<GivenArguments> given = ReadCommandArguments(syntax, argc, argv);
+    if (!given) return UsageError(argv[0], given.failure());
+    const std::optional<ReportArguments> read = ArgumentsOf(*given);
+    if (!read) return UsageError(argv[0]);
+    const ReportArguments& arguments = *read;
     const std::optional<ReportPaper> paper = ParseReportPaper(arguments.paper);
     if (!paper) return Fail(kExitUsage, "unknown paper '" + arguments.paper + "' (A4, A3 or Letter)");
 
     ReportMap baseMap;
-    std::string error;
-    if (const int chosen = baseMap.Choose(arguments.map, &error); chosen != kExitOk) return Fail(chosen, error);
+    if (const Outcome chosen = baseMap.Choose(arguments.map); !chosen) {
+        // A name no source has is the command line's fault; a map file that cannot be read is not.
+        return Fail(chosen.failure().what.empty() ? kExitUsage : kExitFailure, chosen.Line());
+    }
 
-    // The summary's walk, so that the pages come in the summary's order and
-    // skip what it skips; the report file itself, found again in a folder
-    // being reported (a second run into the same folder), is no measurement.
-    SummaryWalk walk(arguments.paths, {arguments.output});
-    if (!walk.Missing().empty()) {
-        for (const std::string& path : walk.Missing()) Fail(kExitFailure, path + ": no such file or folder");
+    ReportProgress progress;
+    ReportRequest request;
+    request.paths = arguments.paths;
+    request.output = arguments.output;
+    request.options.paper = *paper;
+    request.baseMap = baseMap.Map();
+    request.skipped = [](const std::string& path, const std::string& reason) {
+        Fail(kExitOk, path + ": skipped: " + reason);
+    };
+    request.progress = [&progress](ReportStep step, std::size_t done, std::size_t total) {
+        progress.Step(step, done, total);
+    };
+    const ReportRoadResult result = WriteFieldReport(request);
+    if (!result.missing.empty()) {
+        for (const std::string& path : result.missing) Fail(kExitFailure, path + ": no such file or folder");
         return kExitFailure;
     }
-    // The report holds every page's measurement until the PDF is drawn, so
-    // the list of files costs nothing beside it, and gives the progress its total.
-    std::vector<SummaryEntry> entries;
-    for (SummaryEntry entry; walk.Next(entry);) entries.push_back(std::move(entry));
-
-    // A bad output path is told before anything is read.
-    OutputFile file(arguments.output);
-    if (!OpenReportFile(file, error)) return Fail(kExitFailure, error);
-
-    std::vector<ReportMeasurement> measurements;
-    auto scratch = std::make_unique<LoadedMeasurement>();
-    Progress files("files", entries.size(), entries.size() >= kProgressFromFiles);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const SummaryEntry& entry = entries[i];
-        if (!entry.problem.empty()) {
-            Fail(kExitOk, entry.path + ": skipped: " + entry.problem);
-        } else {
-            const LoadState state = LoadMeasurement(entry.path, *scratch);
-            if (state.status == LoadStatus::Loaded) {
-                measurements.push_back(ReportOfMeasurement(*scratch));
-            } else {
-                Fail(kExitOk, entry.path + ": skipped: " + DescribeLoadFailure(state));
-            }
-        }
-        files.Done(i + 1);
-    }
-    if (measurements.empty()) return Fail(kExitFailure, "nothing to report: no measurement among the paths");
-
-    ReportOptions options;
-    options.paper = *paper;
-    std::unique_ptr<Progress> pages;
-    const auto pageDone = [&](int done, int count) {
-        if (!pages) pages = std::make_unique<Progress>("pages", count, entries.size() >= kProgressFromFiles);
-        pages->Done(static_cast<std::size_t>(done));
-    };
-    if (!WriteReportPdf(file, measurements, options, baseMap.Map(), error, pageDone) || !file.Commit(error)) {
-        return Fail(kExitFailure, error);
-    }
-    return kExitOk;
+    return result.written ? kExitOk : Fail(kExitFailure, result.written.Line());
 }
 
 const CommandRegistration kRegistration{

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli_support.hpp"
+#include "map_choice.hpp"
 #include "map_library.hpp"
 #include "program_folder.hpp"
 
@@ -22,23 +23,14 @@ std::string ShippedMapsFolder() {
     return {};
 }
 
-std::string SourceNames(const TileStore& store) {
-    std::string names;
-    for (const MapSource& source : store.Sources()) {
-        if (!source.IsUsable()) continue;
-        names += (names.empty() ? "" : ", ") + source.id;
-    }
-    return names.empty() ? "none is defined" : names;
-}
-
 }  // namespace
 
 ReportMap::ReportMap() = default;
 ReportMap::~ReportMap() = default;
 
-int ReportMap::Choose(const std::string& wanted, std::string* error) {
+Outcome ReportMap::Choose(const std::string& wanted) {
     m_map.reset();
-    if (wanted == "none") return kExitOk;
+    if (wanted == "none") return {};
     const MapFolders folders = UserMapFolders(ShippedMapsFolder());
     std::string problem;
     const MapSettings settings = ReadMapSettings(folders.settings, &problem);
@@ -54,33 +46,15 @@ int ReportMap::Choose(const std::string& wanted, std::string* error) {
     std::string id;
     if (wanted.empty()) {
         id = DefaultMapSource(*m_store, settings.map);
-        if (id.empty()) return kExitOk;
+        if (id.empty()) return {};
     } else {
-        id = FindSourceNamed(*m_store, wanted);
-        std::error_code failure;
-        if (id.empty() && std::filesystem::exists(wanted, failure)) {
-            std::string reason;
-            const std::optional<std::string> added = m_store->AddLocalMap(wanted, &reason);
-            if (!added) {
-                *error = wanted + ": " + reason;
-                return kExitFailure;
-            }
-            id = *added;
-        }
-        if (id.empty()) {
-            *error = "no map source is called \"" + wanted + "\" (" + SourceNames(*m_store) + ")";
-            return kExitUsage;
-        }
+        const Result<std::string> chosen = ChooseMapSource(*m_store, wanted, folders.settings);
+        if (!chosen) return chosen.outcome();
+        id = *chosen;
     }
-    const std::optional<MapSource> source = m_store->Source(id);
-    if (!source->IsUsable()) {
-        *error = "the map source \"" + wanted + "\" needs a key (" + source->keyName + ") in the \"keys\" of " +
-                 folders.settings;
-        return kExitUsage;
-    }
-    m_map = std::make_unique<StoreBaseMap>(*m_store, *source,
+    m_map = std::make_unique<StoreBaseMap>(*m_store, *m_store->Source(id),
                                           wanted.empty() ? TileSupply::HeldOnly : TileSupply::MayDownload);
-    return kExitOk;
+    return {};
 }
 
 }  // namespace ostrel::cli

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "outcome.hpp"
 #include "report_base_map.hpp"
 #include "store_base_map.hpp"
 #include "tile_store.hpp"
@@ -25,16 +26,15 @@ public:
     //   empty    the source the window shows (the one it remembers, else
     //            its first street map), from the tiles this computer holds
     //            only: no report starts downloads the user did not ask for;
-    //   a name   a source's id or name, or the path of an MBTiles file or a
-    //            tile folder: that source, with the tiles its store lacks
-    //            downloaded where the source allows keeping them (and then
-    //            kept in the disk cache).
+    //   else     the source it names by the window's rule (map_choice.hpp: a
+    //            source's id or name, else the path of an MBTiles file or a
+    //            tile folder), with the tiles its store lacks downloaded
+    //            where the source allows keeping them (and then kept in the
+    //            disk cache).
     // Faults of map files are told on standard error, one line each, as the
-    // window tells them. Gives kExitOk, or an exit code with a one-line
-    // reason: kExitUsage for a name no source has (the names are listed) or
-    // a source that needs a key not set; kExitFailure for a map file that
-    // cannot be read.
-    int Choose(const std::string& wanted, std::string* error);
+    // window tells them. A failure is ChooseMapSource's: the name's fault
+    // with an empty `what`, a map file's with its path.
+    Outcome Choose(const std::string& wanted);
 
     // The map chosen; null for none (or no source at all).
     ReportBaseMap* Map() { return m_map.get(); }

@@ -6,69 +6,50 @@
 
 #include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "batch_summary.hpp"
 #include "cli_support.hpp"
-#include "side_files.hpp"
-#include "output_file.hpp"
-#include "summary_cache.hpp"
-#include "summary_layers.hpp"
 #include "summary_progress.hpp"
-#include "summary_run.hpp"
+#include "summary_road.hpp"
 
 namespace ostrel::cli {
 namespace {
 
-// Text is handed to the output in pieces of about this size.
-constexpr std::size_t kWriteEvery = 64 * 1024;
 constexpr unsigned kMostJobs = 1024;
 
-struct SummaryArguments : OutputOptions {
+struct SummaryArguments {
     std::vector<std::string> paths;
+    std::string output;
+    std::string formatName;
     unsigned jobs = 0;
     std::string cache;
 };
 
-// "--name VALUE" or "--name=VALUE": the value, moving i past it; none for
-// another argument.
-std::optional<std::string> TakeValue(int argc, char** argv, int& i, const std::string& name) {
-    const std::string argument = argv[i];
-    if (argument == name && i + 1 < argc) return std::string(argv[++i]);
-    if (argument.compare(0, name.size() + 1, name + "=") == 0) return argument.substr(name.size() + 1);
-    return std::nullopt;
-}
-
-bool ParseArguments(int argc, char** argv, SummaryArguments& arguments) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (TakeOutputOption(argc, argv, i, arguments)) {
-            continue;
-        } else if (const std::optional<std::string> jobs = TakeValue(argc, argv, i, "--jobs")) {
-            unsigned value = 0;
-            const auto end = jobs->data() + jobs->size();
-            const auto result = std::from_chars(jobs->data(), end, value);
-            if (result.ec != std::errc() || result.ptr != end || value < 1 || value > kMostJobs) return false;
-            arguments.jobs = value;
-        } else if (const std::optional<std::string> cache = TakeValue(argc, argv, i, "--cache")) {
-            if (cache->empty()) return false;
-            arguments.cache = *cache;
-        } else if (argument == "--") {
-            arguments.paths.insert(arguments.paths.end(), argv + i + 1, argv + argc);
-            break;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return false;
-        } else {
-            arguments.paths.push_back(argument);
-        }
+// The arguments, or none when a value is not one the command takes (the
+// usage then says what is wanted).
+std::optional<SummaryArguments> ArgumentsOf(const GivenArguments& given) {
+    SummaryArguments arguments;
+    arguments.paths = given.Operands();
+    arguments.output = given.Value("--output");
+    arguments.formatName = given.Value("--format");
+    if (given.Has("--jobs")) {
+        const std::string jobs = given.Value("--jobs");
+        unsigned value = 0;
+        const auto end = jobs.data() + jobs.size();
+        const auto result = std::from_chars(jobs.data(), end, value);
+        if (result.ec != std::errc() || result.ptr != end || value < 1 || value > kMostJobs) return std::nullopt;
+        arguments.jobs = value;
     }
-    return !arguments.paths.empty();
+    if (given.Has("--cache")) {
+        arguments.cache = given.Value("--cache");
+        if (arguments.cache.empty()) return std::nullopt;
+    }
+    return arguments;
 }
 
 // The format from --format and OUT's extension; a message and exit code when
@@ -135,74 +116,17 @@ private:
     struct sigaction m_previous[kCount] {};
 };
 
-// --- Outputs -------------------------------------------------------------
-
-// The CSV or JSON text, written as it grows; a CSV written to a file of its
-// own gets its .csvt and .prj beside it.
-class TextOutput {
-public:
-    explicit TextOutput(SummaryFormat format) : m_format(format), m_writer(format) {}
-    bool Open(const std::string& target, std::string& error) {
-        m_target = target;
-        return m_stream.Open(target, error);
-    }
-    // What the output makes or replaces.
-    std::vector<std::string> Paths() const {
-        if (!m_stream.ReplacesFile()) return {};
-        return {m_stream.TemporaryPath(), m_target, CsvSidecarPath(m_target, "csvt"), CsvSidecarPath(m_target, "prj")};
-    }
-    bool Add(const SummaryRecord& record, std::string& error) {
-        m_writer.Add(record);
-        m_pending += m_writer.TakeText();
-        return m_pending.size() < kWriteEvery || Flush(error);
-    }
-    bool Commit(std::string& error) {
-        m_pending += m_writer.Finish();
-        if (!m_stream.Write(m_pending, error)) return false;
-        if (m_format == SummaryFormat::Csv && m_stream.ReplacesFile() &&
-            !WriteCsvSidecars(m_target, SummaryCsvTypes(), error)) {
-            return false;
-        }
-        return m_stream.Commit(error);
-    }
-
-private:
-    bool Flush(std::string& error) {
-        const bool written = m_stream.Write(m_pending, error);
-        m_pending.clear();
-        return written;
-    }
-
-    SummaryFormat m_format;
-    SummaryWriter m_writer;
-    OutputStream m_stream;
-    std::string m_target;
-    std::string m_pending;
-};
-
 int RunSummaryCommand(int argc, char** argv) {
-    SummaryArguments arguments;
-    if (!ParseArguments(argc, argv, arguments)) return UsageError(argv[0]);
+    const CommandSyntax syntax{{FormatOption(), OutputOption(), ValueOption({"--jobs"}), ValueOption({"--cache"})},
+                               OperandsNamed("PATH", 1)};
+    const Result<GivenArguments> given = ReadCommandArguments(syntax, argc, argv);
+    if (!given) return UsageError(argv[0], given.failure());
+    const std::optional<SummaryArguments> read = ArgumentsOf(*given);
+    if (!read) return UsageError(argv[0]);
+    const SummaryArguments& arguments = *read;
     int exitCode = kExitUsage;
     const std::optional<SummaryFormat> format = ChooseFormat(arguments, exitCode);
     if (!format) return exitCode;
-    const bool layers = *format == SummaryFormat::GeoPackage || *format == SummaryFormat::GeoJson;
-
-    std::string error;
-    std::unique_ptr<SummaryCache> cache;
-    if (!arguments.cache.empty()) {
-        cache = std::make_unique<SummaryCache>();
-        if (!cache->Open(arguments.cache, error)) return Fail(kExitFailure, error);
-    }
-    std::unique_ptr<TextOutput> text;
-    std::unique_ptr<SummaryLayers> gis;
-    if (layers) {
-        gis = std::make_unique<SummaryLayers>();
-        if (!gis->Open(*format, arguments.output, error)) return Fail(kExitFailure, error);
-    } else {
-        text = std::make_unique<TextOutput>(*format);
-        if (!text->Open(arguments.output, error)) return Fail(kExitFailure, error);
-    }
 
     // A bar redrawn in place only where it has the terminal's line to itself:
     // rows written to the same terminal would break into it.
@@ -211,40 +135,36 @@ int RunSummaryCommand(int argc, char** argv) {
                              std::string(terminalType) != "dumb" &&
                              !(arguments.output.empty() && isatty(STDOUT_FILENO) != 0);
     SummaryProgress progress(barTerminal);
-    SummaryRunOptions options;
-    options.jobs = arguments.jobs;
-    options.withShapes = layers;
-    options.cache = cache.get();
-    // The outputs, and the cache, may lie in the folder summarised: they are no measurements of it.
-    options.ignored = layers ? gis->Paths() : text->Paths();
-    if (!arguments.cache.empty()) {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) options.ignored.push_back(arguments.cache + suffix);
-    }
-    options.stop = &g_stopRequested;
-    options.progress = [&](std::size_t done, std::size_t total) { progress.Update(done, total); };
-    const SummarySink sink = [&](const SummaryRecord& record, std::string& sinkError) {
-        return layers ? gis->Add(record, sinkError) : text->Add(record, sinkError);
-    };
-    SummaryRunResult result;
+    SummaryRequest request;
+    request.paths = arguments.paths;
+    request.format = *format;
+    request.output = arguments.output;
+    request.cache = arguments.cache;
+    request.jobs = arguments.jobs;
+    request.stop = &g_stopRequested;
+    request.progress = [&progress](std::size_t done, std::size_t total) { progress.Update(done, total); };
+    SummaryRoadResult result;
     {
         const StopOnSignals stopOnSignals;
-        result = RunSummary(arguments.paths, sink, options);
+        result = WriteSummary(request);
     }
     progress.End();
-    if (result.stopped) {
-        // The outputs' temporary files go with their objects; the cache keeps what was read.
+    const SummaryRunResult& run = result.run;
+    if (run.stopped) {
         const int signal = g_stopSignal;
-        return Fail(128 + (signal > 0 ? signal : SIGINT), "summary interrupted; nothing written");
+        return Fail(128 + (signal > 0 ? signal : SIGINT), result.written.Line());
     }
-    if (!result.failure.empty()) return Fail(kExitFailure, result.failure);
-    for (const std::string& path : result.missing) Fail(kExitFailure, path + ": no such file or folder");
-    if (!(layers ? gis->Commit(error) : text->Commit(error))) return Fail(kExitFailure, error);
-    if (*format == SummaryFormat::GeoJson && result.skipped > 0) {
-        std::fprintf(stderr, "summary: %zu of %zu files skipped; the csv, json and gpkg summaries list them with the reason\n",
-                     result.skipped, result.read + result.skipped);
+    // A row not written ended the run: the operands it did not reach are not told.
+    if (!run.failure.empty()) return Fail(kExitFailure, result.written.Line());
+    for (const std::string& path : run.missing) Fail(kExitFailure, path + ": no such file or folder");
+    if (!result.written) return Fail(kExitFailure, result.written.Line());
+    if (*format == SummaryFormat::GeoJson && run.skipped > 0) {
+        std::fprintf(stderr, "summary: %zu of %zu files skipped; the csv, json and gpkg summaries list them with "
+                             "the reason\n",
+                     run.skipped, run.read + run.skipped);
     }
-    if (!result.cacheFailure.empty()) return Fail(kExitFailure, result.cacheFailure);
-    return result.missing.empty() ? kExitOk : kExitFailure;
+    if (!run.cacheFailure.empty()) return Fail(kExitFailure, run.cacheFailure);
+    return run.missing.empty() ? kExitOk : kExitFailure;
 }
 
 const CommandRegistration kRegistration{

@@ -95,10 +95,13 @@ OGRGeometryH Polygon(const std::vector<GeoPosition>& outline) {
     return polygon;
 }
 
-std::string GdalFailure(const std::string& target, const GdalMessages& messages, const char* what) {
+Failure GdalFailure(const std::string& target, const GdalMessages& messages, const char* what) {
     const std::string reason = messages.Text(target);
-    return target + ": cannot write: " + (reason.empty() ? std::string(what) : reason);
+    return Failure{target, 0, "cannot write: " + (reason.empty() ? std::string(what) : reason)};
 }
+
+// The staging folder's reasons are whole lines already.
+Failure StagingFailure(const std::string& line) { return Failure{{}, 0, line}; }
 
 }  // namespace
 
@@ -120,7 +123,7 @@ struct SummaryLayers::Output {
     }
 };
 
-SummaryLayers::SummaryLayers() = default;
+SummaryLayers::SummaryLayers(SummaryFormat format) : m_format(format) {}
 
 SummaryLayers::~SummaryLayers() {
     if (!m_output) return;
@@ -128,13 +131,14 @@ SummaryLayers::~SummaryLayers() {
     m_output.reset();
 }
 
-bool SummaryLayers::Open(SummaryFormat format, const std::string& target, std::string& error) {
+Outcome SummaryLayers::Open(const std::string& target) {
     const GdalSession session;
+    const SummaryFormat format = m_format;
     auto output = std::make_unique<Output>();
     output->format = format;
     output->target = target;
     output->staging = std::make_unique<StagingFolder>(target);
-    if (!output->staging->Open(error)) return false;
+    if (std::string error; !output->staging->Open(error)) return StagingFailure(error);
 
     OGRSpatialReferenceH wgs84 = OSRNewSpatialReference(nullptr);
     OSRImportFromEPSG(wgs84, 4326);
@@ -189,15 +193,12 @@ bool SummaryLayers::Open(SummaryFormat format, const std::string& target, std::s
     };
     const bool made = makeLayers();
     OSRRelease(wgs84);
-    if (!made) {
-        error = GdalFailure(target, session.messages, "GDAL could not make the layers");
-        return false;
-    }
+    if (!made) return GdalFailure(target, session.messages, "GDAL could not make the layers");
     m_output = std::move(output);
-    return true;
+    return {};
 }
 
-bool SummaryLayers::Add(const SummaryRecord& record, std::string& error) {
+Outcome SummaryLayers::Add(const SummaryRecord& record) {
     const GdalSession session;
     Output& out = *m_output;
     if (out.format == SummaryFormat::GeoPackage && out.inTransaction == 0) {
@@ -228,18 +229,14 @@ bool SummaryLayers::Add(const SummaryRecord& record, std::string& error) {
         }
         written = written && write(out.tracks, record.track.size() >= 2 ? Line(record.track) : nullptr, true);
     }
-    if (!written) {
-        error = GdalFailure(out.target, session.messages, "GDAL could not write a feature");
-        return false;
-    }
+    if (!written) return GdalFailure(out.target, session.messages, "GDAL could not write a feature");
     if (out.format == SummaryFormat::GeoPackage && ++out.inTransaction >= kFeaturesPerTransaction) {
         out.inTransaction = 0;
         if (GDALDatasetCommitTransaction(out.datasets.front()) != OGRERR_NONE) {
-            error = GdalFailure(out.target, session.messages, "GDAL could not write the features");
-            return false;
+            return GdalFailure(out.target, session.messages, "GDAL could not write the features");
         }
     }
-    return true;
+    return {};
 }
 
 std::vector<std::string> SummaryLayers::Paths() const {
@@ -249,7 +246,7 @@ std::vector<std::string> SummaryLayers::Paths() const {
             GeoJsonLayerPath(m_output->target, "tracks")};
 }
 
-bool SummaryLayers::Commit(std::string& error) {
+Outcome SummaryLayers::Commit() {
     const GdalSession session;
     Output& out = *m_output;
     if (out.format == SummaryFormat::GeoPackage && out.inTransaction > 0) {
@@ -258,14 +255,16 @@ bool SummaryLayers::Commit(std::string& error) {
     }
     out.CloseAll();  // the GeoPackage builds its spatial index here
     if (session.messages.failed()) {
-        error = GdalFailure(out.target, session.messages, "GDAL could not finish the file");
-        return false;
+        return GdalFailure(out.target, session.messages, "GDAL could not finish the file");
     }
-    if (out.format == SummaryFormat::GeoPackage) {
-        return out.staging->Commit("summary.gpkg", out.target, error);
-    }
-    return out.staging->Commit("fields.geojson", GeoJsonLayerPath(out.target, "fields"), error) &&
-           out.staging->Commit("tracks.geojson", GeoJsonLayerPath(out.target, "tracks"), error);
+    std::string error;
+    const bool committed =
+        out.format == SummaryFormat::GeoPackage
+            ? out.staging->Commit("summary.gpkg", out.target, error)
+            : out.staging->Commit("fields.geojson", GeoJsonLayerPath(out.target, "fields"), error) &&
+                  out.staging->Commit("tracks.geojson", GeoJsonLayerPath(out.target, "tracks"), error);
+    if (!committed) return StagingFailure(error);
+    return {};
 }
 
 }  // namespace ostrel

@@ -18,36 +18,40 @@
 #include <vector>
 
 #include "batch_summary.hpp"
+#include "summary_output.hpp"
 
 namespace ostrel {
 
-class SummaryLayers {
+class SummaryLayers : public SummaryOutput {
 public:
-    SummaryLayers();
+    // GeoPackage or GeoJson.
+    explicit SummaryLayers(SummaryFormat format);
     // Whatever was not committed is removed; the targets stay as they were.
-    ~SummaryLayers();
+    ~SummaryLayers() override;
     SummaryLayers(const SummaryLayers&) = delete;
     SummaryLayers& operator=(const SummaryLayers&) = delete;
 
-    // Starts the files for `target` (GeoPackage or GeoJson) in a staging
-    // folder beside it. False, with a one-line reason, when they cannot be
-    // made.
-    bool Open(SummaryFormat format, const std::string& target, std::string& error);
+    // Starts the files for `target` in a staging folder beside it; a failure
+    // names the target when they cannot be made.
+    Outcome Open(const std::string& target) override;
 
     // Writes the row of a file read into its layers, or of a file skipped
     // into the `skipped` table (which GeoJSON has not).
-    bool Add(const SummaryRecord& record, std::string& error);
+    Outcome Add(const SummaryRecord& record) override;
 
     // Finishes the files (the spatial index is built here) and renames them
     // into place.
-    bool Commit(std::string& error);
+    Outcome Commit() override;
 
     // The paths the output makes or replaces: the staging folder and the
-    // targets (for a summary that is to leave them out of what it reads).
-    std::vector<std::string> Paths() const;
+    // targets.
+    std::vector<std::string> Paths() const override;
+
+    bool TakesShapes() const override { return true; }
 
 private:
     struct Output;
+    SummaryFormat m_format;
     std::unique_ptr<Output> m_output;
 };
 

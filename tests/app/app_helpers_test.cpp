@@ -120,6 +120,7 @@ TEST(ParseCommandLine, ReadsTheFileTheMapAndTheQuestions) {
         {{"a.nmea"}, "a.nmea", "", false, false, ""},
         {{"--map", "osm", "a.nmea"}, "a.nmea", "osm", false, false, ""},
         {{"--map=field.mbtiles"}, "", "field.mbtiles", false, false, ""},
+        {{"a.nmea", "--map", "--odd name"}, "a.nmea", "--odd name", false, false, ""},
         {{"--help"}, "", "", true, false, ""},
         {{"-h"}, "", "", true, false, ""},
         {{"--version"}, "", "", false, true, ""},
@@ -130,20 +131,24 @@ TEST(ParseCommandLine, ReadsTheFileTheMapAndTheQuestions) {
         {{"--", "--help"}, "--help", "", false, false, ""},
         {{"--", "-a.nmea"}, "-a.nmea", "", false, false, ""},
         {{"--bogus"}, "", "", false, false, "unknown option --bogus"},
+        {{"--help=yes"}, "", "", false, false, "--help takes no value"},
         {{"--map"}, "", "", false, false, "--map needs an MBTiles file, a tile folder or a map source's name"},
         {{"--map="}, "", "", false, false, "--map needs an MBTiles file, a tile folder or a map source's name"},
         {{"a.nmea", "b.nmea"}, "a.nmea", "", false, false, "only one measurement file can be opened at a time"},
+        // The first fault is the one told.
+        {{"a.nmea", "b.nmea", "--bogus"}, "", "", false, false, "only one measurement file can be opened at a time"},
     };
     for (const auto& c : cases) {
         std::string shown;
         for (const std::string& argument : c.arguments) shown += argument + " ";
         SCOPED_TRACE(shown);
-        const CommandLine line = ParseCommandLine(c.arguments);
-        EXPECT_EQ(line.file, c.file);
-        EXPECT_EQ(line.map, c.map);
-        EXPECT_EQ(line.help, c.help);
-        EXPECT_EQ(line.version, c.version);
-        EXPECT_EQ(line.error, c.error);
+        const Result<CommandLine> line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.Line(), c.error);
+        if (!line) continue;
+        EXPECT_EQ(line->file, c.file);
+        EXPECT_EQ(line->map, c.map);
+        EXPECT_EQ(line->help, c.help);
+        EXPECT_EQ(line->version, c.version);
     }
 }
 
