@@ -13,12 +13,14 @@ InputFile::~InputFile() {
     if (m_descriptor >= 0) close(m_descriptor);
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+InputFile::InputFile(InputFile&& other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1)), m_size(std::exchange(other.m_size, 0)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
     if (this != &other) {
         if (m_descriptor >= 0) close(m_descriptor);
         m_descriptor = std::exchange(other.m_descriptor, -1);
+        m_size = std::exchange(other.m_size, 0);
     }
     return *this;
 }
@@ -49,6 +51,7 @@ bool InputFile::Open(const std::string& path, LoadState& failure) {
     } else {
         if (m_descriptor >= 0) close(m_descriptor);
         m_descriptor = descriptor;
+        m_size = info.st_size;
         return true;
     }
     close(descriptor);

@@ -40,9 +40,12 @@ public:
 
     // The open file's descriptor, -1 before a successful Open.
     int Descriptor() const { return m_descriptor; }
+    // The file's size in bytes when it was opened.
+    std::int64_t Size() const { return m_size; }
 
 private:
     int m_descriptor = -1;
+    std::int64_t m_size = 0;
 };
 
 }  // namespace ostrel

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace ostrel {
@@ -42,15 +43,18 @@ std::size_t LimitedReading::Read(char* buffer, std::size_t size) {
     return count;
 }
 
-std::string ReadToEnd(LimitedReading& reading) {
-    std::string bytes;
+std::string ReadToEnd(LimitedReading& reading, std::size_t expectedSize) {
+    // One byte more than expected, so that the end is seen without growing.
+    std::string bytes(std::max(expectedSize + 1, kReadChunk), '\0');
+    std::size_t size = 0;
     for (;;) {
-        const std::size_t start = bytes.size();
-        bytes.resize(start + kReadChunk);
-        const std::size_t got = reading.Read(bytes.data() + start, kReadChunk);
-        bytes.resize(start + got);
-        if (got == 0) return bytes;
+        if (size == bytes.size()) bytes.resize(2 * bytes.size());
+        const std::size_t got = reading.Read(bytes.data() + size, bytes.size() - size);
+        if (got == 0) break;
+        size += got;
     }
+    bytes.resize(size);
+    return bytes;
 }
 
 }  // namespace ostrel

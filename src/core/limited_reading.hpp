@@ -46,7 +46,9 @@ private:
 };
 
 // The rest of the file, read whole through `reading`; cut where the reading
-// stopped (see its PassedLimit and ReadError).
-std::string ReadToEnd(LimitedReading& reading);
+// stopped (see its PassedLimit and ReadError). `expectedSize`, the file's
+// size when it was opened, lets the bytes be read in place with one
+// allocation; a file that has grown since is read whole all the same.
+std::string ReadToEnd(LimitedReading& reading, std::size_t expectedSize = 0);
 
 }  // namespace ostrel

@@ -88,7 +88,7 @@ LoadState ReadLog(const MeasurementPlan& plan, LogTrack& track, std::optional<Co
     // GDAL is given the bytes read here, never the file: what it parses is
     // what was hashed, and the file is opened once.
     LimitedReading reading(descriptor, kLargestInputFile, HashInto(hash));
-    const std::string document = ReadToEnd(reading);
+    const std::string document = ReadToEnd(reading, static_cast<std::size_t>(plan.file.Size()));
     const LoadState read = EndOfReading(reading.PassedLimit(), reading.ReadError());
     if (read.status != LoadStatus::Loaded) return read;
     ReadOgrLog(document, plan.format, track);
