@@ -16,8 +16,8 @@ void Tell(const ReportRequest& request, ReportStep step, std::size_t done, std::
     if (request.progress) request.progress(step, done, total);
 }
 
-void Skip(const ReportRequest& request, const std::string& path, const std::string& reason) {
-    if (request.skipped) request.skipped(path, reason);
+void Skip(const ReportRequest& request, const std::string& path, std::string reason) {
+    if (request.skipped) request.skipped(Failure{path, 0, std::move(reason)});
 }
 
 }  // namespace
