@@ -83,9 +83,9 @@ void ReportOf200Measurements(benchmark::State& state) {
     const std::string path = std::string(folder) + "/report.pdf";
     int pages = 0;
     for (auto _ : state) {
-        std::string error;
-        if (!ostrel::WriteReportPdf(path, measurements, ostrel::ReportOptions{}, nullptr, error)) {
-            state.SkipWithError(error.c_str());
+        const ostrel::Outcome written = ostrel::WriteReportPdf(path, measurements, ostrel::ReportOptions{}, nullptr);
+        if (!written) {
+            state.SkipWithError(written.Line().c_str());
             break;
         }
         pages = ostrel::ReportDocument(measurements, ostrel::ReportOptions{}).PageCount();
@@ -111,9 +111,9 @@ void ReportOfOneField(benchmark::State& state) {
     }
     const std::string path = std::string(folder) + "/report.pdf";
     for (auto _ : state) {
-        std::string error;
-        if (!ostrel::WriteReportPdf(path, measurements, ostrel::ReportOptions{}, nullptr, error)) {
-            state.SkipWithError(error.c_str());
+        const ostrel::Outcome written = ostrel::WriteReportPdf(path, measurements, ostrel::ReportOptions{}, nullptr);
+        if (!written) {
+            state.SkipWithError(written.Line().c_str());
             break;
         }
     }

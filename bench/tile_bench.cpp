@@ -68,8 +68,9 @@ struct Stores {
 
         const std::int64_t now = std::time(nullptr);
         {
-            std::string error;
-            auto cache = ostrel::TileCache::Open(folder + "/cache/online.sqlite", ostrel::kDefaultTileCacheBytes, &error);
+            ostrel::Result<std::unique_ptr<ostrel::TileCache>> opened =
+                ostrel::TileCache::Open(folder + "/cache/online.sqlite", ostrel::kDefaultTileCacheBytes);
+            const std::unique_ptr<ostrel::TileCache> cache = std::move(*opened);
             for (int i = 0; i < kSide * kSide; ++i) {
                 cache->Store(KeyOf(i), ostrel::CachedTile{{TileBytes(i), "image/png"}, "\"e\"", "", now + 86400}, now);
             }
@@ -77,8 +78,7 @@ struct Stores {
         ostrel::TileStoreOptions options;
         options.cacheFolder = folder + "/cache";
         store = std::make_unique<ostrel::TileStore>(options);
-        std::string error;
-        mbtiles = *store->AddLocalMap(file, &error);
+        mbtiles = *store->AddLocalMap(file);
         ostrel::MapSource source;
         source.id = "online";
         source.name = "Online";

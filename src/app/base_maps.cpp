@@ -14,14 +14,14 @@ BaseMaps& BaseMaps::Process() {
 }
 
 BaseMaps::BaseMaps(const MapFolders& folders) : m_folders(folders) {
-    std::string problem;
-    m_settings = ReadMapSettings(folders.settings, &problem);
-    if (!problem.empty()) m_notices.push_back(problem);
+    const MapSettingsRead read = ReadMapSettings(folders.settings);
+    m_settings = read.settings;
+    if (!read.read) m_notices.push_back(read.read.Line());
     TileStoreOptions options;
     options.cacheFolder = folders.cache;
     options.cacheCapBytes = m_settings.tileCacheBytes;
     m_store = std::make_unique<TileStore>(options);
-    LoadMapSources(*m_store, folders, m_settings, &m_notices);
+    for (const Failure& skipped : LoadMapSources(*m_store, folders, m_settings)) m_notices.push_back(skipped.Line());
     // Each skipped file is one line where the user started the program.
     for (const std::string& notice : m_notices) std::fprintf(stderr, "ostrel: %s\n", notice.c_str());
 }
@@ -50,11 +50,10 @@ Result<std::string> BaseMaps::AddMap(const std::string& path) { return AddMapAt(
 void BaseMaps::RememberChoice(const std::string& id) {
     const std::optional<MapSource> source = m_store->Source(id);
     if (!source || id == m_settings.map) return;
-    std::string error;
-    if (RememberMapChoice(m_folders.settings, id, &error)) {
+    if (const Outcome kept = RememberMapChoice(m_folders.settings, id); kept) {
         m_settings.map = id;
     } else {
-        std::fprintf(stderr, "ostrel: the map choice was not kept: %s\n", error.c_str());
+        std::fprintf(stderr, "ostrel: the map choice was not kept: %s\n", kept.Line().c_str());
     }
 }
 

@@ -416,26 +416,24 @@ void COstrelDlg::OnExport(wxCommandEvent&) {
     if (!ExportFormatOfPath(path.utf8_string()) && filter >= 0 && filter < 4) {
         path += wxString(".") + kExportExtensions[filter];
     }
-    std::string error;
-    ExportMeasurement(path.utf8_string(), error);
+    // The notice line has said what went wrong.
+    (void)ExportMeasurement(path.utf8_string());
 }
 
-bool COstrelDlg::ExportMeasurement(const std::string& path, std::string& error) {
+Outcome COstrelDlg::ExportMeasurement(const std::string& path) {
     const auto fail = [&](ExportFailure failure, int errorNumber) {
-        error = ExportNotice(path, failure, errorNumber, *m_measurement);
-        m_notice.Show(NoticeTopic::Export, error);
-        return false;
+        Failure notice{{}, errorNumber, ExportNotice(path, failure, errorNumber, *m_measurement)};
+        m_notice.Show(NoticeTopic::Export, notice.reason);
+        return Outcome(std::move(notice));
     };
     const std::optional<ExportFormat> format = ExportFormatOfPath(path);
     if (!format) return fail(ExportFailure::NoExportFormat, 0);
     if (!m_measurement->IsLoaded()) return fail(ExportFailure::NothingToExport, 0);
-    std::string written;
-    int errorNumber = 0;
-    if (!WriteExport(*m_measurement, *format, path, written, &errorNumber)) {
-        return fail(ExportFailure::CannotWrite, errorNumber);
+    if (const Outcome written = WriteExport(*m_measurement, *format, path); !written) {
+        return fail(ExportFailure::CannotWrite, written.ErrorNumber());
     }
     m_notice.ClearAbout(NoticeTopic::Export);
-    return true;
+    return {};
 }
 
 void COstrelDlg::OnExit(wxCommandEvent&) {

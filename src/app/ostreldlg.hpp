@@ -17,6 +17,7 @@
 #include "import_road.hpp"
 #include "loaded_measurement.hpp"
 #include "notice_line.hpp"
+#include "outcome.hpp"
 #include "track_plot.hpp"
 #include "window_snapshot.hpp"
 
@@ -75,9 +76,10 @@ public:
     // Writes the current measurement in the format of the path's extension
     // (.geojson, .kml, .gpx, .csv), with the files that go beside it
     // (WriteExport: a field's outline in "<name>.outline.geojson", a CSV's
-    // .csvt and .prj). False when there is nothing to export or a file could
-    // not be written; `error` then holds the notice that says why, in Chinese.
-    bool ExportMeasurement(const std::string& path, std::string& error);
+    // .csvt and .prj). A failure when there is nothing to export or a file
+    // could not be written: its reason is the notice that says why, in
+    // Chinese, and its errno the write's.
+    Outcome ExportMeasurement(const std::string& path);
 
     // "报告..." and Ctrl+P: the print dialog for the current measurement's
     // field report (report_printing.hpp); with nothing to report, or a print

@@ -73,10 +73,10 @@ PictureSave SaveByExtension(const wxImage& image, const wxString& path) {
     // Through a temporary file: a picture that fails halfway leaves the
     // file that was there as it was.
     OutputFile file(path.utf8_string());
-    std::string error;
-    if (!file.Open(error) || !file.Write(bytes, error) || !file.Commit(error)) {
-        return {Result::CannotWrite, file.ErrorNumber()};
-    }
+    Outcome written = file.Open();
+    if (written) written = file.Write(bytes);
+    if (written) written = file.Commit();
+    if (!written) return {Result::CannotWrite, written.ErrorNumber()};
     return {};
 }
 

@@ -61,14 +61,12 @@ int RunExportCommand(int argc, char** argv) {
         return Fail(kExitFailure, arguments.file + ": no outline to export (only a field of three points or more "
                                                    "has one)");
     }
-    std::string error;
     // One part asked for, or standard output: the one file; else every file of the export.
-    const bool written = part || arguments.output.empty()
-                             ? WriteOutput(arguments.output, ExportTrack(*measurement, *format,
-                                                                         part.value_or(ExportPart::Track)),
-                                           error)
-                             : WriteExport(*measurement, *format, arguments.output, error);
-    return written ? kExitOk : Fail(kExitFailure, error);
+    const Outcome written =
+        part || arguments.output.empty()
+            ? WriteOutput(arguments.output, ExportTrack(*measurement, *format, part.value_or(ExportPart::Track)))
+            : WriteExport(*measurement, *format, arguments.output);
+    return written ? kExitOk : Fail(kExitFailure, written.Line());
 }
 
 const CommandRegistration kRegistration{

@@ -60,9 +60,8 @@ int RunPlotCommand(int argc, char** argv) {
                                       " image: " + SDL_GetError());
     }
     plot->DrawTrackPlot(m->records.table);
-    std::string error;
-    if (!SavePlotImage(*plot->Frame(), out, *format, error)) {
-        return Fail(kExitFailure, out + ": cannot write: " + error);
+    if (const Outcome saved = SavePlotImage(*plot->Frame(), out, *format); !saved) {
+        return Fail(kExitFailure, saved.Line());
     }
     return kExitOk;
 }

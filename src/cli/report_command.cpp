@@ -103,9 +103,7 @@ int RunReportCommand(int argc, char** argv) {
     request.output = arguments.output;
     request.options.paper = *paper;
     request.baseMap = baseMap.Map();
-    request.skipped = [](const std::string& path, const std::string& reason) {
-        Fail(kExitOk, path + ": skipped: " + reason);
-    };
+    request.skipped = [](const Failure& skipped) { Fail(kExitOk, skipped.what + ": skipped: " + skipped.reason); };
     request.progress = [&progress](ReportStep step, std::size_t done, std::size_t total) {
         progress.Step(step, done, total);
     };

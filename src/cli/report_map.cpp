@@ -32,16 +32,14 @@ Outcome ReportMap::Choose(const std::string& wanted) {
     m_map.reset();
     if (wanted == "none") return {};
     const MapFolders folders = UserMapFolders(ShippedMapsFolder());
-    std::string problem;
-    const MapSettings settings = ReadMapSettings(folders.settings, &problem);
-    if (!problem.empty()) Fail(kExitOk, problem);
+    const MapSettingsRead read = ReadMapSettings(folders.settings);
+    if (!read.read) Fail(kExitOk, read.read.Line());
+    const MapSettings& settings = read.settings;
     TileStoreOptions options;
     options.cacheFolder = folders.cache;
     options.cacheCapBytes = settings.tileCacheBytes;
     m_store = std::make_unique<TileStore>(options);
-    std::vector<std::string> problems;
-    LoadMapSources(*m_store, folders, settings, &problems);
-    for (const std::string& line : problems) Fail(kExitOk, line);
+    for (const Failure& skipped : LoadMapSources(*m_store, folders, settings)) Fail(kExitOk, skipped.Line());
 
     std::string id;
     if (wanted.empty()) {

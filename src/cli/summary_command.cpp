@@ -155,7 +155,7 @@ int RunSummaryCommand(int argc, char** argv) {
         return Fail(128 + (signal > 0 ? signal : SIGINT), result.written.Line());
     }
     // A row not written ended the run: the operands it did not reach are not told.
-    if (!run.failure.empty()) return Fail(kExitFailure, result.written.Line());
+    if (!run.rowsHandedOn) return Fail(kExitFailure, result.written.Line());
     for (const std::string& path : run.missing) Fail(kExitFailure, path + ": no such file or folder");
     if (!result.written) return Fail(kExitFailure, result.written.Line());
     if (*format == SummaryFormat::GeoJson && run.skipped > 0) {
@@ -163,7 +163,7 @@ int RunSummaryCommand(int argc, char** argv) {
                              "the reason\n",
                      run.skipped, run.read + run.skipped);
     }
-    if (!run.cacheFailure.empty()) return Fail(kExitFailure, run.cacheFailure);
+    if (!run.cacheKept) return Fail(kExitFailure, run.cacheKept.Line());
     return run.missing.empty() ? kExitOk : kExitFailure;
 }
 

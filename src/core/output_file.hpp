@@ -16,7 +16,15 @@
 #include <string>
 #include <string_view>
 
+#include "outcome.hpp"
+
 namespace ostrel {
+
+// A file not written, as every writer words it: the target as `what`, and
+// "cannot write: " with the reason ("No such file or directory", or a
+// library's own words where there is no errno).
+Failure CannotWrite(const std::string& target, int errorNumber);
+Failure CannotWrite(const std::string& target, std::string_view reason);
 
 class OutputFile {
 public:
@@ -26,10 +34,10 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Makes the temporary file, "<target>.XXXXXX". False, with a one-line
-    // reason in `error` ("TARGET: cannot write: No such file or directory"),
-    // when it cannot be made.
-    bool Open(std::string& error);
+    // Makes the temporary file, "<target>.XXXXXX". A failure names the
+    // target, with its errno ("TARGET: cannot write: No such file or
+    // directory").
+    Outcome Open();
 
     // The temporary file, for a writer that opens a path of its own (an
     // image or PDF library). It may write the file afresh in place; it must
@@ -38,24 +46,20 @@ public:
     const std::string& Target() const { return m_target; }
 
     // Appends bytes to the temporary file.
-    bool Write(std::string_view bytes, std::string& error);
+    Outcome Write(std::string_view bytes);
 
     // Flushes the temporary file to the disk and renames it over the target.
     // After a failure the temporary file is gone and the target untouched.
-    bool Commit(std::string& error);
-
-    // The errno of the last failure (0 when none), for a caller that words
-    // the reason itself.
-    int ErrorNumber() const { return m_errorNumber; }
+    Outcome Commit();
 
 private:
-    void Fail(int errorNumber, std::string& error);
+    // Drops the temporary file and words the failure.
+    Failure Fail(int errorNumber);
     void Discard();
 
     std::string m_target;
     std::string m_temporary;
     int m_descriptor = -1;
-    int m_errorNumber = 0;
 };
 
 // Output written piece by piece to where a command sends it, so that a long
@@ -72,10 +76,12 @@ public:
     // Closes what is open; a file not committed is removed, never left cut.
     ~OutputStream();
 
-    // False, with a one-line reason, when the output cannot be started.
-    bool Open(const std::string& path, std::string& error);
-    bool Write(std::string_view bytes, std::string& error);
-    bool Commit(std::string& error);
+    // A failure names the path with its errno, as OutputFile does, or, for
+    // standard output, is the reason alone ("cannot write standard output:
+    // Broken pipe").
+    Outcome Open(const std::string& path);
+    Outcome Write(std::string_view bytes);
+    Outcome Commit();
 
     // True when the output replaces a regular file of its own, beside which
     // side files (a CSV's .csvt and .prj) belong; false for standard output
@@ -83,27 +89,22 @@ public:
     bool ReplacesFile() const { return m_file != nullptr; }
     // The temporary file while it is being written; empty otherwise.
     std::string TemporaryPath() const { return m_file != nullptr ? m_file->TemporaryPath() : std::string(); }
-    // The errno of the last failure, 0 while none; for a caller that words
-    // the reason itself.
-    int ErrorNumber() const { return m_errorNumber; }
 
 private:
-    // Records the failure and words it for `what` (standard output when empty).
-    bool Fail(const std::string& what, int errorNumber, std::string& error);
+    // The failure of `what`, standard output when empty.
+    static Failure Fail(const std::string& what, int errorNumber);
 
     std::string m_path;
     std::unique_ptr<OutputFile> m_file;
     int m_direct = -1;    // a descriptor written directly
     bool m_stdout = false;
-    int m_errorNumber = 0;
 };
 
 // Writes `text` whole to the file at `path` through an OutputStream: to
 // standard output when `path` is empty. What stands at `path` and is not a
 // regular file (a terminal, a pipe, a link such as /dev/stdout) cannot be
-// replaced and is written directly. Gives false with a one-line reason in
-// `error` when the text could not be written whole, and its errno in
-// `errorNumber` where one is given.
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error, int* errorNumber = nullptr);
+// replaced and is written directly. A failure, with its errno, when the text
+// could not be written whole.
+Outcome WriteOutput(const std::string& path, std::string_view text);
 
 }  // namespace ostrel

@@ -7,17 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
+#include "output_file.hpp"
+
 namespace ostrel {
-namespace {
-
-std::string CannotWrite(const std::string& path, int errorNumber) {
-    return path + ": cannot write: " + std::strerror(errorNumber);
-}
-
-}  // namespace
 
 StagingFolder::StagingFolder(std::string besideTarget) : m_besideTarget(std::move(besideTarget)) {}
 
@@ -27,25 +21,19 @@ StagingFolder::~StagingFolder() {
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-bool StagingFolder::Open(std::string& error) {
+Outcome StagingFolder::Open() {
     std::string folder = m_besideTarget + ".XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) {
-        error = CannotWrite(m_besideTarget, errno);
-        return false;
-    }
+    if (mkdtemp(folder.data()) == nullptr) return CannotWrite(m_besideTarget, errno);
     m_folder = std::move(folder);
-    return true;
+    return {};
 }
 
 std::string StagingFolder::PathOf(std::string_view name) const { return m_folder + "/" + std::string(name); }
 
-bool StagingFolder::Commit(std::string_view name, const std::string& target, std::string& error) {
+Outcome StagingFolder::Commit(std::string_view name, const std::string& target) {
     const std::string path = PathOf(name);
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        error = CannotWrite(target, errno);
-        return false;
-    }
+    if (descriptor < 0) return CannotWrite(target, errno);
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
     const mode_t mask = umask(0);
@@ -54,15 +42,9 @@ bool StagingFolder::Commit(std::string_view name, const std::string& target, std
                         fsync(descriptor) == 0;
     const int syncError = errno;
     close(descriptor);
-    if (!synced) {
-        error = CannotWrite(target, syncError);
-        return false;
-    }
-    if (std::rename(path.c_str(), target.c_str()) != 0) {
-        error = CannotWrite(target, errno);
-        return false;
-    }
-    return true;
+    if (!synced) return CannotWrite(target, syncError);
+    if (std::rename(path.c_str(), target.c_str()) != 0) return CannotWrite(target, errno);
+    return {};
 }
 
 }  // namespace ostrel

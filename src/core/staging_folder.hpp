@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "outcome.hpp"
+
 namespace ostrel {
 
 class StagingFolder {
@@ -24,9 +26,9 @@ public:
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
 
-    // Makes the folder, "<besideTarget>.XXXXXX" (private to the user). False,
-    // with a one-line reason ("TARGET: cannot write: ..."), when it cannot.
-    bool Open(std::string& error);
+    // Makes the folder, "<besideTarget>.XXXXXX" (private to the user). A
+    // failure names the target, with its errno ("TARGET: cannot write: ...").
+    Outcome Open();
 
     // The folder itself, once made.
     const std::string& Path() const { return m_folder; }
@@ -36,8 +38,8 @@ public:
 
     // Flushes the file `name` to the disk, gives it the mode a file at
     // `target` has (or the one a new file would get) and renames it over
-    // `target`.
-    bool Commit(std::string_view name, const std::string& target, std::string& error);
+    // `target`. A failure names `target`, with its errno.
+    Outcome Commit(std::string_view name, const std::string& target);
 
 private:
     std::string m_besideTarget;

@@ -16,9 +16,9 @@ std::string CsvSidecarPath(std::string_view csvPath, std::string_view extension)
     return path + "." + std::string(extension);
 }
 
-bool WriteCsvSidecars(const std::string& csvPath, const std::string& types, std::string& error) {
-    return WriteOutput(CsvSidecarPath(csvPath, "csvt"), types, error) &&
-           WriteOutput(CsvSidecarPath(csvPath, "prj"), kWgs84Prj, error);
+Outcome WriteCsvSidecars(const std::string& csvPath, const std::string& types) {
+    if (Outcome written = WriteOutput(CsvSidecarPath(csvPath, "csvt"), types); !written) return written;
+    return WriteOutput(CsvSidecarPath(csvPath, "prj"), kWgs84Prj);
 }
 
 std::string GeoJsonLayerPath(const std::string& target, std::string_view layer) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "outcome.hpp"
+
 namespace ostrel {
 
 // "<stem>.<extension>" for a CSV at `csvPath` ("out.csv" -> "out.csvt"), as
@@ -23,8 +25,8 @@ std::string CsvSidecarPath(std::string_view csvPath, std::string_view extension)
 extern const char kWgs84Prj[];
 
 // Writes the .csvt (`types`, GDAL's quoted, comma-separated list) and the
-// .prj beside the CSV, each whole or not at all.
-bool WriteCsvSidecars(const std::string& csvPath, const std::string& types, std::string& error);
+// .prj beside the CSV, each whole or not at all; the first failure names its file.
+Outcome WriteCsvSidecars(const std::string& csvPath, const std::string& types);
 
 // Where the layer `layer` of a GeoJSON output to `target` goes: the target
 // with a .geojson or .json extension (any case) taken off, then

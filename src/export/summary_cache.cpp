@@ -106,36 +106,34 @@ std::optional<SummaryCacheKey> SummaryCacheKeyOf(const std::string& path) {
 }
 
 SummaryCache::~SummaryCache() {
-    std::string ignored;
-    Flush(ignored);
+    (void)Flush();  // the caller that cares has flushed and heard how it went
     sqlite3_finalize(m_find);
     sqlite3_finalize(m_store);
     sqlite3_close(m_db);
 }
 
-std::string SummaryCache::Failure(const char* what) const {
-    return m_path + ": " + what + ": " + (m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory");
+Failure SummaryCache::SqliteFailure(const char* what) const {
+    return Failure{m_path, 0, std::string(what) + ": " + (m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory")};
 }
 
-bool SummaryCache::Execute(const char* sql, std::string& error) {
+Outcome SummaryCache::Execute(const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    error = m_path + ": cannot use the cache: " + (message != nullptr ? message : sqlite3_errmsg(m_db));
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return {};
+    Failure failure{m_path, 0,
+                    std::string("cannot use the cache: ") + (message != nullptr ? message : sqlite3_errmsg(m_db))};
     sqlite3_free(message);
-    return false;
+    return failure;
 }
 
-bool SummaryCache::Open(const std::string& path, std::string& error) {
+Outcome SummaryCache::Open(const std::string& path) {
     m_path = path;
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = path + ": cannot use the cache: not a regular file";
-        return false;
+        return Failure{path, 0, "cannot use the cache: not a regular file"};
     }
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        error = Failure("cannot open the cache");
-        return false;
+        return SqliteFailure("cannot open the cache");
     }
     sqlite3_busy_timeout(m_db, 5000);  // another summary using the same cache
     // What the file is: ours, an empty database to make ours, or anything else.
@@ -151,12 +149,11 @@ bool SummaryCache::Open(const std::string& path, std::string& error) {
     }
     sqlite3_finalize(look);
     if (applicationId < 0) {
-        error = path + ": not a summary cache (" + sqlite3_errmsg(m_db) + "); give another file to --cache";
-        return false;
+        return Failure{path, 0,
+                       std::string("not a summary cache (") + sqlite3_errmsg(m_db) + "); give another file to --cache"};
     }
     if (applicationId != kApplicationId && !(applicationId == 0 && tables == 0)) {
-        error = path + ": not a summary cache but another database; give another file to --cache";
-        return false;
+        return Failure{path, 0, "not a summary cache but another database; give another file to --cache"};
     }
 
     const std::string version = CacheVersion();
@@ -171,38 +168,36 @@ bool SummaryCache::Open(const std::string& path, std::string& error) {
     }
     if (kept != version) {
         // Made now, or written by another version: begun afresh.
-        sqlite3_stmt* setVersion = nullptr;
         const std::string claim = "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
-        const bool begun =
-            Execute(claim.c_str(), error) &&
-            Execute("BEGIN IMMEDIATE;"
-                    "DROP TABLE IF EXISTS summary_cache_files;"
-                    "DROP TABLE IF EXISTS summary_cache_about;"
-                    "CREATE TABLE summary_cache_about(version TEXT NOT NULL);"
-                    "CREATE TABLE summary_cache_files(path TEXT PRIMARY KEY, size INTEGER NOT NULL,"
-                    " modified_ns INTEGER NOT NULL, row BLOB NOT NULL, shapes BLOB) WITHOUT ROWID;",
-                    error) &&
+        if (Outcome claimed = Execute(claim.c_str()); !claimed) return claimed;
+        if (Outcome emptied = Execute("BEGIN IMMEDIATE;"
+                                      "DROP TABLE IF EXISTS summary_cache_files;"
+                                      "DROP TABLE IF EXISTS summary_cache_about;"
+                                      "CREATE TABLE summary_cache_about(version TEXT NOT NULL);"
+                                      "CREATE TABLE summary_cache_files(path TEXT PRIMARY KEY, size INTEGER NOT NULL,"
+                                      " modified_ns INTEGER NOT NULL, row BLOB NOT NULL, shapes BLOB) WITHOUT ROWID;");
+            !emptied) {
+            return emptied;
+        }
+        sqlite3_stmt* setVersion = nullptr;
+        const bool set =
             sqlite3_prepare_v2(m_db, "INSERT INTO summary_cache_about VALUES (?)", -1, &setVersion, nullptr) ==
                 SQLITE_OK &&
             sqlite3_bind_text(setVersion, 1, version.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
             sqlite3_step(setVersion) == SQLITE_DONE;
         sqlite3_finalize(setVersion);
-        if (!begun) {
-            if (error.empty()) error = Failure("cannot write the cache");
-            return false;
-        }
-        if (!Execute("COMMIT;", error)) return false;
+        if (!set) return SqliteFailure("cannot write the cache");
+        if (Outcome committed = Execute("COMMIT;"); !committed) return committed;
     }
-    if (!Execute("PRAGMA synchronous = NORMAL;", error)) return false;
+    if (Outcome synchronous = Execute("PRAGMA synchronous = NORMAL;"); !synchronous) return synchronous;
     if (sqlite3_prepare_v2(m_db,
                            "SELECT row, shapes FROM summary_cache_files WHERE path = ? AND size = ? AND modified_ns = ?",
                            -1, &m_find, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO summary_cache_files VALUES (?, ?, ?, ?, ?)", -1, &m_store,
                            nullptr) != SQLITE_OK) {
-        error = Failure("cannot use the cache");
-        return false;
+        return SqliteFailure("cannot use the cache");
     }
-    return true;
+    return {};
 }
 
 bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, SummaryRecord& record) {
@@ -227,12 +222,11 @@ bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, SummaryReco
     return true;
 }
 
-bool SummaryCache::Store(const SummaryCacheKey& key, const SummaryRecord& record, std::string& error) {
-    if (m_store == nullptr) {
-        error = m_path + ": the cache is not open";
-        return false;
+Outcome SummaryCache::Store(const SummaryCacheKey& key, const SummaryRecord& record) {
+    if (m_store == nullptr) return Failure{m_path, 0, "the cache is not open"};
+    if (m_pending == 0) {
+        if (Outcome begun = Execute("BEGIN IMMEDIATE;"); !begun) return begun;
     }
-    if (m_pending == 0 && !Execute("BEGIN IMMEDIATE;", error)) return false;
     const std::string row = EncodeRow(record);
     std::string shapes;
     const bool hasShapes = !record.track.empty() || !record.outline.empty();
@@ -251,19 +245,19 @@ bool SummaryCache::Store(const SummaryCacheKey& key, const SummaryRecord& record
         sqlite3_bind_null(m_store, 5);
     }
     if (sqlite3_step(m_store) != SQLITE_DONE) {
-        error = Failure("cannot write the cache");
+        Failure failure = SqliteFailure("cannot write the cache");
         sqlite3_reset(m_store);
-        return false;
+        return failure;
     }
     sqlite3_reset(m_store);
-    if (++m_pending >= kRowsPerTransaction) return Flush(error);
-    return true;
+    if (++m_pending >= kRowsPerTransaction) return Flush();
+    return {};
 }
 
-bool SummaryCache::Flush(std::string& error) {
-    if (m_pending == 0) return true;
+Outcome SummaryCache::Flush() {
+    if (m_pending == 0) return {};
     m_pending = 0;
-    return Execute("COMMIT;", error);
+    return Execute("COMMIT;");
 }
 
 }  // namespace ostrel

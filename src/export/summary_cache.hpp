@@ -19,6 +19,7 @@
 #include <string>
 
 #include "batch_summary.hpp"
+#include "outcome.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,10 +43,10 @@ public:
     SummaryCache(const SummaryCache&) = delete;
     SummaryCache& operator=(const SummaryCache&) = delete;
 
-    // Opens the cache at `path`, making it when there is none. False, with a
-    // one-line reason, for a file that is not a summary cache or a cache
+    // Opens the cache at `path`, making it when there is none. A failure,
+    // naming the path, for a file that is not a summary cache or a cache
     // that cannot be opened or written.
-    bool Open(const std::string& path, std::string& error);
+    Outcome Open(const std::string& path);
 
     // The row kept for the key: true, with `record` filled (its file column
     // the path it was kept under, duplicate_of empty), when one is kept;
@@ -53,15 +54,16 @@ public:
     bool Find(const SummaryCacheKey& key, bool withShapes, SummaryRecord& record);
 
     // Keeps a row of a file read, with its shapes when it has them. Writes go
-    // in batches; false, with a reason, when the cache cannot be written.
-    bool Store(const SummaryCacheKey& key, const SummaryRecord& record, std::string& error);
+    // in batches; a failure when the cache cannot be written.
+    Outcome Store(const SummaryCacheKey& key, const SummaryRecord& record);
 
     // Writes what is pending; the cache stays open.
-    bool Flush(std::string& error);
+    Outcome Flush();
 
 private:
-    bool Execute(const char* sql, std::string& error);
-    std::string Failure(const char* what) const;
+    Outcome Execute(const char* sql);
+    // "PATH: <what>: <SQLite's reason>".
+    Failure SqliteFailure(const char* what) const;
 
     std::string m_path;
     sqlite3* m_db = nullptr;

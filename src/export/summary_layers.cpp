@@ -11,6 +11,7 @@
 
 #include "file_name.hpp"
 #include "gdal_session.hpp"
+#include "output_file.hpp"
 #include "side_files.hpp"
 #include "staging_folder.hpp"
 
@@ -97,11 +98,8 @@ OGRGeometryH Polygon(const std::vector<GeoPosition>& outline) {
 
 Failure GdalFailure(const std::string& target, const GdalMessages& messages, const char* what) {
     const std::string reason = messages.Text(target);
-    return Failure{target, 0, "cannot write: " + (reason.empty() ? std::string(what) : reason)};
+    return CannotWrite(target, reason.empty() ? std::string(what) : reason);
 }
-
-// The staging folder's reasons are whole lines already.
-Failure StagingFailure(const std::string& line) { return Failure{{}, 0, line}; }
 
 }  // namespace
 
@@ -138,7 +136,7 @@ Outcome SummaryLayers::Open(const std::string& target) {
     output->format = format;
     output->target = target;
     output->staging = std::make_unique<StagingFolder>(target);
-    if (std::string error; !output->staging->Open(error)) return StagingFailure(error);
+    if (Outcome made = output->staging->Open(); !made) return made;
 
     OGRSpatialReferenceH wgs84 = OSRNewSpatialReference(nullptr);
     OSRImportFromEPSG(wgs84, 4326);
@@ -257,14 +255,11 @@ Outcome SummaryLayers::Commit() {
     if (session.messages.failed()) {
         return GdalFailure(out.target, session.messages, "GDAL could not finish the file");
     }
-    std::string error;
-    const bool committed =
-        out.format == SummaryFormat::GeoPackage
-            ? out.staging->Commit("summary.gpkg", out.target, error)
-            : out.staging->Commit("fields.geojson", GeoJsonLayerPath(out.target, "fields"), error) &&
-                  out.staging->Commit("tracks.geojson", GeoJsonLayerPath(out.target, "tracks"), error);
-    if (!committed) return StagingFailure(error);
-    return {};
+    if (out.format == SummaryFormat::GeoPackage) return out.staging->Commit("summary.gpkg", out.target);
+    if (Outcome fields = out.staging->Commit("fields.geojson", GeoJsonLayerPath(out.target, "fields")); !fields) {
+        return fields;
+    }
+    return out.staging->Commit("tracks.geojson", GeoJsonLayerPath(out.target, "tracks"));
 }
 
 }  // namespace ostrel

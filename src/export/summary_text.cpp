@@ -8,18 +8,13 @@ namespace {
 // Text is handed to the stream in pieces of about this size.
 constexpr std::size_t kWriteEvery = 64 * 1024;
 
-// The stream's and the side files' reasons are whole lines already.
-Failure Written(const std::string& line, int errorNumber) { return Failure{{}, errorNumber, line}; }
-
 }  // namespace
 
 SummaryText::SummaryText(SummaryFormat format) : m_format(format), m_writer(format) {}
 
 Outcome SummaryText::Open(const std::string& target) {
     m_target = target;
-    std::string error;
-    if (!m_stream.Open(target, error)) return Written(error, m_stream.ErrorNumber());
-    return {};
+    return m_stream.Open(target);
 }
 
 std::vector<std::string> SummaryText::Paths() const {
@@ -35,23 +30,18 @@ Outcome SummaryText::Add(const SummaryRecord& record) {
 }
 
 Outcome SummaryText::Flush() {
-    std::string error;
-    const bool written = m_stream.Write(m_pending, error);
+    Outcome written = m_stream.Write(m_pending);
     m_pending.clear();
-    if (!written) return Written(error, m_stream.ErrorNumber());
-    return {};
+    return written;
 }
 
 Outcome SummaryText::Commit() {
     m_pending += m_writer.Finish();
     if (Outcome flushed = Flush(); !flushed) return flushed;
-    std::string error;
-    if (m_format == SummaryFormat::Csv && m_stream.ReplacesFile() &&
-        !WriteCsvSidecars(m_target, SummaryCsvTypes(), error)) {
-        return Written(error, 0);
+    if (m_format == SummaryFormat::Csv && m_stream.ReplacesFile()) {
+        if (Outcome sidecars = WriteCsvSidecars(m_target, SummaryCsvTypes()); !sidecars) return sidecars;
     }
-    if (!m_stream.Commit(error)) return Written(error, m_stream.ErrorNumber());
-    return {};
+    return m_stream.Commit();
 }
 
 }  // namespace ostrel

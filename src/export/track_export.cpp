@@ -400,16 +400,15 @@ std::vector<ExportedFile> ExportFiles(const LoadedMeasurement& measurement, Expo
     return files;
 }
 
-bool WriteExport(const LoadedMeasurement& measurement, ExportFormat format, const std::string& path,
-                 std::string& error, int* errorNumber) {
+Outcome WriteExport(const LoadedMeasurement& measurement, ExportFormat format, const std::string& path) {
     // What is written through (a pipe, /dev/stdout) has no folder of its own for files beside it.
     struct stat existing {};
     const bool besideAFile = lstat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode);
     for (const ExportedFile& file : ExportFiles(measurement, format, path)) {
         if (!besideAFile && file.path != path) continue;
-        if (!WriteOutput(file.path, file.text, error, errorNumber)) return false;
+        if (Outcome written = WriteOutput(file.path, file.text); !written) return written;
     }
-    return true;
+    return {};
 }
 
 }  // namespace ostrel

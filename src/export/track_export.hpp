@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "loaded_measurement.hpp"
+#include "outcome.hpp"
 
 namespace ostrel {
 
@@ -78,9 +79,8 @@ std::vector<ExportedFile> ExportFiles(const LoadedMeasurement& measurement, Expo
 
 // Writes every file of ExportFiles, each whole (temporary file, then rename),
 // the file at `path` last; to what is no regular file (a pipe, /dev/stdout)
-// only the file itself. False, with a one-line reason, at the first that
-// cannot be written, and its errno in `errorNumber` where one is given.
-bool WriteExport(const LoadedMeasurement& measurement, ExportFormat format, const std::string& path,
-                 std::string& error, int* errorNumber = nullptr);
+// only the file itself. A failure at the first that cannot be written, which
+// it names, with its errno.
+Outcome WriteExport(const LoadedMeasurement& measurement, ExportFormat format, const std::string& path);
 
 }  // namespace ostrel

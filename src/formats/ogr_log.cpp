@@ -20,6 +20,7 @@
 
 #include "gdal_session.hpp"
 #include "kml_tracks.hpp"
+#include "outcome.hpp"
 #include "ogr_time.hpp"
 #include "track_collector.hpp"
 
@@ -208,41 +209,38 @@ void CollectGpx(GDALDataset& dataset, std::string_view document, TrackCollector&
 }
 
 // The conversion of a layer's positions to WGS 84 longitude and latitude,
-// or none where they are that already (KML and GPX always; GeoJSON unless it
-// names another coordinate system, as files in its 2008 format may).
-// False, with the reason, when GDAL and PROJ cannot convert them.
-bool ConversionToWgs84(OGRLayer& layer, std::unique_ptr<OGRCoordinateTransformation>& conversion,
-                       std::string& error) {
-    conversion.reset();
+// or null where they are that already (KML and GPX always; GeoJSON unless it
+// names another coordinate system, as files in its 2008 format may). A
+// failure when GDAL and PROJ cannot convert them.
+using Conversion = std::unique_ptr<OGRCoordinateTransformation>;
+Result<Conversion> ConversionToWgs84(OGRLayer& layer) {
     const OGRSpatialReference* source = layer.GetSpatialRef();
-    if (source == nullptr) return true;
+    if (source == nullptr) return Conversion();
     OGRSpatialReference wgs84;
     wgs84.SetWellKnownGeogCS("WGS84");
     wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    if (source->IsSame(&wgs84)) return true;
-    conversion.reset(OGRCreateCoordinateTransformation(source, &wgs84));
-    if (conversion != nullptr) return true;
+    if (source->IsSame(&wgs84)) return Conversion();
+    Conversion conversion(OGRCreateCoordinateTransformation(source, &wgs84));
+    if (conversion != nullptr) return Result<Conversion>(std::move(conversion));
     const char* name = source->GetName();
-    error = std::string("cannot convert positions from the coordinate system ") +
-            (name != nullptr ? name : "named") + " to WGS 84";
-    return false;
+    return Failure{{}, 0, std::string("cannot convert positions from the coordinate system ") +
+                              (name != nullptr ? name : "named") + " to WGS 84"};
 }
 
-// Every layer's features in order. False, with the reason, when a layer's
-// positions cannot be converted to WGS 84.
-bool CollectFeatures(GDALDataset& dataset, TrackCollector& collector, KmlTrackTimes* kmlTimes,
-                     std::string& error) {
+// Every layer's features in order. A failure when a layer's positions cannot
+// be converted to WGS 84.
+Outcome CollectFeatures(GDALDataset& dataset, TrackCollector& collector, KmlTrackTimes* kmlTimes) {
     for (OGRLayer* layer : dataset.GetLayers()) {
-        std::unique_ptr<OGRCoordinateTransformation> conversion;
-        if (!ConversionToWgs84(*layer, conversion, error)) return false;
-        collector.ConvertWith(conversion.get());
+        const Result<Conversion> conversion = ConversionToWgs84(*layer);
+        if (!conversion) return conversion.outcome();
+        collector.ConvertWith(conversion->get());
         for (const auto& feature : *layer) {
             const OGRGeometry* geometry = feature->GetGeometryRef();
             if (geometry != nullptr) CollectGeometry(*geometry, collector, kmlTimes);
         }
         collector.ConvertWith(nullptr);
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -305,10 +303,10 @@ void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track)
             CollectGpx(*dataset, document, collector);
         } else {
             KmlTrackTimes kmlTimes(std::move(kmlTracks));
-            std::string error;
-            if (!CollectFeatures(*dataset, collector, format == SourceFormat::Kml ? &kmlTimes : nullptr,
-                                 error)) {
-                track.error = std::move(error);
+            const Outcome collected =
+                CollectFeatures(*dataset, collector, format == SourceFormat::Kml ? &kmlTimes : nullptr);
+            if (!collected) {
+                track.error = collected.Line();
                 return;
             }
         }

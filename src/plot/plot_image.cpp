@@ -1,6 +1,7 @@
 #include "plot_image.hpp"
 
 #include "file_name.hpp"
+#include "output_file.hpp"
 
 #ifdef OSTREL_HAVE_SDL2_IMAGE
 #include <SDL_image.h>
@@ -16,8 +17,7 @@ std::optional<PlotImageFormat> PlotImageFormatOf(std::string_view path) {
     return ValueNamed(kExtensions, ExtensionOf(path));
 }
 
-bool SavePlotImage(const SDL_Surface& frame, const std::string& path, PlotImageFormat format,
-                   std::string& error) {
+Outcome SavePlotImage(const SDL_Surface& frame, const std::string& path, PlotImageFormat format) {
     // SDL's writers take a mutable surface only to lock it; they leave the
     // pixels as they are.
     SDL_Surface* surface = const_cast<SDL_Surface*>(&frame);
@@ -31,16 +31,14 @@ bool SavePlotImage(const SDL_Surface& frame, const std::string& path, PlotImageF
         status = IMG_SavePNG(surface, path.c_str());
         break;
 #else
-        error = "this build writes no PNG (SDL2_image was not found); write a .bmp";
-        return false;
+        return CannotWrite(path, "this build writes no PNG (SDL2_image was not found); write a .bmp");
 #endif
     }
     if (status != 0) {
-        error = SDL_GetError();
-        if (error.empty()) error = "the image could not be written";
-        return false;
+        const std::string reason = SDL_GetError();
+        return CannotWrite(path, reason.empty() ? "the image could not be written" : reason);
     }
-    return true;
+    return {};
 }
 
 }  // namespace ostrel

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "outcome.hpp"
+
 namespace ostrel {
 
 enum class PlotImageFormat { Bmp, Png };
@@ -16,10 +18,9 @@ enum class PlotImageFormat { Bmp, Png };
 // compared without regard to case; none for any other extension or none.
 std::optional<PlotImageFormat> PlotImageFormatOf(std::string_view path);
 
-// Writes the frame to the path (replacing a file there). On failure gives
-// false and a one-line reason in `error`; a PNG in a build without
-// SDL2_image is such a failure.
-bool SavePlotImage(const SDL_Surface& frame, const std::string& path, PlotImageFormat format,
-                   std::string& error);
+// Writes the frame to the path (replacing a file there). A failure names
+// the path, with SDL's reason ("PATH: cannot write: Couldn't open ..."); a
+// PNG in a build without SDL2_image is such a failure.
+Outcome SavePlotImage(const SDL_Surface& frame, const std::string& path, PlotImageFormat format);
 
 }  // namespace ostrel

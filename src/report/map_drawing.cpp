@@ -38,8 +38,8 @@ public:
         if (found != m_cache.end()) return found->second.get();
         CairoSurfacePtr surface;
         if (const std::optional<ReportTile> tile = m_source.Tile(z, x, y)) {
-            std::string ignored;  // a tile that cannot be decoded is a tile the store lacks
-            surface = DecodeTileImage(tile->bytes, ignored);
+            // A tile that cannot be decoded is a tile the store lacks.
+            if (Result<CairoSurfacePtr> decoded = DecodeTileImage(tile->bytes)) surface = std::move(*decoded);
         }
         return m_cache.emplace(key, std::move(surface)).first->second.get();
     }

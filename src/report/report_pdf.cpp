@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "page_text.hpp"
 
@@ -16,37 +15,34 @@ namespace ostrel {
 namespace {
 
 // Where cairo's stream goes: the file, until a write fails; the first
-// failure's reason is kept, and the file is gone with it.
+// failure is kept, and the file is gone with it.
 struct PdfSink {
     OutputFile& file;
-    std::string failure;
+    Outcome written;
 };
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
     PdfSink& sink = *static_cast<PdfSink*>(closure);
-    if (!sink.failure.empty()) return CAIRO_STATUS_WRITE_ERROR;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), length);
-    return sink.file.Write(bytes, sink.failure) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    if (!sink.written) return CAIRO_STATUS_WRITE_ERROR;
+    sink.written = sink.file.Write(std::string_view(reinterpret_cast<const char*>(data), length));
+    return sink.written ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
+
+Failure NothingToReport() { return Failure{{}, 0, "nothing to report"}; }
 
 }  // namespace
 
-bool OpenReportFile(OutputFile& file, std::string& error) {
+Outcome OpenReportFile(OutputFile& file) {
     struct stat existing {};
     if (stat(file.Target().c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        error = file.Target() + ": cannot write: " + std::strerror(EISDIR);
-        return false;
+        return CannotWrite(file.Target(), EISDIR);
     }
-    return file.Open(error);
+    return file.Open();
 }
 
-bool WriteReportPdf(OutputFile& file, const std::vector<ReportMeasurement>& measurements,
-                    const ReportOptions& options, ReportBaseMap* baseMap, std::string& error,
-                    const ReportProgress& progress) {
-    if (measurements.empty()) {
-        error = "nothing to report";
-        return false;
-    }
+Outcome WriteReportPdf(OutputFile& file, const std::vector<ReportMeasurement>& measurements,
+                       const ReportOptions& options, ReportBaseMap* baseMap, const ReportProgress& progress) {
+    if (measurements.empty()) return NothingToReport();
     const ReportDocument document(measurements, options);
     PdfSink sink{file, {}};
     const PaperSize paper = document.Paper();
@@ -72,24 +68,19 @@ bool WriteReportPdf(OutputFile& file, const std::vector<ReportMeasurement>& meas
     cairo_surface_finish(surface);
     const cairo_status_t finished = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (drawn == CAIRO_STATUS_SUCCESS && finished == CAIRO_STATUS_SUCCESS) return true;
+    if (drawn == CAIRO_STATUS_SUCCESS && finished == CAIRO_STATUS_SUCCESS) return {};
     // A failed write has its own reason; cairo's own is the rest.
-    error = !sink.failure.empty() ? sink.failure
-                                  : file.Target() + ": cannot write: " +
-                                        cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : finished);
-    return false;
+    if (!sink.written) return sink.written;
+    return CannotWrite(file.Target(), cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : finished));
 }
 
-bool WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement>& measurements,
-                    const ReportOptions& options, ReportBaseMap* baseMap, std::string& error,
-                    const ReportProgress& progress) {
-    if (measurements.empty()) {
-        error = "nothing to report";
-        return false;
-    }
+Outcome WriteReportPdf(const std::string& path, const std::vector<ReportMeasurement>& measurements,
+                       const ReportOptions& options, ReportBaseMap* baseMap, const ReportProgress& progress) {
+    if (measurements.empty()) return NothingToReport();
     OutputFile file(path);
-    return OpenReportFile(file, error) && WriteReportPdf(file, measurements, options, baseMap, error, progress) &&
-           file.Commit(error);
+    if (Outcome opened = OpenReportFile(file); !opened) return opened;
+    if (Outcome drawn = WriteReportPdf(file, measurements, options, baseMap, progress); !drawn) return drawn;
+    return file.Commit();
 }
 
 }  // namespace ostrel

@@ -62,24 +62,20 @@ CairoSurfacePtr SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
 
 }  // namespace
 
-CairoSurfacePtr DecodeTileImage(std::string_view bytes, std::string& error) {
+Result<CairoSurfacePtr> DecodeTileImage(std::string_view bytes) {
     const char* type = LoaderFor(bytes);
-    if (type == nullptr) {
-        error = "not a PNG, JPEG or WebP image";
-        return nullptr;
-    }
+    if (type == nullptr) return Failure{{}, 0, "not a PNG, JPEG or WebP image"};
     // The PNG loader draws what it has of a cut image without complaint; a
     // PNG ends with its IEND chunk.
     if (std::strcmp(type, "png") == 0 && (bytes.size() < 20 || bytes.compare(bytes.size() - 8, 4, "IEND") != 0)) {
-        error = "the png image is cut short";
-        return nullptr;
+        return Failure{{}, 0, "the png image is cut short"};
     }
     GError* failure = nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &failure);
     if (loader == nullptr) {
-        error = std::string("no ") + type + " loader: " + (failure ? failure->message : "unknown");
+        Failure noLoader{{}, 0, std::string("no ") + type + " loader: " + (failure ? failure->message : "unknown")};
         g_clear_error(&failure);
-        return nullptr;
+        return noLoader;
     }
     SizeCheck check;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &check);
@@ -90,6 +86,7 @@ CairoSurfacePtr DecodeTileImage(std::string_view bytes, std::string& error) {
     GError* closeFailure = nullptr;
     const bool closed = gdk_pixbuf_loader_close(loader, written ? &closeFailure : nullptr) != FALSE;
     CairoSurfacePtr surface;
+    std::string error;
     if (check.tooLarge) {
         error = "the image is larger than " + std::to_string(kLargestTileSide) + " pixels on a side";
     } else if (!written || !closed) {
@@ -104,15 +101,16 @@ CairoSurfacePtr DecodeTileImage(std::string_view bytes, std::string& error) {
     g_clear_error(&failure);
     g_clear_error(&closeFailure);
     g_object_unref(loader);
+    if (!surface) return Failure{{}, 0, error};
 
-    if (surface && std::strcmp(type, "jpeg") == 0) {
+    if (std::strcmp(type, "jpeg") == 0) {
         auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
         if (copy != nullptr) {
             std::memcpy(copy, bytes.data(), bytes.size());
             cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG, copy, bytes.size(), std::free, copy);
         }
     }
-    return surface;
+    return Result<CairoSurfacePtr>(std::move(surface));
 }
 
 }  // namespace ostrel

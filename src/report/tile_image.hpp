@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "outcome.hpp"
+
 namespace ostrel {
 
 struct CairoSurfaceRelease {
@@ -23,9 +25,10 @@ using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>;
 
 constexpr int kLargestTileSide = 2048;  // pixels
 
-// The image as a cairo image surface (ARGB32), or null with the reason in
-// `error`. A JPEG keeps its original bytes attached, so that a PDF embeds
-// them as they are rather than the decoded pixels.
-CairoSurfacePtr DecodeTileImage(std::string_view bytes, std::string& error);
+// The image as a cairo image surface (ARGB32), never null; or the reason it
+// is none ("not a PNG, JPEG or WebP image"). A JPEG keeps its original bytes
+// attached, so that a PDF embeds them as they are rather than the decoded
+// pixels.
+Result<CairoSurfacePtr> DecodeTileImage(std::string_view bytes);
 
 }  // namespace ostrel

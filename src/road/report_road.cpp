@@ -16,8 +16,8 @@ void Tell(const ReportRequest& request, ReportStep step, std::size_t done, std::
     if (request.progress) request.progress(step, done, total);
 }
 
-void Skip(const ReportRequest& request, const std::string& path, const std::string& reason) {
-    if (request.skipped) request.skipped(path, reason);
+void Skip(const ReportRequest& request, const std::string& path, std::string reason) {
+    if (request.skipped) request.skipped(Failure{path, 0, std::move(reason)});
 }
 
 }  // namespace
@@ -38,10 +38,8 @@ ReportRoadResult WriteFieldReport(const ReportRequest& request) {
     for (SummaryEntry entry; walk.Next(entry);) entries.push_back(std::move(entry));
 
     OutputFile file(request.output);
-    if (std::string error; !OpenReportFile(file, error)) {
-        result.written = Failure{{}, file.ErrorNumber(), error};
-        return result;
-    }
+    result.written = OpenReportFile(file);
+    if (!result.written) return result;
 
     std::vector<ReportMeasurement> measurements;
     auto scratch = std::make_unique<LoadedMeasurement>();
@@ -65,11 +63,8 @@ ReportRoadResult WriteFieldReport(const ReportRequest& request) {
     const auto pageDone = [&request](int done, int count) {
         Tell(request, ReportStep::Pages, static_cast<std::size_t>(done), static_cast<std::size_t>(count));
     };
-    std::string error;
-    if (!WriteReportPdf(file, measurements, request.options, request.baseMap, error, pageDone) ||
-        !file.Commit(error)) {
-        result.written = Failure{{}, file.ErrorNumber(), error};
-    }
+    result.written = WriteReportPdf(file, measurements, request.options, request.baseMap, pageDone);
+    if (result.written) result.written = file.Commit();
     return result;
 }
 

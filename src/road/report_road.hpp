@@ -28,9 +28,10 @@ struct ReportRequest {
     std::string output;              // the PDF file
     ReportOptions options;
     ReportBaseMap* baseMap = nullptr;  // null: a graticule on a plain background
-    // A file that gives no page, with the reason (a folder that cannot be
-    // listed, DescribeLoadFailure); the report goes on without it.
-    std::function<void(const std::string& path, const std::string& reason)> skipped;
+    // A file that gives no page: the failure names it, with the reason (a
+    // folder that cannot be listed, DescribeLoadFailure); the report goes on
+    // without it.
+    std::function<void(const Failure& skipped)> skipped;
     // How many files are done of how many, once before the first and after
     // each; then how many pages, after each.
     std::function<void(ReportStep step, std::size_t done, std::size_t total)> progress;

@@ -12,10 +12,8 @@ SummaryRoadResult WriteSummary(const SummaryRequest& request) {
     std::unique_ptr<SummaryCache> cache;
     if (!request.cache.empty()) {
         cache = std::make_unique<SummaryCache>();
-        if (std::string error; !cache->Open(request.cache, error)) {
-            result.written = Failure{{}, 0, error};
-            return result;
-        }
+        result.written = cache->Open(request.cache);
+        if (!result.written) return result;
     }
     const std::unique_ptr<SummaryOutput> output = MakeSummaryOutput(request.format);
     result.written = output->Open(request.output);
@@ -31,17 +29,13 @@ SummaryRoadResult WriteSummary(const SummaryRequest& request) {
     }
     options.stop = request.stop;
     options.progress = request.progress;
-    const SummarySink sink = [&output](const SummaryRecord& record, std::string& error) {
-        const Outcome added = output->Add(record);
-        if (!added) error = added.Line();
-        return added.Done();
-    };
+    const SummarySink sink = [&output](const SummaryRecord& record) { return output->Add(record); };
     result.run = RunSummary(request.paths, sink, options);
     // An output not committed takes its temporary files with it; the cache keeps what was read.
     if (result.run.stopped) {
         result.written = Failure{{}, 0, "summary interrupted; nothing written"};
-    } else if (!result.run.failure.empty()) {
-        result.written = Failure{{}, 0, result.run.failure};
+    } else if (!result.run.rowsHandedOn) {
+        result.written = result.run.rowsHandedOn;
     } else {
         result.written = output->Commit();
     }

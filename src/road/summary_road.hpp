@@ -31,8 +31,8 @@ struct SummaryRequest {
 
 struct SummaryRoadResult {
     // How the run went: the counts, the operands that do not exist, whether
-    // it was stopped, the row that could not be written (`failure`), the
-    // cache that could not be kept (`cacheFailure`: the run went on without it).
+    // it was stopped, the row that could not be written (`rowsHandedOn`), the
+    // cache that could not be kept (`cacheKept`: the run went on without it).
     SummaryRunResult run;
     // Done when the output is in place, operands that do not exist or not.
     // Else why not: the cache or the output could not be opened (nothing was

@@ -206,13 +206,12 @@ SummaryRunResult RunSummary(const std::vector<std::string>& operands, const Summ
         while (!slots.empty() && slots.front().done.load()) {
             Slot& slot = slots.front();
             SummaryRecord& record = slot.record;
-            std::string error;
             if (record.IsRead()) {
                 ++result.read;
-                if (cache != nullptr && slot.key && !cache->Store(*slot.key, record, error)) {
+                if (cache != nullptr && slot.key) {
+                    result.cacheKept = cache->Store(*slot.key, record);
                     // The summary goes on without the cache; the caller says why it stopped being kept.
-                    result.cacheFailure = error;
-                    cache = nullptr;
+                    if (!result.cacheKept) cache = nullptr;
                 }
                 if (std::optional<std::string> first = duplicates.FirstWith(record[kSha256Column], record[kFileColumn])) {
                     record.values[kDuplicateOfColumn] = std::move(*first);
@@ -220,20 +219,15 @@ SummaryRunResult RunSummary(const std::vector<std::string>& operands, const Summ
             } else {
                 ++result.skipped;
             }
-            if (!sink(record, error)) {
-                result.failure = error;
-                return result;
-            }
+            result.rowsHandedOn = sink(record);
+            if (!result.rowsHandedOn) return result;
             slots.pop_front();
             ++done;
             if (options.progress) options.progress(done, std::max(total, done));
         }
     }
     result.stopped = stopping() && !(walked && slots.empty());
-    if (cache != nullptr) {
-        std::string error;
-        if (!cache->Flush(error)) result.cacheFailure = error;
-    }
+    if (cache != nullptr) result.cacheKept = cache->Flush();
     return result;
 }
 

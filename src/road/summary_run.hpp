@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "batch_summary.hpp"
+#include "outcome.hpp"
 
 namespace ostrel {
 
 class SummaryCache;
 
-// Takes each row, in order; false, with a one-line reason, ends the run.
-using SummarySink = std::function<bool(const SummaryRecord& record, std::string& error)>;
+// Takes each row, in order; a failure ends the run.
+using SummarySink = std::function<Outcome(const SummaryRecord& record)>;
 
 struct SummaryRunOptions {
     // Threads that read files: 0 for one per processor the program may run
@@ -45,8 +46,8 @@ struct SummaryRunResult {
     std::size_t fromCache = 0;         // rows of files not read again
     std::vector<std::string> missing;  // operands that do not exist
     bool stopped = false;              // ended by `stop`
-    std::string failure;               // the sink's reason, when it ended the run
-    std::string cacheFailure;          // why the cache stopped being kept; the run went on without it
+    Outcome rowsHandedOn;              // the sink's failure, when it ended the run
+    Outcome cacheKept;                 // why the cache stopped being kept; the run went on without it
 };
 
 // The processors the program may run on (its CPU affinity), at least one.

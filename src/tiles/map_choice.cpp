@@ -55,12 +55,7 @@ Result<std::string> ChooseMapSource(TileStore& store, const std::string& pathOrN
     return id;
 }
 
-Result<std::string> AddMapAt(TileStore& store, const std::string& path) {
-    std::string reason;
-    std::optional<std::string> id = store.AddLocalMap(path, &reason);
-    if (!id) return Failure{path, 0, reason};
-    return *id;
-}
+Result<std::string> AddMapAt(TileStore& store, const std::string& path) { return store.AddLocalMap(path); }
 
 bool LooksLikeLocalMap(const std::string& path) {
     std::error_code failure;

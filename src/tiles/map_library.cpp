@@ -31,25 +31,27 @@ void CollectDefinitions(const std::string& folder, std::map<std::string, fs::pat
     }
 }
 
-bool ReadSmallFile(const fs::path& path, std::string* text, std::string* error) {
+// The text of a definition file, or why it cannot be one (the reason alone).
+Result<std::string> ReadSmallFile(const fs::path& path) {
     std::error_code failure;
-    if (!fs::is_regular_file(path, failure)) {
-        *error = "not a regular file";
-        return false;
-    }
+    if (!fs::is_regular_file(path, failure)) return Failure{{}, 0, "not a regular file"};
     if (fs::file_size(path, failure) > kMaxDefinitionBytes) {
-        *error = "too large for a map source definition (over 64 kB)";
-        return false;
+        return Failure{{}, 0, "too large for a map source definition (over 64 kB)"};
     }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
-    if (!in) {
-        *error = "cannot be read";
-        return false;
-    }
-    *text = content.str();
-    return true;
+    if (!in) return Failure{{}, 0, "cannot be read"};
+    return content.str();
+}
+
+// The definition read from the file at `path`, or its fault naming the file.
+Result<MapSource> ReadDefinition(const fs::path& path) {
+    const Result<std::string> text = ReadSmallFile(path);
+    Result<MapSource> source = text ? ParseMapSourceDefinition(*text, SourceIdFromName(path.stem().string()))
+                                    : Result<MapSource>(text.outcome());
+    if (!source) return Failure{path.string(), 0, source.failure().reason};
+    return source;
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
@@ -71,19 +73,15 @@ MapFolders UserMapFolders(const std::string& shippedFolder) {
     return folders;
 }
 
-void LoadMapSources(TileStore& store, const MapFolders& folders, const MapSettings& settings,
-                    std::vector<std::string>* problems) {
+std::vector<Failure> LoadMapSources(TileStore& store, const MapFolders& folders, const MapSettings& settings) {
+    std::vector<Failure> skipped;
     std::map<std::string, fs::path> definitions;
     CollectDefinitions(folders.shipped, &definitions);
     CollectDefinitions(folders.definitions, &definitions);
     for (const auto& [fileName, path] : definitions) {
-        std::string text, error;
-        std::optional<MapSource> source;
-        if (ReadSmallFile(path, &text, &error)) {
-            source = ParseMapSourceDefinition(text, SourceIdFromName(path.stem().string()), &error);
-        }
+        Result<MapSource> source = ReadDefinition(path);
         if (!source) {
-            problems->push_back(path.string() + ": " + error);
+            skipped.push_back(source.failure());
             continue;
         }
         source->path = path.string();
@@ -104,9 +102,11 @@ void LoadMapSources(TileStore& store, const MapFolders& folders, const MapSettin
         // Only what could be a map: MBTiles files and folders. Anything else
         // a user keeps there (notes, downloads in progress) is not a fault.
         if (!fs::is_directory(path, failure) && path.extension() != ".mbtiles") continue;
-        std::string error;
-        if (!store.AddLocalMap(path.string(), &error)) problems->push_back(path.string() + ": " + error);
+        if (const Result<std::string> added = store.AddLocalMap(path.string()); !added) {
+            skipped.push_back(added.failure());
+        }
     }
+    return skipped;
 }
 
 std::string FindSourceNamed(const TileStore& store, const std::string& name) {

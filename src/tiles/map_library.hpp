@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "map_settings.hpp"
+#include "outcome.hpp"
 #include "tile_store.hpp"
 
 namespace ostrel {
@@ -35,10 +36,10 @@ MapFolders UserMapFolders(const std::string& shippedFolder);
 // Adds every source to the store, in this order: the shipped and the user's
 // definitions (sorted by file name), then the added maps. The keys of the
 // settings are given to the sources that need them. A file that cannot be
-// used is skipped and adds one line "<path>: <reason>" to `problems`; the
-// others still load. Source ids are the definitions' file names.
-void LoadMapSources(TileStore& store, const MapFolders& folders, const MapSettings& settings,
-                    std::vector<std::string>* problems);
+// used is skipped, the others still load; the files skipped are given back,
+// each a failure naming the file ("<path>: <reason>"). Source ids are the
+// definitions' file names.
+std::vector<Failure> LoadMapSources(TileStore& store, const MapFolders& folders, const MapSettings& settings);
 
 // The source a user named: by id, or by name ignoring ASCII case. Empty
 // when none is called so.

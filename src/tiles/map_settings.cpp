@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,32 +17,32 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The file's object; null Json when the file does not exist; nothing (with
-// the reason) when it exists but is not a JSON object.
-std::optional<Json> ReadObject(const std::string& path, std::string* problem) {
+// The file's object; null Json when the file does not exist; the fault when
+// it exists but is not a JSON object.
+Result<Json> ReadObject(const std::string& path) {
     std::error_code failure;
     if (!std::filesystem::exists(path, failure)) return Json();
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *problem = path + ": cannot be read";
-        return std::nullopt;
-    }
+    if (!in) return Failure{path, 0, "cannot be read"};
     std::ostringstream text;
     text << in.rdbuf();
     Json object = Json::parse(text.str(), nullptr, false);
-    if (object.is_discarded() || !object.is_object()) {
-        *problem = path + ": not a JSON object of settings";
-        return std::nullopt;
-    }
+    if (object.is_discarded() || !object.is_object()) return Failure{path, 0, "not a JSON object of settings"};
     return object;
+}
+
+Failure CannotBeWritten(const std::string& path, int errorNumber) {
+    return Failure{path, errorNumber, "cannot be written"};
 }
 
 }  // namespace
 
-MapSettings ReadMapSettings(const std::string& path, std::string* problem) {
-    MapSettings settings;
-    const std::optional<Json> object = ReadObject(path, problem);
-    if (!object || object->is_null()) return settings;
+MapSettingsRead ReadMapSettings(const std::string& path) {
+    MapSettingsRead read;
+    MapSettings& settings = read.settings;
+    const Result<Json> object = ReadObject(path);
+    if (!object) read.read = object.outcome();
+    if (!object || object->is_null()) return read;
     if (const auto map = object->find("map"); map != object->end() && map->is_string()) {
         settings.map = map->get<std::string>();
     }
@@ -54,15 +55,15 @@ MapSettings ReadMapSettings(const std::string& path, std::string* problem) {
         if (cap->is_number_integer() && cap->get<long long>() > 0 && cap->get<long long>() <= 1000000) {
             settings.tileCacheBytes = static_cast<std::uint64_t>(cap->get<long long>()) * 1024 * 1024;
         } else {
-            *problem = path + ": \"tile_cache_mb\" must be a whole number of megabytes; using 500";
+            read.read = Failure{path, 0, "\"tile_cache_mb\" must be a whole number of megabytes; using 500"};
         }
     }
-    return settings;
+    return read;
 }
 
-bool RememberMapChoice(const std::string& path, const std::string& id, std::string* error) {
-    std::optional<Json> object = ReadObject(path, error);
-    if (!object) return false;
+Outcome RememberMapChoice(const std::string& path, const std::string& id) {
+    Result<Json> object = ReadObject(path);
+    if (!object) return object.outcome();
     if (object->is_null()) *object = Json::object();
     (*object)["map"] = id;
     const std::string text = object->dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -71,19 +72,16 @@ bool RememberMapChoice(const std::string& path, const std::string& id, std::stri
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failure);
     const std::string aside = path + ".part";
     const int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = path + ": cannot be written";
-        return false;
-    }
+    if (fd < 0) return CannotBeWritten(path, errno);
     bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     written = fsync(fd) == 0 && written;
     written = close(fd) == 0 && written;
     if (!written || std::rename(aside.c_str(), path.c_str()) != 0) {
+        const int errorNumber = errno;
         std::remove(aside.c_str());
-        *error = path + ": cannot be written";
-        return false;
+        return CannotBeWritten(path, errorNumber);
     }
-    return true;
+    return {};
 }
 
 }  // namespace ostrel

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "outcome.hpp"
 #include "tile_cache.hpp"
 
 namespace ostrel {
@@ -21,14 +22,22 @@ struct MapSettings {
     std::uint64_t tileCacheBytes = kDefaultTileCacheBytes;
 };
 
-// The settings in the file; defaults when it does not exist. A file that
-// cannot be read as settings gives defaults and a one-line `problem`.
-MapSettings ReadMapSettings(const std::string& path, std::string* problem);
+// What reading the settings gave: settings to go on with in any case, and
+// the fault of a file that is there but not as it should be.
+struct MapSettingsRead {
+    // The file's settings; defaults for a file that does not exist or cannot
+    // be read as settings, and for a value out of its range.
+    MapSettings settings;
+    // Done, or the fault, naming the file: it cannot be read, is not a JSON
+    // object, or "tile_cache_mb" is not a number of megabytes.
+    Outcome read;
+};
+MapSettingsRead ReadMapSettings(const std::string& path);
 
 // Sets "map" in the file to `id`, keeping the rest of it; the file is
 // written aside (readable by the user alone: it may hold keys) and renamed
-// into place. False, with the reason, when the file exists but is not
+// into place. A failure, naming the file, when the file exists but is not
 // settings (it is then left as it is) or cannot be written.
-bool RememberMapChoice(const std::string& path, const std::string& id, std::string* error);
+Outcome RememberMapChoice(const std::string& path, const std::string& id);
 
 }  // namespace ostrel

@@ -29,54 +29,44 @@ bool IsWebUrl(std::string_view url) {
     return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
 }
 
+// A definition's fault: the reason alone, as the caller names the file.
+Failure Fault(std::string reason) { return Failure{{}, 0, std::move(reason)}; }
+
 // Every {...} in the template must be one we fill in.
-bool CheckPlaceholders(const std::string& url, bool* hasSubdomain, bool* hasKey, std::string* error) {
+Outcome CheckPlaceholders(const std::string& url, bool* hasSubdomain, bool* hasKey) {
     bool z = false, x = false, y = false;
     *hasSubdomain = *hasKey = false;
     for (size_t open = url.find('{'); open != std::string::npos; open = url.find('{', open + 1)) {
         const size_t close = url.find('}', open);
-        if (close == std::string::npos) {
-            *error = "\"url\" has a '{' without its '}'";
-            return false;
-        }
+        if (close == std::string::npos) return Fault("\"url\" has a '{' without its '}'");
         const std::string name = url.substr(open + 1, close - open - 1);
         if (name == "z") z = true;
         else if (name == "x") x = true;
         else if (name == "y") y = true;
         else if (name == "s") *hasSubdomain = true;
         else if (name == "key") *hasKey = true;
-        else {
-            *error = "\"url\" has an unknown placeholder {" + name + "} (known: {z} {x} {y} {s} {key})";
-            return false;
-        }
+        else return Fault("\"url\" has an unknown placeholder {" + name + "} (known: {z} {x} {y} {s} {key})");
     }
-    if (!z || !x || !y) {
-        *error = "\"url\" must hold {z}, {x} and {y}";
-        return false;
-    }
-    return true;
+    if (!z || !x || !y) return Fault("\"url\" must hold {z}, {x} and {y}");
+    return {};
 }
 
-bool ReadText(const Json& object, const char* key, std::string* value, std::string* error) {
+Outcome ReadText(const Json& object, const char* key, std::string* value) {
     const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return true;
-    if (!found->is_string()) {
-        *error = std::string("\"") + key + "\" must be a text";
-        return false;
-    }
+    if (found == object.end() || found->is_null()) return {};
+    if (!found->is_string()) return Fault(std::string("\"") + key + "\" must be a text");
     *value = found->get<std::string>();
-    return true;
+    return {};
 }
 
-bool ReadZoom(const Json& object, const char* key, int* value, std::string* error) {
+Outcome ReadZoom(const Json& object, const char* key, int* value) {
     const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return true;
+    if (found == object.end() || found->is_null()) return {};
     if (!found->is_number_integer() || found->get<long long>() < 0 || found->get<long long>() > kDeepestZoom) {
-        *error = std::string("\"") + key + "\" must be a whole number from 0 to " + std::to_string(kDeepestZoom);
-        return false;
+        return Fault(std::string("\"") + key + "\" must be a whole number from 0 to " + std::to_string(kDeepestZoom));
     }
     *value = found->get<int>();
-    return true;
+    return {};
 }
 
 bool IsIdCharacter(char c) {
@@ -108,87 +98,63 @@ std::string SourceIdFromName(std::string_view fileName) {
     return id.empty() ? "map" : id;
 }
 
-std::optional<MapSource> ParseMapSourceDefinition(std::string_view text, std::string id, std::string* error) {
+Result<MapSource> ParseMapSourceDefinition(std::string_view text, std::string id) {
     Json object;
     try {
         object = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& failure) {
-        *error = "not JSON: " + ParserMessage(failure);
-        return std::nullopt;
+        return Fault("not JSON: " + ParserMessage(failure));
     }
-    if (!object.is_object()) {
-        *error = "not a JSON object";
-        return std::nullopt;
-    }
+    if (!object.is_object()) return Fault("not a JSON object");
     MapSource source;
     source.id = std::move(id);
     std::string datum = "WGS84", kind = "street";
-    if (!ReadText(object, "name", &source.name, error) || !ReadText(object, "url", &source.urlTemplate, error) ||
-        !ReadText(object, "datum", &datum, error) || !ReadText(object, "kind", &kind, error) ||
-        !ReadText(object, "attribution", &source.attribution, error) ||
-        !ReadText(object, "attribution_url", &source.attributionUrl, error) ||
-        !ReadText(object, "key_name", &source.keyName, error) || !ReadZoom(object, "min_zoom", &source.minZoom, error) ||
-        !ReadZoom(object, "max_zoom", &source.maxZoom, error)) {
-        return std::nullopt;
+    // Every key is read; the first fault in this order is the one told.
+    const Outcome keys[] = {
+        ReadText(object, "name", &source.name),
+        ReadText(object, "url", &source.urlTemplate),
+        ReadText(object, "datum", &datum),
+        ReadText(object, "kind", &kind),
+        ReadText(object, "attribution", &source.attribution),
+        ReadText(object, "attribution_url", &source.attributionUrl),
+        ReadText(object, "key_name", &source.keyName),
+        ReadZoom(object, "min_zoom", &source.minZoom),
+        ReadZoom(object, "max_zoom", &source.maxZoom),
+    };
+    for (const Outcome& key : keys) {
+        if (!key) return key;
     }
-    if (source.name.empty()) {
-        *error = "no \"name\"";
-        return std::nullopt;
-    }
-    if (source.urlTemplate.empty()) {
-        *error = "no \"url\"";
-        return std::nullopt;
-    }
-    if (!IsWebUrl(source.urlTemplate)) {
-        *error = "\"url\" must start with https:// or http://";
-        return std::nullopt;
-    }
+    if (source.name.empty()) return Fault("no \"name\"");
+    if (source.urlTemplate.empty()) return Fault("no \"url\"");
+    if (!IsWebUrl(source.urlTemplate)) return Fault("\"url\" must start with https:// or http://");
     bool hasSubdomain = false, hasKey = false;
-    if (!CheckPlaceholders(source.urlTemplate, &hasSubdomain, &hasKey, error)) return std::nullopt;
+    if (Outcome placeholders = CheckPlaceholders(source.urlTemplate, &hasSubdomain, &hasKey); !placeholders) {
+        return placeholders;
+    }
     if (datum == "WGS84") source.datum = TileDatum::Wgs84;
     else if (datum == "GCJ02") source.datum = TileDatum::Gcj02;
-    else {
-        *error = "\"datum\" must be \"WGS84\" or \"GCJ02\"";
-        return std::nullopt;
-    }
+    else return Fault("\"datum\" must be \"WGS84\" or \"GCJ02\"");
     if (kind == "street") source.kind = MapKind::Street;
     else if (kind == "imagery") source.kind = MapKind::Imagery;
-    else {
-        *error = "\"kind\" must be \"street\" or \"imagery\"";
-        return std::nullopt;
-    }
-    if (source.minZoom > source.maxZoom) {
-        *error = "\"min_zoom\" is above \"max_zoom\"";
-        return std::nullopt;
-    }
+    else return Fault("\"kind\" must be \"street\" or \"imagery\"");
+    if (source.minZoom > source.maxZoom) return Fault("\"min_zoom\" is above \"max_zoom\"");
     if (!source.attributionUrl.empty() && !IsWebUrl(source.attributionUrl)) {
-        *error = "\"attribution_url\" must start with https:// or http://";
-        return std::nullopt;
+        return Fault("\"attribution_url\" must start with https:// or http://");
     }
     if (const auto cache = object.find("cache"); cache != object.end() && !cache->is_null()) {
-        if (!cache->is_boolean()) {
-            *error = "\"cache\" must be true or false";
-            return std::nullopt;
-        }
+        if (!cache->is_boolean()) return Fault("\"cache\" must be true or false");
         source.cache = cache->get<bool>();
     }
     if (const auto list = object.find("subdomains"); list != object.end() && !list->is_null()) {
-        if (!list->is_array()) {
-            *error = "\"subdomains\" must be a list of texts";
-            return std::nullopt;
-        }
+        if (!list->is_array()) return Fault("\"subdomains\" must be a list of texts");
         for (const Json& entry : *list) {
             if (!entry.is_string() || entry.get<std::string>().empty()) {
-                *error = "\"subdomains\" must be a list of texts";
-                return std::nullopt;
+                return Fault("\"subdomains\" must be a list of texts");
             }
             source.subdomains.push_back(entry.get<std::string>());
         }
     }
-    if (hasSubdomain && source.subdomains.empty()) {
-        *error = "\"url\" uses {s} but there are no \"subdomains\"";
-        return std::nullopt;
-    }
+    if (hasSubdomain && source.subdomains.empty()) return Fault("\"url\" uses {s} but there are no \"subdomains\"");
     if (hasKey && source.keyName.empty()) source.keyName = source.id;
     if (!hasKey) source.keyName.clear();
     return source;

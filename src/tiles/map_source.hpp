@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome.hpp"
 #include "tile.hpp"
 
 namespace ostrel {
@@ -64,12 +65,12 @@ struct MapSource {
     bool HasZoom(int z) const { return z >= minZoom && z <= maxZoom; }
 };
 
-// Reads one source definition. `id` becomes the source's id. Nothing, with a
-// one-line reason in `error`, when the text is not JSON, is not an object,
-// lacks "name" or "url", or a key has a value of the wrong type or range:
-// the url must be http:// or https:// and hold {z}, {x} and {y}; {s} needs
-// "subdomains"; no other placeholder than {key} is known.
-std::optional<MapSource> ParseMapSourceDefinition(std::string_view json, std::string id, std::string* error);
+// Reads one source definition. `id` becomes the source's id. A failure with
+// the reason alone (the caller names the file) when the text is not JSON, is
+// not an object, lacks "name" or "url", or a key has a value of the wrong
+// type or range: the url must be http:// or https:// and hold {z}, {x} and
+// {y}; {s} needs "subdomains"; no other placeholder than {key} is known.
+Result<MapSource> ParseMapSourceDefinition(std::string_view json, std::string id);
 
 // Whether a text may serve as a source id: 1 to 64 of a-z, 0-9, '-', '_',
 // starting with a letter or digit.

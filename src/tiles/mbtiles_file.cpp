@@ -35,18 +35,13 @@ MBTilesFile::~MBTilesFile() {
     if (m_db) sqlite3_close_v2(m_db);
 }
 
-std::unique_ptr<MBTilesFile> MBTilesFile::Open(const std::string& path, MapSource* source, std::string* error) {
+Result<std::unique_ptr<MBTilesFile>> MBTilesFile::Open(const std::string& path, MapSource* source) {
+    const auto refused = [&path](std::string reason) { return Failure{path, 0, std::move(reason)}; };
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) {
-        *error = "not a file";
-        return nullptr;
-    }
+    if (!std::filesystem::is_regular_file(path, ignored)) return refused("not a file");
     std::unique_ptr<MBTilesFile> file(new MBTilesFile);
     int code = sqlite3_open_v2(path.c_str(), &file->m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (code != SQLITE_OK) {
-        *error = "cannot open: " + Describe(file->m_db, code);
-        return nullptr;
-    }
+    if (code != SQLITE_OK) return refused("cannot open: " + Describe(file->m_db, code));
     // A file being written by a tool may be locked for a moment.
     sqlite3_busy_timeout(file->m_db, 2000);
 
@@ -55,41 +50,25 @@ std::unique_ptr<MBTilesFile> MBTilesFile::Open(const std::string& path, MapSourc
         SqliteStatement read(file->m_db, "SELECT name, value FROM metadata");
         if (!read.Prepared()) {
             const int failure = sqlite3_errcode(file->m_db);
-            *error = IsCorruption(failure) ? Describe(file->m_db, failure) : "no metadata table: not an MBTiles file";
-            return nullptr;
+            return refused(IsCorruption(failure) ? Describe(file->m_db, failure)
+                                                 : "no metadata table: not an MBTiles file");
         }
         while ((code = read.Step()) == SQLITE_ROW) metadata[read.Text(0)] = read.Text(1);
-        if (code != SQLITE_DONE) {
-            *error = Describe(file->m_db, code);
-            return nullptr;
-        }
+        if (code != SQLITE_DONE) return refused(Describe(file->m_db, code));
     }
 
     SqliteStatement first(file->m_db,
                           "SELECT tile_data, zoom_level FROM tiles LIMIT 1");
-    if (!first.Prepared()) {
-        *error = "no tiles table: not an MBTiles file";
-        return nullptr;
-    }
+    if (!first.Prepared()) return refused("no tiles table: not an MBTiles file");
     code = first.Step();
-    if (code == SQLITE_DONE) {
-        *error = "it holds no tiles";
-        return nullptr;
-    }
-    if (code != SQLITE_ROW) {
-        *error = Describe(file->m_db, code);
-        return nullptr;
-    }
+    if (code == SQLITE_DONE) return refused("it holds no tiles");
+    if (code != SQLITE_ROW) return refused(Describe(file->m_db, code));
     const std::string format = metadata.count("format") ? metadata["format"] : std::string();
     if (format == "pbf") {
-        *error = "it holds vector tiles (pbf), which cannot be shown; only PNG, JPEG and WebP tiles can";
-        return nullptr;
+        return refused("it holds vector tiles (pbf), which cannot be shown; only PNG, JPEG and WebP tiles can");
     }
     const std::optional<std::string_view> mime = ImageMimeType(first.Blob(0));
-    if (!mime || *mime == "image/gif") {
-        *error = "its tiles are not PNG, JPEG or WebP images";
-        return nullptr;
-    }
+    if (!mime || *mime == "image/gif") return refused("its tiles are not PNG, JPEG or WebP images");
 
     MapSource described;
     described.store = SourceStore::MBTiles;
@@ -114,7 +93,7 @@ std::unique_ptr<MBTilesFile> MBTilesFile::Open(const std::string& path, MapSourc
     described.maxZoom = maxZoom < 0 ? kDeepestZoom : maxZoom;
     if (described.minZoom > described.maxZoom) std::swap(described.minZoom, described.maxZoom);
     *source = described;
-    return file;
+    return Result<std::unique_ptr<MBTilesFile>>(std::move(file));
 }
 
 std::optional<Tile> MBTilesFile::Read(const TileKey& key) {

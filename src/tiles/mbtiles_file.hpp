@@ -13,6 +13,7 @@
 #include <string>
 
 #include "map_source.hpp"
+#include "outcome.hpp"
 #include "tile.hpp"
 
 struct sqlite3;
@@ -21,11 +22,11 @@ namespace ostrel {
 
 class MBTilesFile {
 public:
-    // Opens the file and describes it as a map source (id left empty). Null,
-    // with a one-line reason, for a file that cannot be opened, is not an
+    // Opens the file and describes it as a map source (id left empty). A
+    // failure, naming the path, for a file that cannot be opened, is not an
     // SQLite database, has no tiles table or no tiles, or holds tiles that
     // are not PNG, JPEG or WebP images (vector tiles among them).
-    static std::unique_ptr<MBTilesFile> Open(const std::string& path, MapSource* source, std::string* error);
+    static Result<std::unique_ptr<MBTilesFile>> Open(const std::string& path, MapSource* source);
     ~MBTilesFile();
     MBTilesFile(const MBTilesFile&) = delete;
     MBTilesFile& operator=(const MBTilesFile&) = delete;

@@ -49,13 +49,15 @@ TileCache::~TileCache() {
     Close();
 }
 
-std::unique_ptr<TileCache> TileCache::Open(const std::string& path, std::uint64_t capBytes, std::string* error) {
+Result<std::unique_ptr<TileCache>> TileCache::Open(const std::string& path, std::uint64_t capBytes) {
     std::unique_ptr<TileCache> cache(new TileCache(path, capBytes));
-    std::lock_guard<std::mutex> lock(cache->m_mutex);
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    if (!cache->OpenFile(error)) return nullptr;
-    return cache;
+    {
+        std::lock_guard<std::mutex> lock(cache->m_mutex);
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        if (Outcome opened = cache->OpenFile(); !opened) return opened;
+    }
+    return Result<std::unique_ptr<TileCache>>(std::move(cache));
 }
 
 void TileCache::Close() {
@@ -65,16 +67,17 @@ void TileCache::Close() {
 
 // Opens the file as it is; a file that is not a sound cache of ours is set
 // aside and replaced.
-bool TileCache::OpenFile(std::string* error) {
+Outcome TileCache::OpenFile() {
     bool ours = false;
     const int code = OpenAndCheck(&ours);
-    if (code == SQLITE_OK && ours) return true;
+    if (code == SQLITE_OK && ours) return {};
     if (code != SQLITE_OK && !IsCorruption(code)) {
-        *error = "cannot use the tile cache " + m_path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+        Failure failure{{}, 0, "cannot use the tile cache " + m_path + ": " +
+                                   (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code))};
         Close();
-        return false;
+        return failure;
     }
-    return OpenFresh(error);
+    return OpenFresh();
 }
 
 // Opens the file and, in one write transaction (so that two programs
@@ -120,14 +123,14 @@ int TileCache::OpenAndCheck(bool* ours) {
 }
 
 // Sets the present file aside and starts an empty cache in its place.
-bool TileCache::OpenFresh(std::string* error) {
+Outcome TileCache::OpenFresh() {
     Close();
     const std::string aside = m_path + ".corrupt-" + std::to_string(std::time(nullptr));
     std::error_code failure;
     std::filesystem::rename(m_path, aside, failure);
     if (failure) {
-        *error = "cannot set the damaged tile cache " + m_path + " aside: " + failure.message();
-        return false;
+        return Failure{{}, failure.value(),
+                       "cannot set the damaged tile cache " + m_path + " aside: " + failure.message()};
     }
     m_setAside = aside;
     // The log and index of the old file belong to it, not to the new one.
@@ -136,15 +139,16 @@ bool TileCache::OpenFresh(std::string* error) {
     m_storedBytes = 0;
     bool ours = false;
     const int code = OpenAndCheck(&ours);
-    if (code == SQLITE_OK && ours) return true;
-    *error = "cannot make a new tile cache at " + m_path + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+    if (code == SQLITE_OK && ours) return {};
+    Failure made{{}, 0, "cannot make a new tile cache at " + m_path + ": " +
+                            (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code))};
     Close();
-    return false;
+    return made;
 }
 
 void TileCache::Recover() {
-    std::string ignored;
-    OpenFresh(&ignored);
+    // A cache that cannot be made afresh is left closed: its tiles are then downloaded each time.
+    (void)OpenFresh();
 }
 
 // True (after recovering when the file turned out corrupt) for a failure.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "outcome.hpp"
 #include "tile.hpp"
 
 struct sqlite3;
@@ -35,9 +36,10 @@ constexpr std::uint64_t kDefaultTileCacheBytes = 500ull * 1024 * 1024;
 
 class TileCache {
 public:
-    // Opens the cache at `path`, making it (and its folder) when missing.
-    // Null, with the reason, when no cache can be had there at all.
-    static std::unique_ptr<TileCache> Open(const std::string& path, std::uint64_t capBytes, std::string* error);
+    // Opens the cache at `path`, making it (and its folder) when missing. A
+    // failure, whose reason names the path, when no cache can be had there
+    // at all.
+    static Result<std::unique_ptr<TileCache>> Open(const std::string& path, std::uint64_t capBytes);
     ~TileCache();
     TileCache(const TileCache&) = delete;
     TileCache& operator=(const TileCache&) = delete;
@@ -62,9 +64,9 @@ public:
 
 private:
     TileCache(std::string path, std::uint64_t capBytes);
-    bool OpenFile(std::string* error);
+    Outcome OpenFile();
     int OpenAndCheck(bool* ours);
-    bool OpenFresh(std::string* error);
+    Outcome OpenFresh();
     void Close();
     // After SQLite reported the file corrupt: set it aside, start afresh.
     void Recover();

@@ -74,12 +74,9 @@ TileFolder::~TileFolder() {
     close(m_folder);
 }
 
-std::unique_ptr<TileFolder> TileFolder::Open(const std::string& path, MapSource* source, std::string* error) {
+Result<std::unique_ptr<TileFolder>> TileFolder::Open(const std::string& path, MapSource* source) {
     const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        *error = "not a folder";
-        return nullptr;
-    }
+    if (folder < 0) return Failure{path, 0, "not a folder"};
     std::unique_ptr<TileFolder> tiles(new TileFolder(folder));
 
     int minZoom = kDeepestZoom + 1, maxZoom = -1;
@@ -121,15 +118,9 @@ std::unique_ptr<TileFolder> TileFolder::Open(const std::string& path, MapSource*
         }
         return true;
     });
-    if (maxZoom < 0) {
-        *error = "no tiles in it: a tile folder holds {z}/{x}/{y}.png, .jpg or .webp";
-        return nullptr;
-    }
+    if (maxZoom < 0) return Failure{path, 0, "no tiles in it: a tile folder holds {z}/{x}/{y}.png, .jpg or .webp"};
     const std::optional<std::string_view> mime = ImageMimeType(firstTile);
-    if (!mime || *mime == "image/gif") {
-        *error = "its tiles are not PNG, JPEG or WebP images";
-        return nullptr;
-    }
+    if (!mime || *mime == "image/gif") return Failure{path, 0, "its tiles are not PNG, JPEG or WebP images"};
     tiles->m_extensions.push_back(firstExtension);
     for (const char* extension : kExtensions) {
         if (firstExtension != extension) tiles->m_extensions.push_back(extension);
@@ -146,7 +137,7 @@ std::unique_ptr<TileFolder> TileFolder::Open(const std::string& path, MapSource*
     described.minZoom = minZoom;
     described.maxZoom = maxZoom;
     *source = described;
-    return tiles;
+    return Result<std::unique_ptr<TileFolder>>(std::move(tiles));
 }
 
 std::optional<Tile> TileFolder::Read(const TileKey& key) const {

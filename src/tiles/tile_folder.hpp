@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "map_source.hpp"
+#include "outcome.hpp"
 #include "tile.hpp"
 
 namespace ostrel {
@@ -20,9 +21,9 @@ namespace ostrel {
 class TileFolder {
 public:
     // Looks at the folder's zoom levels (the folders named 0 to 30) and finds
-    // a first tile. Null, with a one-line reason, when the path is not a
+    // a first tile. A failure, naming the path, when the path is not a
     // folder or holds no tile laid out that way.
-    static std::unique_ptr<TileFolder> Open(const std::string& path, MapSource* source, std::string* error);
+    static Result<std::unique_ptr<TileFolder>> Open(const std::string& path, MapSource* source);
     ~TileFolder();
     TileFolder(const TileFolder&) = delete;
     TileFolder& operator=(const TileFolder&) = delete;

@@ -76,7 +76,7 @@ std::string TileStore::AddEntry(std::unique_ptr<Entry> entry) {
     return id;
 }
 
-std::optional<std::string> TileStore::AddLocalMap(const std::string& path, std::string* error) {
+Result<std::string> TileStore::AddLocalMap(const std::string& path) {
     std::error_code failure;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, failure);
     const std::string where = failure ? path : canonical.string();
@@ -86,17 +86,21 @@ std::optional<std::string> TileStore::AddLocalMap(const std::string& path, std::
             if (entry->source.store != SourceStore::Online && entry->source.path == where) return entry->source.id;
         }
     }
-    if (!std::filesystem::exists(where, failure)) {
-        *error = "no such file or folder";
-        return std::nullopt;
-    }
+    if (!std::filesystem::exists(where, failure)) return Failure{path, 0, "no such file or folder"};
+    // The stores name the path they opened; the caller knows the map by the path it gave.
+    const auto asGiven = [&path](Failure refused) {
+        refused.what = path;
+        return refused;
+    };
     auto entry = std::make_unique<Entry>();
     if (std::filesystem::is_directory(where, failure)) {
-        entry->folder = TileFolder::Open(where, &entry->source, error);
-        if (!entry->folder) return std::nullopt;
+        Result<std::unique_ptr<TileFolder>> folder = TileFolder::Open(where, &entry->source);
+        if (!folder) return asGiven(folder.failure());
+        entry->folder = std::move(*folder);
     } else {
-        entry->mbtiles = MBTilesFile::Open(where, &entry->source, error);
-        if (!entry->mbtiles) return std::nullopt;
+        Result<std::unique_ptr<MBTilesFile>> mbtiles = MBTilesFile::Open(where, &entry->source);
+        if (!mbtiles) return asGiven(mbtiles.failure());
+        entry->mbtiles = std::move(*mbtiles);
     }
     std::filesystem::path named(where);
     if (!named.has_filename()) named = named.parent_path();
@@ -129,11 +133,14 @@ TileCache* TileStore::CacheOf(Entry& entry) {
         return nullptr;
     }
     std::call_once(entry.cacheOpened, [&] {
-        std::string error;
-        entry.cache = TileCache::Open(m_options.cacheFolder + "/" + entry.source.id + ".sqlite",
-                                      m_options.cacheCapBytes, &error);
-        if (!entry.cache) OSTREL_TRACE("root@tiles: %s\n", error.c_str());
-        else if (const std::string aside = entry.cache->SetAsidePath(); !aside.empty())
+        Result<std::unique_ptr<TileCache>> cache =
+            TileCache::Open(m_options.cacheFolder + "/" + entry.source.id + ".sqlite", m_options.cacheCapBytes);
+        if (!cache) {
+            OSTREL_TRACE("root@tiles: %s\n", cache.Line().c_str());
+            return;
+        }
+        entry.cache = std::move(*cache);
+        if (const std::string aside = entry.cache->SetAsidePath(); !aside.empty())
             OSTREL_TRACE("root@tiles: the damaged tile cache was set aside as %s\n", aside.c_str());
     });
     return entry.cache.get();

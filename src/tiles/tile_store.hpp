@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "map_source.hpp"
+#include "outcome.hpp"
 #include "tile.hpp"
 #include "tile_cache.hpp"
 
@@ -62,9 +63,10 @@ public:
     std::string AddSource(MapSource source);
 
     // Opens an MBTiles file or a tile folder and adds it as a source. The id
-    // of the source, or nothing with a one-line reason. A path added before
-    // gives the same source again.
-    std::optional<std::string> AddLocalMap(const std::string& path, std::string* error);
+    // of the source, or a failure naming `path` as given ("no such file or
+    // folder", "not an SQLite database"). A path added before gives the same
+    // source again.
+    Result<std::string> AddLocalMap(const std::string& path);
 
     // Every source, in the order added (sources waiting for a key included).
     std::vector<MapSource> Sources() const;

@@ -118,10 +118,10 @@ TEST_F(MainWindowInProcess, DrawTrackPlotShowsTheTrackAndTheResultsText) {
 TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
     const fs::path folder = fs::temp_directory_path() / ("ostrel-export-" + std::to_string(getpid()));
     fs::create_directories(folder);
-    std::string error;
-    EXPECT_FALSE(window->ExportMeasurement((folder / "before.geojson").string(), error));
-    EXPECT_EQ(error, "未能导出：请先导入一个测量文件。");
-    EXPECT_EQ(window->Notice().Text(), error) << "said in the window";
+    const Outcome before = window->ExportMeasurement((folder / "before.geojson").string());
+    EXPECT_FALSE(before);
+    EXPECT_EQ(before.Line(), "未能导出：请先导入一个测量文件。");
+    EXPECT_EQ(window->Notice().Text(), before.Line()) << "said in the window";
     EXPECT_FALSE(fs::exists(folder / "before.geojson"));
 
     const std::string sample = testing::SamplePath(testing::kAreaSampleName);
@@ -152,8 +152,8 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        error.clear();
-        EXPECT_EQ(window->ExportMeasurement((folder / c.name).string(), error), c.written) << error;
+        const Outcome exported = window->ExportMeasurement((folder / c.name).string());
+        EXPECT_EQ(exported.Done(), c.written) << exported.Line();
         EXPECT_EQ(fs::exists(folder / c.name), c.written);
         if (c.holds) {
             EXPECT_NE(testing::ReadFileBytes((folder / c.name).string()).find(c.holds), std::string::npos);
@@ -167,8 +167,9 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
     // A file that was read and then could not be read again: nothing to export,
     // and the notice says which file.
     EXPECT_EQ(window->ImportFile((folder / testing::kVehicleSampleName).string()).outcome, ImportOutcome::CannotOpen);
-    EXPECT_FALSE(window->ExportMeasurement((folder / "after.kml").string(), error));
-    EXPECT_EQ(error, "未能导出：“" + testing::kVehicleSampleName + "”未能读入，没有可导出的测量。");
+    const Outcome after = window->ExportMeasurement((folder / "after.kml").string());
+    EXPECT_FALSE(after);
+    EXPECT_EQ(after.Line(), "未能导出：“" + testing::kVehicleSampleName + "”未能读入，没有可导出的测量。");
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

@@ -73,9 +73,10 @@ public:
         }
         m_page->server = std::make_unique<ostrel::testing::TileServer>(m_page->folder.path());
         m_page->store = std::make_unique<TileStore>(TileStoreOptions{});
-        std::string error;
-        m_page->store->AddLocalMap(m_page->folder.path() + "/streets", &error);
-        m_page->store->AddLocalMap(m_page->folder.path() + "/national", &error);
+        for (const char* name : {"/streets", "/national"}) {
+            const Result<std::string> added = m_page->store->AddLocalMap(m_page->folder.path() + name);
+            ASSERT_TRUE(added) << added.Line();
+        }
         MapSource unreachable;
         unreachable.id = "unreachable";
         unreachable.name = "Unreachable";

@@ -30,10 +30,11 @@ long FilesIn(const std::string& folder) {
 TEST(WriteOutputTest, ReplacesAFileWholeWithTheModeItHad) {
     TemporaryFolder folder;
     const std::string path = folder.path() + "/track.kml";
-    std::string error;
-    ASSERT_TRUE(WriteOutput(path, "first", error)) << error;
+    Outcome written = WriteOutput(path, "first");
+    ASSERT_TRUE(written) << written.Line();
     chmod(path.c_str(), 0640);
-    ASSERT_TRUE(WriteOutput(path, "second", error)) << error;
+    written = WriteOutput(path, "second");
+    ASSERT_TRUE(written) << written.Line();
     EXPECT_EQ(ReadFileBytes(path), "second");
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -43,16 +44,16 @@ TEST(WriteOutputTest, ReplacesAFileWholeWithTheModeItHad) {
 
 TEST(WriteOutputTest, FailuresSayWhereAndWhy) {
     TemporaryFolder folder;
-    std::string error;
-    int errorNumber = 0;
-    EXPECT_FALSE(WriteOutput(folder.path() + "/no/such/folder/track.gpx", "x", error, &errorNumber));
-    EXPECT_NE(error.find("/no/such/folder/track.gpx: cannot write: No such file or directory"), std::string::npos)
-        << error;
-    EXPECT_EQ(errorNumber, ENOENT) << "for a caller that words the reason itself";
+    const Outcome nowhere = WriteOutput(folder.path() + "/no/such/folder/track.gpx", "x");
+    EXPECT_FALSE(nowhere);
+    EXPECT_EQ(nowhere.Line(), folder.path() + "/no/such/folder/track.gpx: cannot write: No such file or directory");
+    EXPECT_EQ(nowhere.failure().what, folder.path() + "/no/such/folder/track.gpx");
+    EXPECT_EQ(nowhere.ErrorNumber(), ENOENT) << "for a caller that words the reason itself";
     // A folder where the file should be: the text is not lost into it.
-    EXPECT_FALSE(WriteOutput(folder.path(), "x", error, &errorNumber));
-    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-    EXPECT_NE(errorNumber, 0);
+    const Outcome intoFolder = WriteOutput(folder.path(), "x");
+    EXPECT_FALSE(intoFolder);
+    EXPECT_NE(intoFolder.Line().find("cannot write"), std::string::npos) << intoFolder.Line();
+    EXPECT_NE(intoFolder.ErrorNumber(), 0);
 }
 
 TEST(WriteOutputTest, WritesThroughWhatIsNoRegularFile) {
@@ -60,9 +61,8 @@ TEST(WriteOutputTest, WritesThroughWhatIsNoRegularFile) {
     TemporaryFolder folder;
     const std::string fifo = folder.path() + "/pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string error;
     const pid_t child = fork();
-    if (child == 0) _exit(WriteOutput(fifo, "through the pipe", error) ? 0 : 1);
+    if (child == 0) _exit(WriteOutput(fifo, "through the pipe") ? 0 : 1);
     std::FILE* reader = std::fopen(fifo.c_str(), "rb");
     ASSERT_NE(reader, nullptr);
     char text[64] = {};
@@ -83,8 +83,8 @@ TEST(OutputFileTest, AWriterOfItsOwnWritesTheTemporaryFile) {
     TemporaryFolder folder;
     const std::string target = folder.Write("picture.bmp", "old picture");
     OutputFile file(target);
-    std::string error;
-    ASSERT_TRUE(file.Open(error)) << error;
+    const Outcome opened = file.Open();
+    ASSERT_TRUE(opened) << opened.Line();
     EXPECT_EQ(std::filesystem::path(file.TemporaryPath()).parent_path(), std::filesystem::path(folder.path()))
         << "beside the target, so that the rename stays on its file system";
     std::FILE* own = std::fopen(file.TemporaryPath().c_str(), "wb");
@@ -92,7 +92,8 @@ TEST(OutputFileTest, AWriterOfItsOwnWritesTheTemporaryFile) {
     std::fputs("new picture", own);
     std::fclose(own);
     EXPECT_EQ(ReadFileBytes(target), "old picture") << "untouched until the commit";
-    ASSERT_TRUE(file.Commit(error)) << error;
+    const Outcome committed = file.Commit();
+    ASSERT_TRUE(committed) << committed.Line();
     EXPECT_EQ(ReadFileBytes(target), "new picture");
     EXPECT_EQ(FilesIn(folder.path()), 1);
 }
@@ -104,9 +105,8 @@ TEST(OutputFileTest, WhatIsNotCommittedLeavesNothingBehind) {
     const std::string target = folder.Write("track.gpx", "previous track");
     {
         OutputFile file(target);
-        std::string error;
-        ASSERT_TRUE(file.Open(error)) << error;
-        ASSERT_TRUE(file.Write("half a tra", error)) << error;
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("half a tra"));
     }
     EXPECT_EQ(ReadFileBytes(target), "previous track");
     EXPECT_EQ(FilesIn(folder.path()), 1);
@@ -114,11 +114,12 @@ TEST(OutputFileTest, WhatIsNotCommittedLeavesNothingBehind) {
     const std::string taken = folder.path() + "/taken";
     std::filesystem::create_directory(taken);
     OutputFile file(taken);
-    std::string error;
-    ASSERT_TRUE(file.Open(error)) << error;
-    ASSERT_TRUE(file.Write("text", error)) << error;
-    EXPECT_FALSE(file.Commit(error));
-    EXPECT_NE(error.find("taken: cannot write: Is a directory"), std::string::npos) << error;
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("text"));
+    const Outcome committed = file.Commit();
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(committed.Line(), taken + ": cannot write: Is a directory");
+    EXPECT_EQ(committed.ErrorNumber(), EISDIR);
     EXPECT_TRUE(std::filesystem::is_directory(taken));
     EXPECT_EQ(FilesIn(folder.path()), 2) << "the target and the folder, no temporary file";
 }
@@ -131,29 +132,30 @@ TEST(OutputStreamTest, PiecesAppearOnlyAtTheCommit) {
     const std::string target = folder.Write("summary.csv", "last season");
     {
         OutputStream output;
-        std::string error;
-        ASSERT_TRUE(output.Open(target, error)) << error;
+        ASSERT_TRUE(output.Open(target));
         EXPECT_TRUE(output.ReplacesFile());
-        ASSERT_TRUE(output.Write("row 1\n", error)) << error;
+        ASSERT_TRUE(output.Write("row 1\n"));
         EXPECT_EQ(ReadFileBytes(target), "last season");
     }
     EXPECT_EQ(ReadFileBytes(target), "last season");
     EXPECT_EQ(FilesIn(folder.path()), 1);
 
     OutputStream output;
-    std::string error;
-    ASSERT_TRUE(output.Open(target, error)) << error;
-    for (const char* row : {"row 1\n", "row 2\n"}) ASSERT_TRUE(output.Write(row, error)) << error;
-    ASSERT_TRUE(output.Commit(error)) << error;
+    ASSERT_TRUE(output.Open(target));
+    for (const char* row : {"row 1\n", "row 2\n"}) ASSERT_TRUE(output.Write(row));
+    const Outcome committed = output.Commit();
+    ASSERT_TRUE(committed) << committed.Line();
     EXPECT_EQ(ReadFileBytes(target), "row 1\nrow 2\n");
     EXPECT_EQ(FilesIn(folder.path()), 1);
 
     // A folder at the target is refused before anything is made.
     OutputStream intoFolder;
-    EXPECT_FALSE(intoFolder.Open(folder.path(), error));
-    EXPECT_NE(error.find("cannot write: Is a directory"), std::string::npos) << error;
+    const Outcome refused = intoFolder.Open(folder.path());
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.Line(), folder.path() + ": cannot write: Is a directory");
+    EXPECT_EQ(refused.ErrorNumber(), EISDIR);
     OutputStream toStandardOutput;
-    ASSERT_TRUE(toStandardOutput.Open("", error));
+    ASSERT_TRUE(toStandardOutput.Open(""));
     EXPECT_FALSE(toStandardOutput.ReplacesFile());
 }
 
@@ -164,16 +166,17 @@ TEST(StagingFolderTest, CommittedFilesReplaceTheirTargetsAndTheRestGoes) {
     TemporaryFolder folder;
     const std::string target = folder.Write("fields.gpkg", "old");
     chmod(target.c_str(), 0640);
-    std::string error;
     {
         StagingFolder staging(target);
-        ASSERT_TRUE(staging.Open(error)) << error;
+        ASSERT_TRUE(staging.Open());
         std::ofstream(staging.PathOf("out.gpkg")) << "new";
         std::ofstream(staging.PathOf("out.gpkg-journal")) << "journal";
         EXPECT_EQ(FilesIn(folder.path()), 2) << "the target and the staging folder";
-        ASSERT_TRUE(staging.Commit("out.gpkg", target, error)) << error;
-        EXPECT_FALSE(staging.Commit("never-made.gpkg", folder.path() + "/other.gpkg", error));
-        EXPECT_NE(error.find("other.gpkg: cannot write: No such file or directory"), std::string::npos) << error;
+        const Outcome committed = staging.Commit("out.gpkg", target);
+        ASSERT_TRUE(committed) << committed.Line();
+        const Outcome neverMade = staging.Commit("never-made.gpkg", folder.path() + "/other.gpkg");
+        EXPECT_EQ(neverMade.Line(), folder.path() + "/other.gpkg: cannot write: No such file or directory");
+        EXPECT_EQ(neverMade.ErrorNumber(), ENOENT);
     }
     EXPECT_EQ(ReadFileBytes(target), "new");
     struct stat info {};
@@ -182,8 +185,10 @@ TEST(StagingFolderTest, CommittedFilesReplaceTheirTargetsAndTheRestGoes) {
     EXPECT_EQ(FilesIn(folder.path()), 1) << "nothing of the staging folder is left";
 
     StagingFolder nowhere(folder.path() + "/no/such/folder/out.gpkg");
-    EXPECT_FALSE(nowhere.Open(error));
-    EXPECT_NE(error.find("out.gpkg: cannot write: No such file or directory"), std::string::npos) << error;
+    const Outcome notMade = nowhere.Open();
+    EXPECT_FALSE(notMade);
+    EXPECT_EQ(notMade.Line(), folder.path() + "/no/such/folder/out.gpkg: cannot write: No such file or directory");
+    EXPECT_EQ(notMade.ErrorNumber(), ENOENT);
 }
 
 }  // namespace

@@ -48,9 +48,10 @@ TEST(SummaryCacheTest, AnotherVersionIsRebuiltAndOtherFilesAreRefused) {
     record.values[kDuplicateOfColumn] = "/archive/other.nmea";
     {
         SummaryCache cache;
-        std::string error;
-        ASSERT_TRUE(cache.Open(path, error)) << error;
-        ASSERT_TRUE(cache.Store(key, record, error)) << error;
+        const Outcome opened = cache.Open(path);
+        ASSERT_TRUE(opened) << opened.Line();
+        const Outcome stored = cache.Store(key, record);
+        ASSERT_TRUE(stored) << stored.Line();
         SummaryRecord found;
         ASSERT_TRUE(cache.Find(key, false, found));
         EXPECT_EQ(found[kAreaM2Column], "6000.20");
@@ -66,8 +67,8 @@ TEST(SummaryCacheTest, AnotherVersionIsRebuiltAndOtherFilesAreRefused) {
     SqlText(path, "UPDATE summary_cache_about SET version = 'Ostrel 0.0.9 summary cache layout 1: file'");
     {
         SummaryCache cache;
-        std::string error;
-        ASSERT_TRUE(cache.Open(path, error)) << error;
+        const Outcome opened = cache.Open(path);
+        ASSERT_TRUE(opened) << opened.Line();
         SummaryRecord found;
         EXPECT_FALSE(cache.Find(key, false, found));
     }
@@ -91,9 +92,10 @@ TEST(SummaryCacheTest, AnotherVersionIsRebuiltAndOtherFilesAreRefused) {
         }
         const std::string before = testing::ReadFileBytes(file);
         SummaryCache cache;
-        std::string error;
-        EXPECT_FALSE(cache.Open(file, error));
-        EXPECT_NE(error.find("not a summary cache"), std::string::npos) << error;
+        const Outcome opened = cache.Open(file);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(opened.failure().what, file);
+        EXPECT_NE(opened.Line().find("not a summary cache"), std::string::npos) << opened.Line();
         EXPECT_EQ(testing::ReadFileBytes(file), before);
     }
 }

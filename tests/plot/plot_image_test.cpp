@@ -51,8 +51,8 @@ protected:
 
 TEST_F(PlotImageFile, BmpHoldsTheFrameAsDrawn) {
     const std::string path = m_folder.path() + "/plot.BMP";
-    std::string error;
-    ASSERT_TRUE(SavePlotImage(*m_plot->Frame(), path, PlotImageFormat::Bmp, error)) << error;
+    const Outcome saved = SavePlotImage(*m_plot->Frame(), path, PlotImageFormat::Bmp);
+    ASSERT_TRUE(saved) << saved.Line();
     SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
     ASSERT_NE(loaded, nullptr) << SDL_GetError();
     SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
@@ -69,10 +69,9 @@ TEST_F(PlotImageFile, BmpHoldsTheFrameAsDrawn) {
 
 TEST_F(PlotImageFile, PngIsAPngOfTheFramesSize) {
     const std::string path = m_folder.path() + "/plot.png";
-    std::string error;
-    if (!SavePlotImage(*m_plot->Frame(), path, PlotImageFormat::Png, error)) {
-        EXPECT_NE(error.find("PNG"), std::string::npos) << error;
-        GTEST_SKIP() << "this build writes no PNG: " << error;
+    if (const Outcome saved = SavePlotImage(*m_plot->Frame(), path, PlotImageFormat::Png); !saved) {
+        EXPECT_NE(saved.Line().find("PNG"), std::string::npos) << saved.Line();
+        GTEST_SKIP() << "this build writes no PNG: " << saved.Line();
     }
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -89,9 +88,12 @@ TEST_F(PlotImageFile, PngIsAPngOfTheFramesSize) {
 
 TEST_F(PlotImageFile, UnwritablePathFailsWithAReason) {
     for (const PlotImageFormat format : {PlotImageFormat::Bmp, PlotImageFormat::Png}) {
-        std::string error;
-        EXPECT_FALSE(SavePlotImage(*m_plot->Frame(), m_folder.path() + "/no such folder/plot.bmp", format, error));
-        EXPECT_FALSE(error.empty());
+        const std::string path = m_folder.path() + "/no such folder/plot.bmp";
+        const Outcome saved = SavePlotImage(*m_plot->Frame(), path, format);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved.failure().what, path);
+        EXPECT_EQ(saved.failure().reason.rfind("cannot write: ", 0), 0u) << saved.Line();
+        EXPECT_GT(saved.failure().reason.size(), std::string("cannot write: ").size()) << "with SDL's reason";
     }
 }
 

@@ -67,8 +67,8 @@ protected:
     std::string Write(const std::vector<ReportMeasurement>& measurements, const ReportOptions& options = {},
                       ReportBaseMap* baseMap = nullptr) {
         const std::string path = m_folder.path() + "/report.pdf";
-        std::string error;
-        EXPECT_TRUE(WriteReportPdf(path, measurements, options, baseMap, error)) << error;
+        const Outcome written = WriteReportPdf(path, measurements, options, baseMap);
+        EXPECT_TRUE(written) << written.Line();
         return path;
     }
     // The first page (from 1) of each measurement.
@@ -315,15 +315,17 @@ TEST_F(ReportWriteFailureTest, BadPathsGiveAReasonAndLeaveNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const std::set<std::string> before = FolderContents(m_folder.path());
-        std::string error;
-        EXPECT_FALSE(WriteReportPdf(c.path, measurements, ReportOptions{}, nullptr, error));
-        EXPECT_EQ(error, c.path + ": cannot write: " + c.reason);
-        EXPECT_EQ(error.find('\n'), std::string::npos);
+        const Outcome written = WriteReportPdf(c.path, measurements, ReportOptions{}, nullptr);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(written.Line(), c.path + ": cannot write: " + c.reason);
+        EXPECT_EQ(written.failure().what, c.path);
+        EXPECT_NE(written.ErrorNumber(), 0) << "for the window, which says it again in Chinese";
+        EXPECT_EQ(written.Line().find('\n'), std::string::npos);
         EXPECT_EQ(FolderContents(m_folder.path()), before);
     }
-    std::string error;
-    EXPECT_FALSE(WriteReportPdf(m_folder.path() + "/empty.pdf", {}, ReportOptions{}, nullptr, error));
-    EXPECT_EQ(error, "nothing to report");
+    const Outcome empty = WriteReportPdf(m_folder.path() + "/empty.pdf", {}, ReportOptions{}, nullptr);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(empty.Line(), "nothing to report");
     EXPECT_FALSE(fs::exists(m_folder.path() + "/empty.pdf"));
 }
 
@@ -346,8 +348,8 @@ TEST_F(ReportWriteFailureTest, ReadOnlyFolderKeepsTheEarlierReport) {
     if (child == 0) {
         close(channel[0]);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-        std::string error;
-        const bool written = WriteReportPdf(target, measurements, ReportOptions{}, nullptr, error);
+        const Outcome written = WriteReportPdf(target, measurements, ReportOptions{}, nullptr);
+        const std::string error = written.Line();
         const ssize_t sent = write(channel[1], error.data(), error.size());
         (void)sent;
         _exit(written ? 1 : 0);
@@ -374,8 +376,8 @@ TEST_F(ReportWriteFailureTest, RewritingReplacesTheEarlierReport) {
     const std::string target = m_folder.path() + "/report.pdf";
     std::ofstream(target) << "the earlier report";
     chmod(target.c_str(), 0640);
-    std::string error;
-    ASSERT_TRUE(WriteReportPdf(target, Samples(), ReportOptions{}, nullptr, error)) << error;
+    const Outcome written = WriteReportPdf(target, Samples(), ReportOptions{}, nullptr);
+    ASSERT_TRUE(written) << written.Line();
     EXPECT_EQ(FolderContents(m_folder.path()), std::set<std::string>{target});
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write |
                                                                      fs::perms::group_read);

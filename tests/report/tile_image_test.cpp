@@ -25,9 +25,10 @@ TEST(TileImage, DecodesPngAndJpegByTheirBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         const std::string bytes = testing::SolidImage(c.format, 256, 256, c.colour);
-        std::string error;
-        const CairoSurfacePtr surface = DecodeTileImage(bytes, error);
-        ASSERT_TRUE(surface) << error;
+        Result<CairoSurfacePtr> decoded = DecodeTileImage(bytes);
+        ASSERT_TRUE(decoded) << decoded.Line();
+        const CairoSurfacePtr surface = std::move(*decoded);
+        ASSERT_TRUE(surface);
         EXPECT_EQ(cairo_image_surface_get_width(surface.get()), 256);
         EXPECT_EQ(cairo_image_surface_get_height(surface.get()), 256);
         // A JPEG goes into a PDF as its own bytes, not as decoded pixels.
@@ -79,9 +80,9 @@ TEST(TileImage, RefusesWhatIsNoTile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        std::string error;
-        EXPECT_FALSE(DecodeTileImage(c.bytes, error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        const Result<CairoSurfacePtr> decoded = DecodeTileImage(c.bytes);
+        EXPECT_FALSE(decoded);
+        EXPECT_NE(decoded.Line().find(c.reason), std::string::npos) << decoded.Line();
     }
 }
 

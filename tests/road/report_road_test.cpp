@@ -29,9 +29,7 @@ ReportRoadResult Report(const std::vector<std::string>& paths, const std::string
     ReportRequest request;
     request.paths = paths;
     request.output = output;
-    request.skipped = [&told](const std::string& path, const std::string& reason) {
-        told.skipped.emplace_back(path, reason);
-    };
+    request.skipped = [&told](const Failure& skipped) { told.skipped.emplace_back(skipped.what, skipped.reason); };
     request.progress = [&told](ReportStep step, std::size_t done, std::size_t total) {
         told.steps.emplace_back(step, done, total);
     };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -114,9 +115,9 @@ protected:
     std::vector<SummaryRecord> Run(SummaryRunOptions options, SummaryRunResult* result = nullptr) {
         std::vector<SummaryRecord> records;
         const SummaryRunResult r = RunSummary(
-            {m_folder.path()}, [&](const SummaryRecord& record, std::string&) {
+            {m_folder.path()}, [&](const SummaryRecord& record) {
                 records.push_back(record);
-                return true;
+                return Outcome();
             },
             options);
         if (result != nullptr) *result = r;
@@ -164,14 +165,14 @@ TEST_F(SampleArchive, AStopEndsTheRunAndAFailingSinkToo) {
     int taken = 0;
     result = RunSummary(
         {m_folder.path()},
-        [&](const SummaryRecord&, std::string& error) {
-            if (++taken < 2) return true;
-            error = "disk full";
-            return false;
+        [&](const SummaryRecord&) {
+            if (++taken < 2) return Outcome();
+            return Outcome(Failure{{}, ENOSPC, "disk full"});
         },
         SummaryRunOptions{});
     EXPECT_EQ(taken, 2);
-    EXPECT_EQ(result.failure, "disk full");
+    EXPECT_EQ(result.rowsHandedOn.Line(), "disk full");
+    EXPECT_EQ(result.rowsHandedOn.ErrorNumber(), ENOSPC) << "the sink's failure, passed on whole";
     EXPECT_FALSE(result.stopped);
 }
 
@@ -182,8 +183,8 @@ TEST_F(SampleArchive, ACachedRunGivesTheSameRowsAndReadsOnlyWhatChanged) {
     const std::vector<SummaryRecord> plain = Run(SummaryRunOptions{});
     {
         SummaryCache cache;
-        std::string error;
-        ASSERT_TRUE(cache.Open(cachePath, error)) << error;
+        const Outcome opened = cache.Open(cachePath);
+        ASSERT_TRUE(opened) << opened.Line();
         SummaryRunOptions options;
         options.cache = &cache;
         SummaryRunResult result;
@@ -199,8 +200,8 @@ TEST_F(SampleArchive, ACachedRunGivesTheSameRowsAndReadsOnlyWhatChanged) {
     const std::vector<SummaryRecord> fresh = Run(SummaryRunOptions{});
 
     SummaryCache cache;
-    std::string error;
-    ASSERT_TRUE(cache.Open(cachePath, error)) << error;
+    const Outcome opened = cache.Open(cachePath);
+    ASSERT_TRUE(opened) << opened.Line();
     SummaryRunOptions options;
     options.cache = &cache;
     options.jobs = 2;

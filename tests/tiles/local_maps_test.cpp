@@ -35,9 +35,9 @@ TEST_F(LocalMapsTest, MBTilesRowsAreFlippedAndMetadataRead) {
                           {{"name", "Field near Wuhan"}, {"format", "png"}, {"minzoom", "0"}, {"maxzoom", "3"},
                            {"attribution", "survey office"}, {"bounds", "114.3,30.5,114.4,30.6"}});
     MapSource source;
-    std::string error;
-    std::unique_ptr<MBTilesFile> file = MBTilesFile::Open(Path("field.mbtiles"), &source, &error);
-    ASSERT_TRUE(file) << error;
+    Result<std::unique_ptr<MBTilesFile>> opened = MBTilesFile::Open(Path("field.mbtiles"), &source);
+    ASSERT_TRUE(opened) << opened.Line();
+    std::unique_ptr<MBTilesFile> file = std::move(*opened);
     EXPECT_EQ(source.name, "Field near Wuhan");
     EXPECT_EQ(source.store, SourceStore::MBTiles);
     EXPECT_EQ(source.attribution, "survey office");
@@ -59,8 +59,8 @@ TEST_F(LocalMapsTest, MBTilesRowsAreFlippedAndMetadataRead) {
 TEST_F(LocalMapsTest, MBTilesWithoutZoomsInItsMetadataAndInGcj02) {
     testing::WriteMBTiles(Path("bare.mbtiles"), {{12, 3000, 1500}, {15, 24000, 12000}}, {{"datum", "GCJ02"}});
     MapSource source;
-    std::string error;
-    ASSERT_TRUE(MBTilesFile::Open(Path("bare.mbtiles"), &source, &error)) << error;
+    const Result<std::unique_ptr<MBTilesFile>> opened = MBTilesFile::Open(Path("bare.mbtiles"), &source);
+    ASSERT_TRUE(opened) << opened.Line();
     EXPECT_EQ(source.name, "bare") << "the file's name when the metadata has none";
     EXPECT_EQ(source.minZoom, 12);
     EXPECT_EQ(source.maxZoom, 15);
@@ -106,8 +106,10 @@ TEST_F(LocalMapsTest, BadMBTilesAreRefusedWithTheirReason) {
     for (const Case& c : cases) {
         c.make(Path(c.name));
         MapSource source;
-        std::string error;
-        EXPECT_FALSE(MBTilesFile::Open(Path(c.name), &source, &error)) << c.name;
+        const Result<std::unique_ptr<MBTilesFile>> opened = MBTilesFile::Open(Path(c.name), &source);
+        ASSERT_FALSE(opened) << c.name;
+        const std::string& error = opened.failure().reason;
+        EXPECT_EQ(opened.failure().what, Path(c.name));
         EXPECT_FALSE(error.empty()) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -119,9 +121,9 @@ TEST_F(LocalMapsTest, MBTilesIsOpenedReadOnly) {
     const fs::file_time_type before = fs::last_write_time(Path("ro.mbtiles"));
     chmod(Path("ro.mbtiles").c_str(), 0444);
     MapSource source;
-    std::string error;
-    std::unique_ptr<MBTilesFile> file = MBTilesFile::Open(Path("ro.mbtiles"), &source, &error);
-    ASSERT_TRUE(file) << error;
+    Result<std::unique_ptr<MBTilesFile>> opened = MBTilesFile::Open(Path("ro.mbtiles"), &source);
+    ASSERT_TRUE(opened) << opened.Line();
+    std::unique_ptr<MBTilesFile> file = std::move(*opened);
     EXPECT_TRUE(file->Read({2, 1, 3}));
     file.reset();
     EXPECT_EQ(fs::last_write_time(Path("ro.mbtiles")), before);
@@ -134,9 +136,9 @@ TEST_F(LocalMapsTest, ATileFolder) {
     testing::WriteFile(Path("tiles/README.txt"), "made by a downloader");
     testing::WriteFile(Path("tiles/3/6/7.png.part"), "half a download");
     MapSource source;
-    std::string error;
-    std::unique_ptr<TileFolder> tiles = TileFolder::Open(Path("tiles/"), &source, &error);
-    ASSERT_TRUE(tiles) << error;
+    Result<std::unique_ptr<TileFolder>> opened = TileFolder::Open(Path("tiles/"), &source);
+    ASSERT_TRUE(opened) << opened.Line();
+    std::unique_ptr<TileFolder> tiles = std::move(*opened);
     EXPECT_EQ(source.name, "tiles");
     EXPECT_EQ(source.store, SourceStore::Folder);
     EXPECT_EQ(source.minZoom, 0);
@@ -151,7 +153,9 @@ TEST_F(LocalMapsTest, ATileFolder) {
 
     // .jpg, .jpeg and .webp folders too.
     testing::WriteTileFolder(Path("jpeg"), {{5, 26, 12}}, ".jpeg");
-    ASSERT_TRUE((tiles = TileFolder::Open(Path("jpeg"), &source, &error))) << error;
+    opened = TileFolder::Open(Path("jpeg"), &source);
+    ASSERT_TRUE(opened) << opened.Line();
+    tiles = std::move(*opened);
     EXPECT_TRUE(tiles->Read({5, 26, 12}));
 }
 
@@ -171,9 +175,10 @@ TEST_F(LocalMapsTest, BadTileFoldersAreRefusedWithTheirReason) {
     };
     for (const Case& c : cases) {
         MapSource source;
-        std::string error;
-        EXPECT_FALSE(TileFolder::Open(Path(c.name), &source, &error)) << c.name;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        const Result<std::unique_ptr<TileFolder>> opened = TileFolder::Open(Path(c.name), &source);
+        ASSERT_FALSE(opened) << c.name;
+        EXPECT_EQ(opened.failure().what, Path(c.name));
+        EXPECT_NE(opened.failure().reason.find(c.reason), std::string::npos) << c.name << ": " << opened.Line();
     }
 }
 
@@ -190,9 +195,9 @@ TEST_F(LocalMapsTest, NothingOutsideTheFolderIsRead) {
     testing::WriteFile(Path("tiles/1/1/1.png"), FakePng(std::string(kMaxTileBytes, 'x')));
 
     MapSource source;
-    std::string error;
-    std::unique_ptr<TileFolder> tiles = TileFolder::Open(Path("tiles"), &source, &error);
-    ASSERT_TRUE(tiles) << error;
+    Result<std::unique_ptr<TileFolder>> opened = TileFolder::Open(Path("tiles"), &source);
+    ASSERT_TRUE(opened) << opened.Line();
+    std::unique_ptr<TileFolder> tiles = std::move(*opened);
     EXPECT_TRUE(tiles->Read({1, 0, 0}));
     EXPECT_FALSE(tiles->Read({1, 0, 1})) << "a link to a file outside";
     EXPECT_FALSE(tiles->Read({2, 0, 0})) << "a linked zoom folder";

@@ -73,9 +73,8 @@ TEST_F(MapChoiceTest, ANameFirstThenAPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TileStore store({});
-        std::vector<std::string> problems;
-        LoadMapSources(store, folders, {}, &problems);
-        ASSERT_TRUE(problems.empty()) << problems.front();
+        const std::vector<Failure> skipped = LoadMapSources(store, folders, {});
+        ASSERT_TRUE(skipped.empty()) << skipped.front().Line();
         const Result<std::string> chosen = ChooseMapSource(store, c.wanted, folders.settings);
         if (c.id.empty()) {
             ASSERT_FALSE(chosen) << *chosen;

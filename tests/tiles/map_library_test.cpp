@@ -41,9 +41,10 @@ protected:
             testing::WriteFile(folders.shipped + "/" + entry.path().filename().string(), FileText(entry.path()));
         }
     }
+    // The files skipped, each as its line.
     std::vector<std::string> Load(TileStore& store, const MapSettings& settings = {}) {
         std::vector<std::string> problems;
-        LoadMapSources(store, folders, settings, &problems);
+        for (const Failure& skipped : LoadMapSources(store, folders, settings)) problems.push_back(skipped.Line());
         return problems;
     }
     ostrel::testing::TemporaryFolder folder;
@@ -129,21 +130,23 @@ TEST_F(MapLibraryTest, DefaultSourceIsTheRememberedOneWhileItIsUsable) {
 }
 
 TEST_F(MapLibraryTest, TheSettingsFile) {
-    std::string problem;
-    EXPECT_EQ(ReadMapSettings(folders.settings, &problem).tileCacheBytes, kDefaultTileCacheBytes) << "no file yet";
-    EXPECT_TRUE(problem.empty());
+    MapSettingsRead read = ReadMapSettings(folders.settings);
+    EXPECT_EQ(read.settings.tileCacheBytes, kDefaultTileCacheBytes) << "no file yet";
+    EXPECT_TRUE(read.read) << read.read.Line();
 
     testing::WriteFile(folders.settings,
                        R"({"map": "osm", "keys": {"tianditu": "secret", "empty": ""}, "tile_cache_mb": 50, "mine": [1]})");
-    MapSettings settings = ReadMapSettings(folders.settings, &problem);
+    read = ReadMapSettings(folders.settings);
+    EXPECT_TRUE(read.read) << read.read.Line();
+    MapSettings settings = read.settings;
     EXPECT_EQ(settings.map, "osm");
     EXPECT_EQ(settings.keys, (std::map<std::string, std::string>{{"tianditu", "secret"}}));
     EXPECT_EQ(settings.tileCacheBytes, 50u * 1024 * 1024);
 
     // The choice is written, everything else kept, readable by the user alone.
-    std::string error;
-    ASSERT_TRUE(RememberMapChoice(folders.settings, "esri-world-imagery", &error)) << error;
-    settings = ReadMapSettings(folders.settings, &problem);
+    const Outcome kept = RememberMapChoice(folders.settings, "esri-world-imagery");
+    ASSERT_TRUE(kept) << kept.Line();
+    settings = ReadMapSettings(folders.settings).settings;
     EXPECT_EQ(settings.map, "esri-world-imagery");
     EXPECT_EQ(settings.keys.at("tianditu"), "secret");
     EXPECT_NE(FileText(folders.settings).find("\"mine\""), std::string::npos);
@@ -155,15 +158,18 @@ TEST_F(MapLibraryTest, TheSettingsFile) {
     // A damaged file is reported, and never overwritten (it may hold keys).
     const std::string damaged = R"({"map": "osm", "keys": {"tianditu": "sec)";
     testing::WriteFile(folders.settings, damaged);
-    settings = ReadMapSettings(folders.settings, &problem);
-    EXPECT_EQ(problem, folders.settings + ": not a JSON object of settings");
-    EXPECT_TRUE(settings.map.empty());
-    EXPECT_FALSE(RememberMapChoice(folders.settings, "osm", &error));
+    read = ReadMapSettings(folders.settings);
+    EXPECT_EQ(read.read.Line(), folders.settings + ": not a JSON object of settings");
+    EXPECT_TRUE(read.settings.map.empty());
+    const Outcome refused = RememberMapChoice(folders.settings, "osm");
+    EXPECT_EQ(refused.Line(), folders.settings + ": not a JSON object of settings") << "left as it is";
     EXPECT_EQ(FileText(folders.settings), damaged);
 
     testing::WriteFile(folders.settings, R"({"tile_cache_mb": "lots"})");
-    EXPECT_EQ(ReadMapSettings(folders.settings, &problem).tileCacheBytes, kDefaultTileCacheBytes);
-    EXPECT_NE(problem.find("tile_cache_mb"), std::string::npos);
+    read = ReadMapSettings(folders.settings);
+    EXPECT_EQ(read.settings.tileCacheBytes, kDefaultTileCacheBytes);
+    EXPECT_EQ(read.read.failure().what, folders.settings);
+    EXPECT_NE(read.read.Line().find("tile_cache_mb"), std::string::npos);
 }
 
 TEST_F(MapLibraryTest, TheXdgFolders) {

@@ -13,14 +13,13 @@ namespace ostrel {
 namespace {
 
 TEST(MapSource, AFullDefinition) {
-    std::string error;
-    const std::optional<MapSource> source = ParseMapSourceDefinition(R"({
+    const Result<MapSource> source = ParseMapSourceDefinition(R"({
         "name": "天地图 影像", "url": "https://t{s}.example.cn/img?x={x}&y={y}&l={z}&tk={key}",
         "subdomains": ["0", "1", "2"], "datum": "GCJ02", "min_zoom": 1, "max_zoom": 18,
         "attribution": "© somebody", "attribution_url": "https://example.cn/", "kind": "imagery",
         "cache": false, "key_name": "tianditu"})",
-                                                                     "tianditu-imagery", &error);
-    ASSERT_TRUE(source) << error;
+                                                              "tianditu-imagery");
+    ASSERT_TRUE(source) << source.Line();
     EXPECT_EQ(source->id, "tianditu-imagery");
     EXPECT_EQ(source->name, "天地图 影像");
     EXPECT_EQ(source->datum, TileDatum::Gcj02);
@@ -34,10 +33,9 @@ TEST(MapSource, AFullDefinition) {
 }
 
 TEST(MapSource, OnlyNameAndUrlAreNeeded) {
-    std::string error;
-    const std::optional<MapSource> source =
-        ParseMapSourceDefinition(R"({"name": "Mine", "url": "http://127.0.0.1:8000/{z}/{x}/{y}.png"})", "mine", &error);
-    ASSERT_TRUE(source) << error;
+    const Result<MapSource> source =
+        ParseMapSourceDefinition(R"({"name": "Mine", "url": "http://127.0.0.1:8000/{z}/{x}/{y}.png"})", "mine");
+    ASSERT_TRUE(source) << source.Line();
     EXPECT_EQ(source->datum, TileDatum::Wgs84);
     EXPECT_EQ(source->kind, MapKind::Street);
     EXPECT_EQ(source->minZoom, 0);
@@ -78,8 +76,10 @@ TEST(MapSource, EachFaultIsRefusedWithItsReason) {
          "\"attribution_url\""},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(ParseMapSourceDefinition(c.json, "x", &error)) << c.json;
+        const Result<MapSource> source = ParseMapSourceDefinition(c.json, "x");
+        ASSERT_FALSE(source) << c.json;
+        EXPECT_EQ(source.failure().what, "") << "the caller names the file";
+        const std::string& error = source.failure().reason;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << " gave: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
     }
@@ -123,10 +123,10 @@ std::optional<MapSource> Shipped(const std::string& name) {
     std::ifstream in(std::string(OSTREL_SHIPPED_MAPS) + "/" + name + ".json");
     std::ostringstream text;
     text << in.rdbuf();
-    std::string error;
-    std::optional<MapSource> source = ParseMapSourceDefinition(text.str(), name, &error);
-    EXPECT_TRUE(source) << name << ": " << error;
-    return source;
+    const Result<MapSource> source = ParseMapSourceDefinition(text.str(), name);
+    EXPECT_TRUE(source) << name << ": " << source.Line();
+    if (!source) return std::nullopt;
+    return *source;
 }
 
 TEST(MapSource, TheShippedSources) {

@@ -24,10 +24,9 @@ CachedTile Image(const std::string& text, std::int64_t freshUntil = 2000) {
 class TileCacheTest : public ::testing::Test {
 protected:
     std::unique_ptr<TileCache> Open(std::uint64_t cap = kDefaultTileCacheBytes) {
-        std::string error;
-        std::unique_ptr<TileCache> cache = TileCache::Open(path, cap, &error);
-        EXPECT_TRUE(cache) << error;
-        return cache;
+        Result<std::unique_ptr<TileCache>> opened = TileCache::Open(path, cap);
+        EXPECT_TRUE(opened) << opened.Line();
+        return opened ? std::move(*opened) : nullptr;
     }
     ostrel::testing::TemporaryFolder folder;
     const std::string path = folder.path() + "/tiles/osm.sqlite";
@@ -141,10 +140,11 @@ TEST_F(TileCacheTest, ADamagedOrForeignFileIsSetAsideAndReplaced) {
 }
 
 TEST_F(TileCacheTest, NoCacheWhereNoneCanBeMade) {
-    std::string error;
     testing::WriteFile(folder.path() + "/file", "x");
-    EXPECT_FALSE(TileCache::Open(folder.path() + "/file/osm.sqlite", kDefaultTileCacheBytes, &error));
-    EXPECT_NE(error.find("osm.sqlite"), std::string::npos) << error;
+    const Result<std::unique_ptr<TileCache>> opened =
+        TileCache::Open(folder.path() + "/file/osm.sqlite", kDefaultTileCacheBytes);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.Line().find("osm.sqlite"), std::string::npos) << opened.Line();
 }
 
 // Two programs at once: two caches on one file, both writing from threads.

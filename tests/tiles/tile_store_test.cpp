@@ -209,13 +209,14 @@ TEST_F(TileStoreTest, LocalMapsAreAddedOnceAndReadThroughTheSameInterface) {
     testing::WriteMBTiles(folder.path() + "/Field.mbtiles", {{3, 6, 1}}, {{"name", "Field"}, {"format", "png"}});
     testing::WriteTileFolder(folder.path() + "/survey", {{4, 2, 9}});
     std::unique_ptr<TileStore> store = MakeStore();
-    std::string error;
-    const std::optional<std::string> mbtiles = store->AddLocalMap(folder.path() + "/Field.mbtiles", &error);
-    ASSERT_TRUE(mbtiles) << error;
+    const Result<std::string> mbtiles = store->AddLocalMap(folder.path() + "/Field.mbtiles");
+    ASSERT_TRUE(mbtiles) << mbtiles.Line();
     EXPECT_EQ(*mbtiles, "field");
-    EXPECT_EQ(store->AddLocalMap(folder.path() + "/./Field.mbtiles", &error), mbtiles) << "the same file again";
-    const std::optional<std::string> survey = store->AddLocalMap(folder.path() + "/survey/", &error);
-    ASSERT_TRUE(survey) << error;
+    const Result<std::string> again = store->AddLocalMap(folder.path() + "/./Field.mbtiles");
+    ASSERT_TRUE(again) << again.Line();
+    EXPECT_EQ(*again, *mbtiles) << "the same file again";
+    const Result<std::string> survey = store->AddLocalMap(folder.path() + "/survey/");
+    ASSERT_TRUE(survey) << survey.Line();
     EXPECT_EQ(*survey, "survey");
 
     EXPECT_EQ(store->Cached(*mbtiles, {3, 6, 1})->bytes, testing::FakePng("3/6/1"));
@@ -224,8 +225,10 @@ TEST_F(TileStoreTest, LocalMapsAreAddedOnceAndReadThroughTheSameInterface) {
     EXPECT_EQ(store->Sources().size(), 2u);
     EXPECT_EQ(store->Source(*mbtiles)->name, "Field");
 
-    EXPECT_FALSE(store->AddLocalMap(folder.path() + "/nothing.mbtiles", &error));
-    EXPECT_EQ(error, "no such file or folder");
+    const Result<std::string> nothing = store->AddLocalMap(folder.path() + "/nothing.mbtiles");
+    EXPECT_FALSE(nothing);
+    EXPECT_EQ(nothing.failure().what, folder.path() + "/nothing.mbtiles") << "the path as given";
+    EXPECT_EQ(nothing.failure().reason, "no such file or folder");
     EXPECT_EQ(store->Sources().size(), 2u);
 }
 
