@@ -60,6 +60,37 @@ void Stop(pid_t& pid) {
     pid = -1;
 }
 
+// Waits, five seconds at most, until the root window's property reads as
+// `shown` (its text as xprop prints it).
+bool WaitForRootProperty(const std::string& property, const std::string& shown) {
+    for (int i = 0; i < 250; ++i) {
+        std::string root;
+        if (RunCommand({"xprop", "-root", property}, &root) && root.find(shown) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool SettleSyntheticKeyboard(std::string* reason) {
+    // The first key a test types (xdotool, through XTEST) makes the server
+    // switch the core keyboard to the XTEST device and tell every client its
+    // keyboard map changed. Openbox then drops and takes again all its key
+    // bindings, and a shortcut of its own (Alt+F4) that arrives meanwhile is
+    // lost. So one harmless key is typed now, and a request to the manager
+    // that it can only answer after that change (one desktop instead of its
+    // four) is waited for.
+    if (!RunCommand({"xdotool", "key", "shift"}, nullptr) ||
+        !RunCommand({"xdotool", "set_num_desktops", "1"}, nullptr)) {
+        *reason = "xdotool failed on the new display (is the xdotool package installed?)";
+        return false;
+    }
+    if (!WaitForRootProperty("_NET_NUMBER_OF_DESKTOPS", "= 1\n")) {
+        *reason = "openbox did not answer after the keyboard was first used";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool RunCommand(const std::vector<std::string>& argv, std::string* output) {
@@ -153,16 +184,11 @@ bool XSession::Start(std::string* reason) {
 
     m_windowManager = Spawn({"openbox", "--sm-disable"}, -1);
     // The manager is ready once it has claimed the screen.
-    for (int i = 0; i < 100; ++i) {
-        std::string root;
-        if (RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &root) &&
-            root.find("window id") != std::string::npos) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", "window id")) {
+        *reason = "openbox did not take the screen (are openbox and x11-utils installed?)";
+        return false;
     }
-    *reason = "openbox did not take the screen (are openbox and x11-utils installed?)";
-    return false;
+    return SettleSyntheticKeyboard(reason);
 }
 
 }  // namespace ostrel::testing

@@ -1,5 +1,6 @@
 // A private X display for one test process: Xvfb on a free display number
-// and openbox on it, so windows get real frames and focus. Both are killed
+// and openbox on it, so windows get real frames and focus, and keys typed
+// by the tests reach the manager's shortcuts from the first. Both are killed
 // when the session ends, and by the kernel if the test dies first.
 #pragma once
 
