@@ -277,10 +277,11 @@ TEST(CliSummary, OpensEachFileOnce) {
         folder.Write("readme.txt", "not a measurement\n"),
     };
     const std::string trace = folder.path() + "/../opens-" + std::to_string(getpid()) + ".txt";
-    // -xx: every path in hex escapes, whatever its characters.
+    // -xx: every path in hex escapes, whatever its characters. The leak
+    // checker of the sanitizer build cannot work under a tracer.
     const ProcessResult run = RunProcess({"/usr/bin/strace", "-f", "-qq", "-xx", "-s", "4096", "-e", "trace=openat",
-                                          "-o", trace, OSTREL_CLI, "summary", folder.path(), "-o",
-                                          folder.path() + "/out.csv"});
+                                          "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", trace, OSTREL_CLI, "summary",
+                                          folder.path(), "-o", folder.path() + "/out.csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string opens = testing::ReadFileBytes(trace);
     std::remove(trace.c_str());
