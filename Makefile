@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: run test build deps deps-test configure clean bench fuzz install
+.PHONY: run test build deps deps-test configure clean bench fuzz check-configure check-build install
 
 run: deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
@@ -15,24 +15,28 @@ test: deps-test
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DOSTREL_SANITIZE=ON -DOSTREL_GUI=OFF
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
+	$(MAKE) --no-print-directory check-build
+	cd $(CHECK_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -L sanitized
+	fuzz/run-fuzzers $(CHECK_BUILD) $(FUZZ_TEST_SECONDS)
 
-# The sanitizer build of the unit and command-line tests (no GUI), and the
-# fuzz targets (clang, libFuzzer): `make fuzz` builds them and runs each from
-# its corpus for FUZZ_SECONDS, two at a time; `make test` runs them briefly.
-ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
+# The sanitizer build (clang, AddressSanitizer + UBSan, no GUI): the tests
+# labelled "sanitized" run there again, and the fuzz targets (libFuzzer) are
+# linked from the same objects. `make fuzz` runs each target from its corpus
+# for FUZZ_SECONDS, two at a time; `make test` runs them briefly.
+CHECK_BUILD ?= build-check
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 15
 
-fuzz: deps-test
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DOSTREL_FUZZ=ON -DOSTREL_GUI=OFF -DOSTREL_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+check-configure: deps-test
+	cmake -S . -B $(CHECK_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ=ON -DOSTREL_GUI=OFF
+
+check-build: check-configure
+	cmake --build $(CHECK_BUILD) -j $(JOBS)
+
+fuzz: check-configure
+	cmake --build $(CHECK_BUILD) -j $(JOBS) --target fuzz_targets
+	fuzz/run-fuzzers $(CHECK_BUILD) $(FUZZ_SECONDS)
 
 # make install [PREFIX=/usr/local] [DESTDIR=staging folder]: the program, its
 # page, the desktop entry, the MIME type and the icons (cmake/Packaging.cmake).
