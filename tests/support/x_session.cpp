@@ -60,10 +60,10 @@ void Stop(pid_t& pid) {
     pid = -1;
 }
 
-// Waits, five seconds at most, until the root window's property reads as
+// Waits, `timeoutMs` at most, until the root window's property reads as
 // `shown` (its text as xprop prints it).
-bool WaitForRootProperty(const std::string& property, const std::string& shown) {
-    for (int i = 0; i < 250; ++i) {
+bool WaitForRootProperty(const std::string& property, const std::string& shown, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
         std::string root;
         if (RunCommand({"xprop", "-root", property}, &root) && root.find(shown) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -78,17 +78,18 @@ bool SettleSyntheticKeyboard(std::string* reason) {
     // bindings, and a shortcut of its own (Alt+F4) that arrives meanwhile is
     // lost. So one harmless key is typed now, and a request to the manager
     // that it can only answer after that change (one desktop instead of its
-    // four) is waited for.
-    if (!RunCommand({"xdotool", "key", "shift"}, nullptr) ||
-        !RunCommand({"xdotool", "set_num_desktops", "1"}, nullptr)) {
+    // four) is waited for. A manager still starting may not hear the
+    // request: it is made again.
+    if (!RunCommand({"xdotool", "key", "shift"}, nullptr)) {
         *reason = "xdotool failed on the new display (is the xdotool package installed?)";
         return false;
     }
-    if (!WaitForRootProperty("_NET_NUMBER_OF_DESKTOPS", "= 1\n")) {
-        *reason = "openbox did not answer after the keyboard was first used";
-        return false;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        RunCommand({"xdotool", "set_num_desktops", "1"}, nullptr);
+        if (WaitForRootProperty("_NET_NUMBER_OF_DESKTOPS", "= 1\n", 1000)) return true;
     }
-    return true;
+    *reason = "openbox did not answer after the keyboard was first used";
+    return false;
 }
 
 }  // namespace
