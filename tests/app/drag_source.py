@@ -5,7 +5,8 @@
 
 shows a small window titled "drag source" at the screen's top left whose
 whole area can be dragged; the drag carries each PATH as a file:// URI
-(text/uri-list), in the order given. Runs until killed.
+(text/uri-list), in the order given. Ends once a drag from it has ended, the
+drop answered or refused.
 """
 import sys
 
@@ -26,6 +27,7 @@ def main(paths):
     box.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], Gdk.DragAction.COPY)
     box.drag_source_add_uri_targets()
     box.connect("drag-data-get", lambda widget, context, data, info, time: data.set_uris(uris))
+    box.connect("drag-end", lambda widget, context: Gtk.main_quit())
     window.add(box)
     window.connect("destroy", Gtk.main_quit)
     window.show_all()

@@ -651,8 +651,12 @@ TEST_F(ProgramTest, EveryResultLineOfTheDeviceCanBeRead) {
     ASSERT_TRUE(RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "5",
                             "--delay", "100", "5"},
                            nullptr));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_NO_FATAL_FAILURE(RequestReport());
+    std::string reason;
+    EXPECT_TRUE(ostrel::testing::RequestReportShowing(
+        program, reportPath, 5000, &report,
+        [&](const Report& shown) { return std::stoi(shown.records.at("resultsview").at(3)) == content - visible; },
+        &reason))
+        << reason;
     EXPECT_EQ(std::stoi(report.records["resultsview"].at(3)), content - visible) << "scrolled to its end";
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }

@@ -136,7 +136,7 @@ protected:
         const int z = std::min(map.zoom, deepestZoom);
         const auto [x, y] = TileOf(map.points[0].first, map.points[0].second, z);
         const Colour colour = TileColour(z, x, y);
-        int seen = 0;
+        int seen = MapPixels()[{colour.r, colour.g, colour.b}];
         for (int attempt = 0; attempt < 50 && seen < 500; ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             seen = MapPixels()[{colour.r, colour.g, colour.b}];
@@ -347,10 +347,16 @@ TEST_F(MapWindowTest, TheChoiceInTheLayerSwitcherIsRememberedAcrossRuns) {
     const int line = top + 10 + 6 + 9 + 18 * static_cast<int>(second);
     ostrel::testing::RunCommand({"xdotool", "mousemove", std::to_string(right - 40), std::to_string(line), "click", "1"},
                             nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The choice is written into the settings as soon as it is made.
+    std::string settings;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        settings = FileText(config / "settings.json");
+        if (settings.find("\"map\": \"second\"") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ASSERT_NO_FATAL_FAILURE(Close());
 
-    const std::string settings = FileText(config / "settings.json");
+    settings = FileText(config / "settings.json");
     EXPECT_NE(settings.find("\"map\": \"second\""), std::string::npos) << settings;
     EXPECT_NE(settings.find("\"kept\""), std::string::npos) << settings;
     ASSERT_NO_FATAL_FAILURE(Start({}));

@@ -61,7 +61,7 @@ protected:
         const int x = report.Number("window", 1) + std::stoi(results[4]) + 20;
         const int y = report.Number("window", 2) + std::stoi(results[5]) + 40;
         ASSERT_TRUE(RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3"}, nullptr));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(ostrel::testing::WaitForPopupMenu()) << "no menu on the right click";
         ASSERT_TRUE(RunCommand({"xdotool", "key", "--delay", "100", "Down", "Down", "Return"}, nullptr));
     }
 

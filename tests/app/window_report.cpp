@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "x_session.hpp"
@@ -26,6 +27,23 @@ std::string WaitForActiveWindowNamed(const std::string& name) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return {};
+}
+
+bool WaitForPopupMenu() {
+    for (int i = 0; i < 250; ++i) {
+        std::string windows;
+        RunCommand({"xdotool", "search", "--onlyvisible", "--class", "ostrel"}, &windows);
+        std::istringstream ids(windows);
+        for (std::string id; std::getline(ids, id);) {
+            std::string type;
+            if (RunCommand({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}, &type) &&
+                type.find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 bool CloseWithEscape(ChildProcess& program, int timeoutMs, std::string* reason) {
@@ -86,6 +104,21 @@ bool RequestReport(ChildProcess& program, const fs::path& path, int timeoutMs, R
     return WaitForReport(program, path, timeoutMs, report, reason);
 }
 
+bool RequestReportShowing(ChildProcess& program, const fs::path& path, int settleMs, Report* report,
+                          const std::function<bool(const Report&)>& shows, std::string* reason) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settleMs);
+    for (;;) {
+        // Each report as long as the tests give a first one.
+        if (!RequestReport(program, path, 40000, report, reason)) return false;
+        if (shows(*report)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            *reason = "the window did not show it within " + std::to_string(settleMs) + " ms";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 std::pair<int, int> CentreOf(const Report& report, int id) {
     const std::vector<std::string>* control = report.Control(id);
     if (!control || report.records.count("window") == 0) return {-1, -1};
@@ -124,8 +157,12 @@ bool DragFilesTo(const std::string& python, const std::string& dragSource, const
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     RunCommand({"xdotool", "mouseup", "1"}, nullptr);
-    // The drop is answered before the source ends.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The source ends once its drag has: the drop answered, or refused.
+    int status = 0;
+    if (!source.WaitForExit(10000, &status)) {
+        *reason = "the drag did not end within 10 s of the drop";
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +20,10 @@ inline constexpr const char* kMainTitle = "高精度北斗GPS测亩仪PC客户�
 // Waits, ten seconds at most, until the window manager's active window has
 // this name; its window id, or "" when it never came.
 std::string WaitForActiveWindowNamed(const std::string& name);
+
+// Waits, five seconds at most, until a menu the program popped up is on the
+// screen, so that keys typed next go to it; false when none came.
+bool WaitForPopupMenu();
 
 // Closes the program as a user does, with Escape in its main window, and
 // waits for it to end. False, with the reason, when the window is not
@@ -54,13 +59,21 @@ bool ReadReport(const std::filesystem::path& path, Report* report);
 bool RequestReport(ChildProcess& program, const std::filesystem::path& path, int timeoutMs, Report* report,
                    std::string* reason);
 
+// Asks for reports, as RequestReport does, until one shows what `shows`
+// looks for, for `settleMs` at most: the window answers a key or a click in
+// its own time. False, with the reason, when a report could not be had or
+// none showed it; the last report is then the one left in `report`.
+bool RequestReportShowing(ChildProcess& program, const std::filesystem::path& path, int settleMs, Report* report,
+                          const std::function<bool(const Report&)>& shows, std::string* reason);
+
 // The screen point at the middle of a control of the report (its id), or
 // (-1, -1) when the report has no such control.
 std::pair<int, int> CentreOf(const Report& report, int id);
 
 // Drags the files from a drag source of another program (drag_source.py,
-// run by `python`) to the screen point, in steps as a hand moves, and drops
-// them there. False, with the reason, when the drag source did not show.
+// run by `python`) to the screen point, in steps as a hand moves, drops
+// them there and waits until the drop has been answered. False, with the
+// reason, when the drag source did not show or its drag never ended.
 bool DragFilesTo(const std::string& python, const std::string& dragSource, const std::vector<std::string>& paths,
                  std::pair<int, int> point, std::string* reason);
 

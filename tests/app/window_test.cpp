@@ -35,6 +35,8 @@ using ostrel::testing::XSession;
 
 constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
+// How long the window may take to show what a key or a click did.
+constexpr int kSettleMs = 5000;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -325,15 +327,27 @@ TEST_F(MainWindowTest, TheKeyboardGoesWhereTheScreenShows) {
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.key) + " to " + std::to_string(step.focus));
         RunCommand({"xdotool", "key", step.key}, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const bool onMap = step.focus == 1001;
+        // The page draws or takes away its ring once it hears of the focus.
+        int ring = -1;
+        const auto settled = [&](const Report& shown) {
+            ostrel::testing::MapState map;
+            if (shown.Number("focus", 1) != step.focus ||
+                !ostrel::testing::ParseMapState(shown.records.at("mapstate").at(1), &map) ||
+                map.focus != (onMap ? "map" : "")) {
+                return false;
+            }
+            ring = PixelsOfColour(shown, 1001, kRing[0], kRing[1], kRing[2], folder);
+            return onMap ? ring > 2 * 600 : ring == 0;
+        };
         std::string reason;
-        ASSERT_TRUE(ostrel::testing::RequestReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+        const bool shown =
+            ostrel::testing::RequestReportShowing(program, reportPath, kSettleMs, &report, settled, &reason);
+        EXPECT_TRUE(shown) << reason;
         EXPECT_EQ(report.Number("focus", 1), step.focus);
         ostrel::testing::MapState map;
         ASSERT_TRUE(ostrel::testing::ParseMapState(report.records["mapstate"].at(1), &map));
-        const bool onMap = step.focus == 1001;
         EXPECT_EQ(map.focus, onMap ? "map" : "") << "the page's own stops are none of the window's";
-        const int ring = PixelsOfColour(report, 1001, kRing[0], kRing[1], kRing[2], folder);
         if (onMap) {
             EXPECT_GT(ring, 2 * 600) << "a ring round the map";
         } else {
@@ -343,9 +357,11 @@ TEST_F(MainWindowTest, TheKeyboardGoesWhereTheScreenShows) {
 
     // Alt+E exports; with nothing imported the notice says so.
     RunCommand({"xdotool", "key", "alt+e"}, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::string reason;
-    ASSERT_TRUE(ostrel::testing::RequestReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+    ASSERT_TRUE(ostrel::testing::RequestReportShowing(
+        program, reportPath, kSettleMs, &report,
+        [](const Report& shown) { return !shown.records.at("notice").at(1).empty(); }, &reason))
+        << reason;
     EXPECT_EQ(report.records["notice"].at(1), "未能导出：请先导入一个测量文件。");
     EXPECT_EQ(ActiveWindowName(), "高精度北斗GPS测亩仪PC客户端") << "no box over the window";
     RunCommand({"xdotool", "key", "Escape"}, nullptr);
@@ -368,7 +384,7 @@ TEST_P(AboutTest, OpensAndClosesTheAboutBox) {
         const int x = report.Number("window", 1) + std::stoi(control[4]) + std::stoi(control[6]) / 2;
         const int y = report.Number("window", 2) + std::stoi(control[5]) + std::stoi(control[7]) / 2;
         RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3"}, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(ostrel::testing::WaitForPopupMenu()) << "no menu on the right click";
         RunCommand({"xdotool", "key", "Down", "Return"}, nullptr);
     }
     ASSERT_TRUE(WaitForActiveWindow("关于 Ostrel")) << "active: " << ActiveWindowName();
