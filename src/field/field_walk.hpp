@@ -1,0 +1,42 @@
+// A walk as the fitter takes it: the fixes in the order walked, each with
+// its time and, where the log says, how good the receiver thought it.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "track_view.hpp"
+
+namespace ostrel {
+
+// What a receiver says of one fix (NMEA 0183 GGA: the quality indicator,
+// the satellites used, the horizontal dilution of precision). -1 and NaN
+// stand for "not said": a device's file and GPX, KML and GeoJSON say none.
+struct FixQuality {
+    int indicator = -1;   // 0 no fix, 1 GPS, 2 DGPS, 4 RTK fixed, 5 RTK float, 6 estimated, ...
+    int satellites = -1;
+    double hdop = NAN;
+};
+
+// A fix is left out when its receiver marks it as no fix or as estimated
+// (dead reckoning, GGA quality 6), when fewer than kFewestSatellites
+// satellites made it, or when its HDOP is beyond kMostHdop: at HDOP 5 a
+// receiver of 1 m accuracy under an open sky scatters by 5 m.
+constexpr int kFewestSatellites = 4;
+constexpr double kMostHdop = 5.0;
+
+bool IsPoorFix(const FixQuality& quality);
+
+struct Walk {
+    TrackView points;  // WGS-84, in the order walked
+    // Seconds of each point from any fixed moment, non-decreasing; empty
+    // when the points have no times (they are then taken one second apart).
+    std::vector<double> seconds;
+    // One for each point, or empty when the source says nothing of them.
+    std::vector<FixQuality> quality;
+    // The walk goes round a field and ends where it began: a field's outline,
+    // to be fitted with straight sides. Otherwise an open track.
+    bool outline = false;
+};
+
+}  // namespace ostrel
