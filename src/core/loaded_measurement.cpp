@@ -19,6 +19,7 @@ void BeginLoad(LoadedMeasurement& measurement, const std::string& path, SourceFo
     // allocates for its points once.
     measurement.logPoints.clear();
     measurement.pointTimes.clear();
+    measurement.pointQuality.clear();
     measurement.utcOffsetMinutes = kBeijingUtcOffsetMinutes;
     measurement.figures.reset();
     measurement.state = LoadState{};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clock_time.hpp"
+#include "fix_quality.hpp"
 #include "load_status.hpp"
 #include "measurement.hpp"
 #include "source_format.hpp"
@@ -48,6 +49,9 @@ struct LoadedMeasurement {
     // one (for a device file each data line's own date and time); empty when
     // the source has no times at all.
     std::vector<std::optional<LocalDateTime>> pointTimes;
+    // What the receiver said of each point of AllPoints() (an NMEA log's GGA
+    // or GNS sentences); empty when the source says nothing of any.
+    std::vector<FixQuality> pointQuality;
     // How far ahead of UTC the clock of the stamp and the point times runs.
     int utcOffsetMinutes = kBeijingUtcOffsetMinutes;
     // Our figures of every point where the loader worked them out already (a

@@ -5,18 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "fix_quality.hpp"
 #include "track_view.hpp"
 
 namespace ostrel {
-
-// What a receiver says of one fix (NMEA 0183 GGA: the quality indicator,
-// the satellites used, the horizontal dilution of precision). -1 and NaN
-// stand for "not said": a device's file and GPX, KML and GeoJSON say none.
-struct FixQuality {
-    int indicator = -1;   // 0 no fix, 1 GPS, 2 DGPS, 4 RTK fixed, 5 RTK float, 6 estimated, ...
-    int satellites = -1;
-    double hdop = NAN;
-};
 
 // A fix is left out when its receiver marks it as no fix or as estimated
 // (dead reckoning, GGA quality 6), when fewer than kFewestSatellites

@@ -124,6 +124,11 @@ void TakeLogTrack(const std::string& path, SourceFormat format, const LogTrack& 
         }
     }
 
+    if (std::any_of(fixes.begin(), fixes.end(), [](const LogFix& fix) { return fix.quality.Said(); })) {
+        measurement.pointQuality.resize(fixes.size());
+        for (std::size_t i = 0; i < fixes.size(); ++i) measurement.pointQuality[i] = fixes[i].quality;
+    }
+
     const TrackView all(points.data(), points.size());
     const TrackFigures& figures = measurement.figures.emplace(GeodesicTrackFigures(all));
     facts.points = all.size();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clock_time.hpp"
+#include "fix_quality.hpp"
 
 namespace ostrel {
 
@@ -30,6 +31,7 @@ struct LogFix {
     double latitude = 0.0;   // degrees north, WGS-84, -90..90
     double longitude = 0.0;  // degrees east, WGS-84, -180..180
     std::optional<UtcTime> time;
+    FixQuality quality;      // where the log says it
 };
 
 // What a reader left out, counted so that the user can be told.

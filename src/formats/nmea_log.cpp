@@ -222,11 +222,12 @@ struct Reading {
     enum class Verdict { Fix, NoFix, Unreadable } verdict = Verdict::Unreadable;
     Position position;
     std::optional<UtcTime> time;  // its date only from an RMC sentence
+    FixQuality quality;           // from GGA and GNS sentences
 };
 
 Reading Unreadable() { return Reading{}; }
 
-Reading NoFix(const std::optional<UtcTime>& time) { return Reading{Reading::Verdict::NoFix, {}, time}; }
+Reading NoFix(const std::optional<UtcTime>& time) { return Reading{Reading::Verdict::NoFix, {}, time, {}}; }
 
 // The position of a sentence that claims a fix: no fix when it is empty,
 // unreadable when it is out of form.
@@ -234,7 +235,7 @@ Reading FixAt(const Fields& f, int first, const std::optional<UtcTime>& time) {
     if (IsEmptyPosition(f, first)) return NoFix(time);
     const auto position = ReadPosition(f, first);
     if (!position) return Unreadable();
-    return Reading{Reading::Verdict::Fix, *position, time};
+    return Reading{Reading::Verdict::Fix, *position, time, {}};
 }
 
 // A time field: empty (no time), or a time of day; nothing in `valid` when
@@ -244,6 +245,18 @@ std::optional<UtcTime> OptionalTime(std::string_view text, bool& valid) {
     const auto time = ReadTimeOfDay(text);
     valid = valid && time.has_value();
     return time;
+}
+
+// The satellites and the HDOP of a GGA or GNS sentence, where their fields
+// hold a number; a field out of form says nothing, and takes nothing away
+// from the position.
+void ReadPrecision(const Fields& f, FixQuality& quality) {
+    const std::string_view satellites = f[7];
+    if (!satellites.empty() && satellites.size() <= 3 && satellites.find_first_not_of("0123456789") == std::string_view::npos) {
+        quality.satellites = 0;
+        for (const char c : satellites) quality.satellites = quality.satellites * 10 + (c - '0');
+    }
+    if (const auto hdop = ReadDecimal(f[8]); hdop && *hdop >= 0.0 && *hdop < 100.0) quality.hdop = *hdop;
 }
 
 // $--GGA,time,lat,N/S,lon,E/W,quality,satellites,hdop,altitude,M,geoid,M,age,station
@@ -257,7 +270,10 @@ Reading ReadGga(const Fields& f) {
     }
     if (quality.find_first_not_of('0') == std::string_view::npos) return NoFix(time);
     if (!valid) return Unreadable();
-    return FixAt(f, 2, time);
+    Reading reading = FixAt(f, 2, time);
+    reading.quality.indicator = quality.size() == 1 ? quality[0] - '0' : 9;
+    ReadPrecision(f, reading.quality);
+    return reading;
 }
 
 // $--RMC,time,status,lat,N/S,lon,E/W,speed,course,date,variation,E/W[,mode[,navigational status]]
@@ -285,7 +301,11 @@ Reading ReadGns(const Fields& f) {
     if (mode.empty()) return Unreadable();
     if (mode.find_first_not_of('N') == std::string_view::npos) return NoFix(time);
     if (!valid) return Unreadable();
-    return FixAt(f, 2, time);
+    Reading reading = FixAt(f, 2, time);
+    // Estimated (dead reckoning) where every constellation that has a fix says so.
+    reading.quality.indicator = mode.find_first_not_of("EN") == std::string_view::npos ? 6 : 1;
+    ReadPrecision(f, reading.quality);
+    return reading;
 }
 
 // $--GLL,lat,N/S,lon,E/W[,time,status[,mode]]: NMEA 1.5 wrote the position alone.
@@ -435,10 +455,12 @@ private:
             const bool datesAgree = !last.date || !time->date || SameDate(*last.date, *time->date);
             if (SameTimeOfDay(last, *time) && datesAgree) {
                 if (!last.date) last.date = time->date;
+                FixQuality& quality = m_track.fixes.back().quality;
+                if (!quality.Said()) quality = reading.quality;
                 return;
             }
         }
-        m_track.fixes.push_back(LogFix{reading.position.latitude, reading.position.longitude, time});
+        m_track.fixes.push_back(LogFix{reading.position.latitude, reading.position.longitude, time, reading.quality});
     }
 
     // Takes the date of an RMC sentence, or gives an undated time the date

@@ -9,7 +9,11 @@
 // outside a sentence is passed over without a count. Positions are WGS-84 as
 // the receiver gives them: no datum field is applied.
 //
-// Not read: altitudes, speeds, courses, satellites, accuracies.
+// Also read: the quality indicator, the satellites used and the HDOP of GGA
+// sentences, and of GNS (whose modes give the indicator: 6, estimated, where
+// every constellation with a fix says E, else 1), into each fix's quality;
+// one fix time's sentences give it from whichever says it first. Not read:
+// altitudes, speeds, courses, other accuracies.
 #pragma once
 
 #include <cstdio>
@@ -56,7 +60,7 @@ bool LooksLikeNmeaLog(std::string_view head);
 //
 // One point per fix time: consecutive fixes with the same time of day (and
 // the same date, or a date on one side only) are one LogFix, at the position
-// of the first of them, with the date of whichever has one.
+// of the first of them, with the date and the quality of whichever has one.
 //
 // Memory grows with the fixes only: the stream is read through one fixed
 // buffer, and a sentence is kept in a fixed one. Numbers are read the same

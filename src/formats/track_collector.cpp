@@ -67,7 +67,7 @@ void TrackCollector::Add(Fixes& fixes, int& unreadable, double longitude, double
         ++unreadable;
         return;
     }
-    fixes.push_back(LogFix{latitude, longitude, std::move(time)});
+    fixes.push_back(LogFix{latitude, longitude, std::move(time), {}});
 }
 
 void TrackCollector::AddPoint(double longitude, double latitude, std::optional<UtcTime> time) {

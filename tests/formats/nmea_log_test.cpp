@@ -424,6 +424,44 @@ TEST(NmeaLog, GivesOnePointPerFixTime) {
     });
 }
 
+// What the receiver says of each fix: GGA's quality, satellites and HDOP,
+// GNS's satellites, HDOP and modes; whichever sentence of a fix time says it.
+TEST(NmeaLog, KeepsWhatTheReceiverSaysOfEachFix) {
+    const struct {
+        const char* why;
+        std::string log;
+        int indicator, satellites;
+        double hdop;  // NaN: not said
+    } cases[] = {
+        {"GGA of a GPS fix", Sentence("GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), 1, 8, 0.9},
+        {"GGA of an RTK fix", Sentence("GNGGA,120000,4807.038,N,01131.000,E,4,23,0.6,545.4,M,46.9,M,1.0,0000"), 4, 23, 0.6},
+        {"GGA, estimated", Sentence("GPGGA,120000,4807.038,N,01131.000,E,6,04,12.5,,,,,,"), 6, 4, 12.5},
+        {"GGA with its counts left empty", Sentence("GPGGA,120000,4807.038,N,01131.000,E,1,,,,,,,,"), 1, -1, NAN},
+        {"GGA with counts out of form: the position stands", Sentence("GPGGA,120000,4807.038,N,01131.000,E,2,x8,0.9.1,,,,,,"),
+         2, -1, NAN},
+        {"GNS of two constellations", Sentence("GNGNS,120000,4807.038,N,01131.000,E,AA,14,1.1,,,,"), 1, 14, 1.1},
+        {"GNS dead reckoning", Sentence("GNGNS,120000,4807.038,N,01131.000,E,EN,05,4.0,,,,"), 6, 5, 4.0},
+        {"RMC says nothing of it", Sentence("GPRMC,120000,A,4807.038,N,01131.000,E,,,010324,,"), -1, -1, NAN},
+        {"RMC then GGA of one second: the GGA's word",
+         Sentence("GPRMC,120000,A,4807.038,N,01131.000,E,,,010324,,") + "\n" +
+             Sentence("GPGGA,120000,4807.039,N,01131.001,E,5,11,1.4,545.4,M,46.9,M,,"),
+         5, 11, 1.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const LogTrack track = ReadLog(c.log + "\n");
+        ASSERT_EQ(track.fixes.size(), 1u);
+        const FixQuality& q = track.fixes[0].quality;
+        EXPECT_EQ(q.indicator, c.indicator);
+        EXPECT_EQ(q.satellites, c.satellites);
+        if (std::isnan(c.hdop)) {
+            EXPECT_TRUE(std::isnan(q.hdop)) << q.hdop;
+        } else {
+            EXPECT_DOUBLE_EQ(q.hdop, c.hdop);
+        }
+    }
+}
+
 TEST(NmeaLog, TakesAnyLineEndAndPassesOverWhatIsNotOurs) {
     const std::string a = Sentence("GPGGA,120000,4807.038,N,01131.000,E,1,08,,,,,,,");
     const std::string b = Sentence("GPGGA,120001,4807.039,N,01131.001,E,1,08,,,,,,,");
@@ -538,7 +576,7 @@ TEST(NmeaLog, LosesNothingWhereTheReadBufferEnds) {
     std::fwrite(log.data(), 1, log.size(), file);
     std::rewind(file);
     LogTrack fromFile;
-    fromFile.fixes.push_back(LogFix{1, 2, std::nullopt});  // replaced, not added to
+    fromFile.fixes.push_back(LogFix{1, 2, std::nullopt, {}});  // replaced, not added to
     fromFile.skipped.unreadable = 5;
     ReadNmeaLog(file, fromFile);
     std::fclose(file);

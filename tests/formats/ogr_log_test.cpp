@@ -342,7 +342,7 @@ TEST(ReadOgrLog, RefusesEntityExpansionBombs) {
 // A second read with the same record starts afresh.
 TEST(ReadOgrLog, ReplacesWhatTheTrackHeld) {
     LogTrack track;
-    track.fixes.push_back(LogFix{1.0, 2.0, std::nullopt});
+    track.fixes.push_back(LogFix{1.0, 2.0, std::nullopt, {}});
     track.closedOutline = true;
     track.skipped.unreadable = 7;
     track.error = "earlier";

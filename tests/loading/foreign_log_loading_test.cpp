@@ -243,6 +243,20 @@ TEST(ForeignLogLoading, ALogWithoutDatesOrTimesSaysSoAndHasNoStamp) {
     }
 }
 
+// What an NMEA log's receiver says of each fix goes with the fix; logs that
+// say nothing give no list, as a device's file gives none.
+TEST(ForeignLogLoading, AnNmeaLogsWordOnEachFixIsKept) {
+    TemporaryFolder folder;
+    auto m = std::make_unique<LoadedMeasurement>();
+    ASSERT_EQ(LoadMeasurement(folder.Write("gga.log", kNmea), *m).status, LoadStatus::Loaded);
+    ASSERT_EQ(m->pointQuality.size(), m->AllPoints().size());
+    for (const FixQuality& q : m->pointQuality) EXPECT_TRUE(q.Said());
+    ASSERT_EQ(LoadMeasurement(folder.Write("line.geojson", kGeoJson), *m).status, LoadStatus::Loaded);
+    EXPECT_TRUE(m->pointQuality.empty()) << "a load clears the last one's";
+    ASSERT_EQ(LoadMeasurement(testing::SamplePath(testing::kAreaSampleName), *m).status, LoadStatus::Loaded);
+    EXPECT_TRUE(m->pointQuality.empty());
+}
+
 // A receiver that never had a fix, and sentences that fail their checksum:
 // a measurement without points whose results say why.
 TEST(ForeignLogLoading, ALogWithoutAUsableFixIsAMeasurementWithoutPoints) {
