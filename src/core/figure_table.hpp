@@ -16,7 +16,10 @@
 // ("面积: 6001.45平方米", "曲线: 320.13m") compare digit for digit. The
 // other units keep four decimals, a step of 0.07 m² (mu), 1 m² (ha) or
 // 0.4 m² (acre); the difference from the device's area three (0.001 % of a
-// 6,000 m² field is 0.06 m²). The device's own figures are written as read:
+// 6,000 m² field is 0.06 m²). The fitted field's area and its interval
+// have one decimal, as its interval (a metre or more for any walk) leaves
+// nothing below a tenth of a square metre to tell; its mu two (a step of
+// 6.7 m², below any interval a walk gives), its perimeter one. The device's own figures are written as read:
 // the shortest text that reads back as the value its line gave ("9.00亩"
 // reads "9"), neither rounded nor padded.
 //
@@ -52,6 +55,15 @@ enum class Figure : std::size_t {
     TrackLength,
     Straight,             // first point to last
     AreaVsDevicePercent,  // 100 * (area - device area) / device area
+    FieldAreaM2,          // the fitted field's (src/field): its geodesic area,
+    FieldArea95,          // the half-width of the area's 95% interval,
+    FieldAreaMu,
+    FieldPerimeter,
+    FieldTolerance,       // the bends within it taken as the receiver's
+    FieldCorners,         // counts
+    PointsRemoved,
+    PointsMerged,
+    CleanedLength,        // an open track's, spikes and standing left out
     Count
 };
 
@@ -81,6 +93,15 @@ inline constexpr FigureDefinition kFigureTable[] = {
     {Figure::TrackLength, "track_length_m", "m", 2},
     {Figure::Straight, "straight_m", "m", 2},  // the report's and a log's; no machine output has it yet
     {Figure::AreaVsDevicePercent, "area_vs_device_percent", "%", 3},
+    {Figure::FieldAreaM2, "field_area_m2", "m²", 1},
+    {Figure::FieldArea95, "field_area_m2_95", "m²", 1},
+    {Figure::FieldAreaMu, "field_area_mu", "mu", 2},
+    {Figure::FieldPerimeter, "field_perimeter_m", "m", 1},
+    {Figure::FieldTolerance, "field_tolerance_m", "m", 2},
+    {Figure::FieldCorners, "field_corners", "", 0},
+    {Figure::PointsRemoved, "points_removed", "", 0},
+    {Figure::PointsMerged, "points_merged", "", 0},
+    {Figure::CleanedLength, "cleaned_length_m", "m", 2},
 };
 
 constexpr bool FigureTableIsInOrder() {

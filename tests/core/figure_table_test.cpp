@@ -36,6 +36,15 @@ TEST(FigureTable, EachFigureHasItsNameUnitDecimalsAndText) {
         {Figure::Straight, "straight_m", "m", 2, 1.5, "1.50", "as the device writes its 直线 line"},
         {Figure::AreaVsDevicePercent, "area_vs_device_percent", "%", 3, -0.020746652892219268, "-0.021",
          "a negative difference keeps its sign"},
+        {Figure::FieldAreaM2, "field_area_m2", "m²", 1, 6000.249, "6000.2", "its interval is a metre or more"},
+        {Figure::FieldArea95, "field_area_m2_95", "m²", 1, 2.06, "2.1", "the interval's half-width alike"},
+        {Figure::FieldAreaMu, "field_area_mu", "mu", 2, 9.0003, "9.00", "as the device writes its mu"},
+        {Figure::FieldPerimeter, "field_perimeter_m", "m", 1, 319.96, "320.0", "a decimetre"},
+        {Figure::FieldTolerance, "field_tolerance_m", "m", 2, 1.054, "1.05", "three times a fix's noise"},
+        {Figure::FieldCorners, "field_corners", "", 0, 4.0, "4", "a count"},
+        {Figure::PointsRemoved, "points_removed", "", 0, 0.0, "0", "none is a count too"},
+        {Figure::PointsMerged, "points_merged", "", 0, 37.0, "37", "a count"},
+        {Figure::CleanedLength, "cleaned_length_m", "m", 2, 1234.5678, "1234.57", "as the walked length"},
     };
     static_assert(std::size(cases) == static_cast<std::size_t>(Figure::Count), "a case for every figure");
     for (const Case& c : cases) {

@@ -1,0 +1,31 @@
+#include "measurement_field.hpp"
+
+#include "field_geometry.hpp"
+
+namespace ostrel {
+
+Walk WalkOf(const LoadedMeasurement& measurement) {
+    Walk walk;
+    walk.points = measurement.AllPoints();
+    walk.outline = IsAreaKind(measurement.kind);
+    if (measurement.pointQuality.size() == walk.points.size()) walk.quality = measurement.pointQuality;
+    if (measurement.pointTimes.size() == walk.points.size()) {
+        for (const std::optional<LocalDateTime>& time : measurement.pointTimes) {
+            if (!time) {
+                walk.seconds.clear();
+                break;
+            }
+            const double days = static_cast<double>(DaysFromCivil(time->year, time->month, time->day));
+            walk.seconds.push_back(days * 86400.0 + time->hour * 3600.0 + time->minute * 60.0 + time->second);
+        }
+        if (!walk.seconds.empty()) {
+            const double first = walk.seconds.front();
+            for (double& s : walk.seconds) s -= first;
+        }
+    }
+    return walk;
+}
+
+FittedField FitMeasurementField(const LoadedMeasurement& measurement) { return FitField(WalkOf(measurement)); }
+
+}  // namespace ostrel
