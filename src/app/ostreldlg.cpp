@@ -20,6 +20,7 @@
 #include "base_map_page.hpp"
 #include "base_maps.hpp"
 #include "dialog_units.hpp"
+#include "field_lines.hpp"
 #include "output_file.hpp"
 #include "plot_panel.hpp"
 #include "report_printing.hpp"
@@ -111,6 +112,9 @@ class WindowDisplays : public ImportDisplays {
 public:
     explicit WindowDisplays(COstrelDlg& window) : m_window(window) {}
     void DrawTrackPlot(const Measurement& measurement) override { m_window.DrawTrackPlot(measurement); }
+    void ShowField(const LoadedMeasurement& measurement, const FittedField& field) override {
+        m_window.ShowField(measurement, field);
+    }
 
 private:
     COstrelDlg& m_window;
@@ -299,6 +303,13 @@ int COstrelDlg::DrawTrackPlot(const Measurement& measurement) {
     if (m_plotPanel) m_plotPanel->ShowFrameOf(&m_plot);
     if (m_results) ShowResults(*m_results, DisplayText(ResultsTextAsUtf8(measurement.results)));
     return 0;
+}
+
+void COstrelDlg::ShowField(const LoadedMeasurement& measurement, const FittedField& field) {
+    if (m_results) {
+        ShowResults(*m_results,
+                    DisplayText(ResultsTextAsUtf8(measurement.records.results) + FieldResultsLines(field)));
+    }
 }
 
 void COstrelDlg::OnSysCommand(unsigned id) {

@@ -53,6 +53,10 @@ public:
     // text in the results area (an import's last step). Returns 0.
     int DrawTrackPlot(const Measurement& measurement);
 
+    // Shows Ostrel's lines about the measurement's field after its results
+    // text, which stays as the file has it.
+    void ShowField(const LoadedMeasurement& measurement, const FittedField& field);
+
     // Walks the import road for one chosen path, with the window disabled
     // while it runs, so nothing the page calls let through can start another.
     // The notice line then says what became of the file, or is cleared.

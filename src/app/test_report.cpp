@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kPageWaitMs = 15000;
 constexpr const char* kPageFunctions[] = {"BDMap_Rst", "BDMap_PopPoints", "BSMap_Stack2PolyLine",
-                                          "OstrelMapState"};
+                                          "OstrelShowField", "OstrelMapState"};
 
 // Milliseconds from the process's start (the kernel's record of it) to a
 // moment of the steady clock.

@@ -18,7 +18,7 @@ std::string FormatPageCall(std::string_view name, const std::vector<std::string>
 }
 
 std::vector<std::string> MapPageFunctions() {
-    return {"BDMap_Rst", "BDMap_PopPoints", "BSMap_Stack2PolyLine"};
+    return {"BDMap_Rst", "BDMap_PopPoints", "BSMap_Stack2PolyLine", "OstrelShowField"};
 }
 
 RecordingPageDocument::RecordingPageDocument() : RecordingPageDocument(MapPageFunctions()) {}

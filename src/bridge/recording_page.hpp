@@ -19,8 +19,9 @@ namespace ostrel {
 // BDMap_PopPoints("30.003779","114.011960"), BSMap_Stack2PolyLine().
 std::string FormatPageCall(std::string_view name, const std::vector<std::string>& arguments);
 
-// The three global functions of the map page: BDMap_Rst, BDMap_PopPoints,
-// BSMap_Stack2PolyLine.
+// The global functions of the map page that an import calls: the three of the
+// walk (BDMap_Rst, BDMap_PopPoints, BSMap_Stack2PolyLine), then
+// OstrelShowField, which draws the fitted field over it.
 std::vector<std::string> MapPageFunctions();
 
 // An HTML page whose script object defines a chosen set of global functions.
@@ -29,7 +30,7 @@ std::vector<std::string> MapPageFunctions();
 // caller.
 class RecordingPageDocument : public PageDocument, public PageScript {
 public:
-    // A page defining the three map page functions.
+    // A page defining the map page functions an import calls.
     RecordingPageDocument();
     explicit RecordingPageDocument(std::vector<std::string> functions);
 

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "field_page_call.hpp"
 #include "fixed_text.hpp"
 #include "load_measurement.hpp"
 #include "map_datum.hpp"
+#include "measurement_field.hpp"
 #include "trace.hpp"
 #include "web_page.hpp"
 
@@ -35,7 +37,7 @@ std::vector<PageCall> PointCalls(const TrackTable& table) {
 ImportResult RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
                        ImportDisplays& displays, LoadedMeasurement& measurement) {
     MeasurementPlan plan = PlanMeasurement(FilePathName);
-    if (!plan.HoldsMeasurement()) return ImportResult{ImportOutcome::Refused, plan.failure};
+    if (!plan.HoldsMeasurement()) return ImportResult{ImportOutcome::Refused, plan.failure, {}};
 
     CWebPage web;
     const auto resetMap = [&] {
@@ -50,21 +52,24 @@ ImportResult RunImport(const std::string& FilePathName, const DocumentSource& do
         load = ReadMeasurement(plan, measurement);
         if (load.status != LoadStatus::Loaded) {
             OSTREL_TRACE("root@quarra: can't open src file...\r\n");
-            return ImportResult{ImportOutcome::CannotOpen, load};
+            return ImportResult{ImportOutcome::CannotOpen, load, {}};
         }
     } else {
         // A log is shown only once it has been read whole: one that cannot be
         // read changes nothing.
         load = ReadMeasurement(plan, measurement);
-        if (load.status != LoadStatus::Loaded) return ImportResult{ImportOutcome::Refused, load};
+        if (load.status != LoadStatus::Loaded) return ImportResult{ImportOutcome::Refused, load, {}};
         resetMap();
     }
     OSTREL_TRACE("root@quarra: open src file ok...\r\n");
 
     web.RunPageFunctions(PointCalls(measurement.records.table));
     web.RunPageFunction("BSMap_Stack2PolyLine");
+    ImportResult result{ImportOutcome::Read, load, FitMeasurementField(measurement)};
+    web.RunPageFunctions({FieldPageCall(result.field, measurement)});
     displays.DrawTrackPlot(measurement.records);
-    return ImportResult{ImportOutcome::Read, load};
+    displays.ShowField(measurement, result.field);
+    return result;
 }
 
 }  // namespace ostrel

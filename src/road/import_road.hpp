@@ -6,8 +6,10 @@
 // when its name holds 车载) before the file is opened and read, while a log
 // of another receiver is read whole first and the map reset once it is read;
 // every point of the table goes to the page as BD-09 "%lf" texts, latitude
-// first, in the table's order; the page draws the polyline; the plot is
-// drawn and the results text shown. Nothing is
+// first, in the table's order; the page draws the polyline; the field is
+// fitted (src/field) and the page draws it over the walk (OstrelShowField,
+// field_page_call.hpp); the plot is drawn and the results text shown, then
+// Ostrel's lines about the field after it. Nothing is
 // reported to the user: a path refused, or a log that cannot be opened or
 // read, ends the road before anything changes; a device file that is not
 // loaded ends it after the map reset, leaving the plot and the results area
@@ -17,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "fitted_field.hpp"
 #include "loaded_measurement.hpp"
 #include "page_document.hpp"
 
@@ -29,6 +32,13 @@ public:
     // Draws the table in the plot panel and shows the results text; called
     // once at the end of every import whose file was read.
     virtual void DrawTrackPlot(const Measurement& measurement) = 0;
+    // Shows Ostrel's lines about the field after the results text
+    // (field_lines.hpp); called after DrawTrackPlot. Displays that show no
+    // field need not.
+    virtual void ShowField(const LoadedMeasurement& measurement, const FittedField& field) {
+        (void)measurement;
+        (void)field;
+    }
 };
 
 // Gives the document the browser shows at the moment the bridge is bound
@@ -48,6 +58,7 @@ enum class ImportOutcome {
 struct ImportResult {
     ImportOutcome outcome = ImportOutcome::Refused;
     LoadState load;  // how the loading ended, with its reason where it failed
+    FittedField field;  // of a measurement that was read
 };
 
 // Walks the road into `measurement`, which a refused path leaves as it was.

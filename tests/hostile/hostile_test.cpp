@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "file_helpers.hpp"
+#include "field_lines.hpp"
 #include "hostile_files.hpp"
 #include "import_road.hpp"
 #include "json_text.hpp"
@@ -76,7 +77,8 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
         if (row.setUp == SetUp::Vanishes) unlink(path.c_str());
         return &page;
     };
-    const ImportOutcome outcome = RunImport(path, documentSource, displays, *measurement).outcome;
+    const ImportResult result = RunImport(path, documentSource, displays, *measurement);
+    const ImportOutcome outcome = result.outcome;
 
     const bool read = row.outcome == Outcome::Read;
     const ImportOutcome expected = read                                ? ImportOutcome::Read
@@ -94,15 +96,24 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
         EXPECT_TRUE(measurement->path.empty());
         return;
     }
-    ASSERT_EQ(calls.size(), static_cast<size_t>(read ? row.points + 2 : 1));
+    // The walk's three calls, then the field drawn over it.
+    ASSERT_EQ(calls.size(), static_cast<size_t>(read ? row.points + 3 : 1));
     EXPECT_EQ(page.Lines().front(), "BDMap_Rst(\"0\")");
     for (int i = 1; i <= (read ? row.points : 0); ++i) {
         ASSERT_EQ(calls[i].name, "BDMap_PopPoints");
         ASSERT_EQ(calls[i].arguments.size(), 2u);
     }
     if (read) {
-        EXPECT_EQ(page.Lines().back(), "BSMap_Stack2PolyLine()");
+        EXPECT_EQ(page.Lines()[calls.size() - 2], "BSMap_Stack2PolyLine()");
+        EXPECT_EQ(calls.back().name, "OstrelShowField");
+        ASSERT_EQ(calls.back().arguments.size(), 1u);
+        EXPECT_TRUE(testing::IsValidJson(calls.back().arguments[0])) << calls.back().arguments[0];
         EXPECT_EQ(measurement->AllPoints().size(), static_cast<size_t>(row.allPoints < 0 ? row.points : row.allPoints));
+        if (row.field) EXPECT_STREQ(FieldStatusCode(result.field.status), row.field);
+        const std::string lines = FieldResultsLines(result.field);
+        EXPECT_TRUE(testing::IsValidUtf8(lines));
+        EXPECT_EQ(lines.find("nan"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("inf"), std::string::npos) << lines;
     }
     const std::vector<std::string> traced =
         read ? std::vector<std::string>{"root@quarra: open src file ok...\r\n", "root@miravo: 281 x 270."}

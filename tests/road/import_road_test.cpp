@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "field_lines.hpp"
 #include "file_helpers.hpp"
 #include "recording_page.hpp"
+#include "sample_files.hpp"
+#include "text_checks.hpp"
 #include "text_encoding.hpp"
 #include "trace_capture.hpp"
 
@@ -26,9 +29,16 @@ public:
         pointsDrawn = m.table.count;
         resultsShown = ResultsTextAsUtf8(m.results);
     }
+    void ShowField(const LoadedMeasurement&, const FittedField& field) override {
+        EXPECT_EQ(draws, fieldsShown + 1) << "the field's lines come after the plot and the results text";
+        ++fieldsShown;
+        fieldLines = FieldResultsLines(field);
+    }
     int draws = 0;
+    int fieldsShown = 0;
     int pointsDrawn = -1;
     std::string resultsShown;
+    std::string fieldLines;
 };
 
 struct Import {
@@ -46,6 +56,9 @@ Import RunOn(const std::string& path, RecordingPageDocument& page, RecordingDisp
 
 const std::string kOnePointBytes = Utf8ToGbk("2015-04-09,20:25:01,30.0,114.0\r\n面积: 1234.5平方米(1.85亩)\r\n");
 
+// What the page is told of a walk that is no field and left nothing out.
+const std::string kNoField = "OstrelShowField(\"{\\\"fitted\\\":false,\\\"corners\\\":[],\\\"removed\\\":[]}\")";
+
 TEST(ImportRoad, WalksFromThePathToTheMapThePlotAndTheResults) {
     struct {
         const char* why;
@@ -56,20 +69,20 @@ TEST(ImportRoad, WalksFromThePathToTheMapThePlotAndTheResults) {
         int draws;
     } const cases[] = {
         {"one data line", "面积测量2015年04月09日20时25分00秒.nmea", kOnePointBytes, ImportOutcome::Read,
-         {"BDMap_Rst(\"0\")", "BDMap_PopPoints(\"30.003779\",\"114.011960\")", "BSMap_Stack2PolyLine()"}, 1},
+         {"BDMap_Rst(\"0\")", "BDMap_PopPoints(\"30.003779\",\"114.011960\")", "BSMap_Stack2PolyLine()", kNoField}, 1},
         {"area and vehicle words: an area, reset in vehicle mode", "面积车载测量2015年04月09日20时25分00秒.nmea",
          kOnePointBytes, ImportOutcome::Read,
-         {"BDMap_Rst(\"1\")", "BDMap_PopPoints(\"30.003779\",\"114.011960\")", "BSMap_Stack2PolyLine()"}, 1},
+         {"BDMap_Rst(\"1\")", "BDMap_PopPoints(\"30.003779\",\"114.011960\")", "BSMap_Stack2PolyLine()", kNoField}, 1},
         {"no .nmea: refused before anything", "面积测量2015年04月09日20时25分00秒.txt", kOnePointBytes,
          ImportOutcome::Refused, {}, 0},
         {"no 测量: refused before anything", "面积2015年04月09日20时25分00秒.nmea", kOnePointBytes,
          ImportOutcome::Refused, {}, 0},
         {"text lines only", "距离测量2015年04月11日16时05分09秒.nmea", Utf8ToGbk("曲线: 0.00m\r\n"),
-         ImportOutcome::Read, {"BDMap_Rst(\"0\")", "BSMap_Stack2PolyLine()"}, 1},
+         ImportOutcome::Read, {"BDMap_Rst(\"0\")", "BSMap_Stack2PolyLine()", kNoField}, 1},
         {"points in line order, whatever their times", "长宽测量2015年04月12日07时00分00秒.nmea",
          "2015-04-12,07:00:09,30.0,114.0\r\n2015-04-12,07:00:01,0,0\r\n", ImportOutcome::Read,
          {"BDMap_Rst(\"0\")", "BDMap_PopPoints(\"30.003779\",\"114.011960\")",
-          "BDMap_PopPoints(\"0.006000\",\"0.006500\")", "BSMap_Stack2PolyLine()"},
+          "BDMap_PopPoints(\"0.006000\",\"0.006500\")", "BSMap_Stack2PolyLine()", kNoField},
          1},
     };
     for (const auto& c : cases) {
@@ -101,6 +114,43 @@ TEST(ImportRoad, ShowsTheStampLineAndTheFilesTextLines) {
     RunOn(path, page, displays, *measurement);
     EXPECT_EQ(displays.pointsDrawn, 1);
     EXPECT_EQ(displays.resultsShown, "时间: 2015-04-09 20:25:00\r\n面积: 1234.5平方米(1.85亩)\r\n");
+}
+
+// After the walk, the page draws the fitted field: its corners, J1 first, in
+// the map's datum as the walk's points are; and Ostrel's lines follow the
+// device's results, which stay as the file has them.
+TEST(ImportRoad, TheFieldIsDrawnOverTheWalkAndItsLinesFollowTheResults) {
+    RecordingPageDocument page;
+    RecordingDisplays displays;
+    auto measurement = std::make_unique<LoadedMeasurement>();
+    TraceCapture trace;
+    const ImportResult result = RunImport(testing::SamplePath(testing::kAreaSampleName), [&page] { return &page; },
+                                          displays, *measurement);
+    ASSERT_EQ(result.outcome, ImportOutcome::Read);
+    ASSERT_TRUE(result.field.IsFitted()) << FieldStatusCode(result.field.status);
+    EXPECT_EQ(result.field.corners.size(), 4u);
+
+    const std::vector<PageCall>& calls = page.Calls();
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(measurement->records.table.count) + 3);
+    EXPECT_EQ(calls[calls.size() - 2].name, "BSMap_Stack2PolyLine") << "the walk's calls are as they were";
+    ASSERT_EQ(calls.back().name, "OstrelShowField");
+    const std::string& json = calls.back().arguments.at(0);
+    EXPECT_TRUE(testing::IsValidJson(json)) << json;
+    EXPECT_EQ(json.rfind("{\"fitted\":true,\"corners\":[[", 0), 0u) << json;
+    std::size_t corners = 0;
+    for (std::size_t at = json.find("],["); at != std::string::npos && at < json.find("]],"); at = json.find("],[", at + 1)) {
+        ++corners;
+    }
+    EXPECT_EQ(corners + 1, 4u) << json;
+    // BD-09, six decimals, as the walk's points: the first point's call and
+    // the corners lie within some metres of each other.
+    EXPECT_NE(json.find("[30.52"), std::string::npos) << json;
+
+    EXPECT_EQ(displays.fieldsShown, 1);
+    EXPECT_EQ(displays.fieldLines.rfind("地块面积: ", 0), 0u) << displays.fieldLines;
+    EXPECT_NE(displays.fieldLines.find("界址点: 4个\r\n"), std::string::npos) << displays.fieldLines;
+    EXPECT_NE(displays.fieldLines.find("剔除跳点: 0个, 合并停留: "), std::string::npos) << displays.fieldLines;
+    EXPECT_EQ(displays.resultsShown.find("地块"), std::string::npos) << "the device's results stay its own";
 }
 
 // The file goes between the dialog and the open: the map is reset and shows

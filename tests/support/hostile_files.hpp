@@ -13,9 +13,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrel::testing {
@@ -57,6 +60,9 @@ struct HostileFile {
     const char* name = nullptr;
     int allPoints = -1;
     std::string resultsStart = {};
+    // What the fitter makes of a case read (FieldStatusCode), where the row
+    // says: the walks that are no field.
+    const char* field = nullptr;
 };
 
 // Every case is stored under this name: an area measurement, so the map is
@@ -66,6 +72,12 @@ inline const std::string kHostileStampLine = "时间: 2015-04-09 20:25:00\r\n";
 
 // The largest file a measurement may come from, 64 MiB.
 inline constexpr off_t kHostileSizeLimit = off_t{64} << 20;
+
+inline std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
 
 namespace hostile_bytes {
 
@@ -146,6 +158,58 @@ inline std::string LeadByteAfterACut() { return LongTextLine() + "\xB2"; }
 
 inline std::string OnePoint() { return "2015-04-09,20:25:01,30.0,114.0\r\n"; }
 
+// ---- walks that are no field: device files of an area measurement ----
+
+// A device's data lines for a walk along the corners given (metres east and
+// north of 30.52 N, 114.31 E), at 1.3 m a second, a fix each second from
+// 20:25:01, with the decimetres of wobble a receiver shows.
+inline std::string WalkLines(const std::vector<std::pair<double, double>>& corners) {
+    std::string out;
+    char line[80];
+    int second = 0;
+    unsigned state = 7u;
+    const auto add = [&](double east, double north) {
+        state = state * 1103515245u + 12345u;
+        const double wobbleEast = 0.2 * (static_cast<double>((state >> 8) & 0xff) / 128.0 - 1.0);
+        const double wobbleNorth = 0.2 * (static_cast<double>((state >> 16) & 0xff) / 128.0 - 1.0);
+        const int s = 25 * 60 + 1 + second++;
+        std::snprintf(line, sizeof line, "2015-04-09,%02d:%02d:%02d,%.7f,%.7f\r\n", 20 + s / 3600, (s / 60) % 60, s % 60,
+                      30.52 + (north + wobbleNorth) / 110850.0, 114.31 + (east + wobbleEast) / 96030.0);
+        out += line;
+    };
+    for (std::size_t leg = 0; leg + 1 < corners.size(); ++leg) {
+        const auto [x0, y0] = corners[leg];
+        const auto [x1, y1] = corners[leg + 1];
+        const int steps = std::max(1, static_cast<int>(std::hypot(x1 - x0, y1 - y0) / 1.3));
+        for (int i = 0; i < steps; ++i) add(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    }
+    add(corners.back().first, corners.back().second);
+    return out;
+}
+
+inline std::string StandingStill() {
+    std::vector<std::pair<double, double>> places;
+    for (int i = 0; i < 120; ++i) places.push_back({0.3 * (i % 3), 0.3 * (i % 2)});
+    return WalkLines(places);
+}
+inline std::string ThereAndBack() { return WalkLines({{0, 0}, {120, 0}, {0, 0}}); }
+inline std::string FigureEight() { return WalkLines({{0, 0}, {60, 60}, {60, 0}, {0, 60}, {0, 0}}); }
+inline std::string TwoLaps() {
+    return WalkLines({{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}});
+}
+inline std::string AllAtZero() { return Repeat("2015-04-09,20:25:01,0,0\r\n", 50); }
+inline std::string RectangleWithSpikes() {
+    std::string walk = WalkLines({{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}});
+    // Three fixes thrown some 50 m off the field, the first one included.
+    for (const std::size_t line : {0u, 90u, 200u}) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < line; ++i) at = walk.find('\n', at) + 1;
+        const std::size_t comma = walk.find(',', walk.find(',', at) + 1);
+        walk.replace(comma + 1, walk.find('\r', comma) - comma - 1, "30.5210000,114.3110000");
+    }
+    return walk;
+}
+
 // ---- logs of other receivers, told by their content ----
 
 // Three GGA sentences of a receiver without a fix: quality 0, no position.
@@ -204,12 +268,6 @@ inline std::string PlainText() { return "Notes from the field, 9 April.\nNorth c
 
 }  // namespace hostile_bytes
 
-inline std::string Repeat(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
-
 inline const std::vector<HostileFile>& HostileFiles() {
     static const std::vector<HostileFile> files = {
         {"empty", "an empty file", SetUp::Bytes, hostile_bytes::Empty, Outcome::Read, 0, kHostileStampLine, 0, "points: 0\n"},
@@ -249,6 +307,22 @@ inline const std::vector<HostileFile>& HostileFiles() {
          "cannot open: not a regular file"},
         {"over_64_mib", "a file one byte over 64 MiB (sparse: no disk used)", SetUp::Oversized, hostile_bytes::Empty,
          Outcome::CannotOpen, 0, kHostileStampLine, 3, "cannot open: larger than 64 MiB"},
+
+        // Walks that are no field: read and shown, their field not fitted,
+        // with the reason.
+        {"standing_still", "two minutes in one place", SetUp::Bytes, hostile_bytes::StandingStill, Outcome::Read, 120,
+         kHostileStampLine, 0, "points: 120\n", nullptr, -1, {}, "one_place"},
+        {"there_and_back", "a line walked out and back", SetUp::Bytes, hostile_bytes::ThereAndBack, Outcome::Read, 185,
+         kHostileStampLine, 0, "points: 185\n", nullptr, -1, {}, "there_and_back"},
+        {"figure_eight", "a walk that crosses itself", SetUp::Bytes, hostile_bytes::FigureEight, Outcome::Read, 223,
+         kHostileStampLine, 0, "points: 223\n", nullptr, -1, {}, "crosses_itself"},
+        {"two_laps", "round the field twice", SetUp::Bytes, hostile_bytes::TwoLaps, Outcome::Read, 489, kHostileStampLine, 0,
+         "points: 489\n", nullptr, -1, {}, "more_than_one_lap"},
+        {"all_at_zero", "every fix at 0,0, as before a receiver's first fix", SetUp::Bytes, hostile_bytes::AllAtZero,
+         Outcome::Read, 50, kHostileStampLine, 0, "points: 50\n", nullptr, -1, {}, "too_few_fixes"},
+        {"spikes", "a field with three fixes thrown far off, the first one of them", SetUp::Bytes,
+         hostile_bytes::RectangleWithSpikes, Outcome::Read, 245, kHostileStampLine, 0, "points: 245\n", nullptr, -1, {},
+         "fitted"},
 
         // Files under names of no device file: read when their content is a
         // log Ostrel reads, refused without a trace otherwise.

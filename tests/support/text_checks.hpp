@@ -1,7 +1,8 @@
 // Independent checks of text the program produces, written from the
 // standards rather than from the program's own code, for the fuzz targets and
 // the hostile-file tests: UTF-8 well-formedness, a strict JSON string
-// decoder, and the GBK character boundary at the end of a cut text.
+// decoder and a JSON text checker, and the GBK character boundary at the end
+// of a cut text.
 #pragma once
 
 #include <cstddef>
@@ -161,6 +162,75 @@ inline std::optional<std::string> DecodeWholeJsonString(std::string_view json) {
     std::optional<std::string> value = DecodeJsonString(json, at);
     if (!value || at != json.size()) return std::nullopt;
     return value;
+}
+
+// Skips one JSON value (RFC 8259) at `at`, white space around it included;
+// false where it is out of form. Nesting deeper than 64 counts as out of form.
+inline bool SkipJsonValue(std::string_view json, std::size_t& at, int depth = 0) {
+    const auto space = [&] {
+        while (at < json.size() && (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' || json[at] == '\r')) ++at;
+    };
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < json.size() && json[at] >= '0' && json[at] <= '9') ++at;
+        return at > from;
+    };
+    space();
+    if (at >= json.size() || depth > 64) return false;
+    const char c = json[at];
+    if (c == '"') {
+        if (!DecodeJsonString(json, at)) return false;
+    } else if (c == '{' || c == '[') {
+        const char close = c == '{' ? '}' : ']';
+        ++at;
+        space();
+        if (at < json.size() && json[at] == close) {
+            ++at;
+        } else {
+            for (;;) {
+                if (c == '{') {
+                    space();
+                    if (!DecodeJsonString(json, at)) return false;
+                    space();
+                    if (at >= json.size() || json[at++] != ':') return false;
+                }
+                if (!SkipJsonValue(json, at, depth + 1)) return false;
+                if (at >= json.size()) return false;
+                if (json[at] == close) {
+                    ++at;
+                    break;
+                }
+                if (json[at++] != ',') return false;
+            }
+        }
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+        if (c == '-') ++at;
+        if (at < json.size() && json[at] == '0') {
+            ++at;
+        } else if (!digits()) {
+            return false;
+        }
+        if (at < json.size() && json[at] == '.' && (++at, !digits())) return false;
+        if (at < json.size() && (json[at] == 'e' || json[at] == 'E')) {
+            ++at;
+            if (at < json.size() && (json[at] == '+' || json[at] == '-')) ++at;
+            if (!digits()) return false;
+        }
+    } else {
+        bool word = false;
+        for (const std::string_view w : {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
+            if (json.substr(at, w.size()) == w) at += w.size(), word = true;
+        }
+        if (!word) return false;
+    }
+    space();
+    return true;
+}
+
+// The whole of `json` is one JSON text.
+inline bool IsValidJson(std::string_view json) {
+    std::size_t at = 0;
+    return SkipJsonValue(json, at) && at == json.size();
 }
 
 // True when the GBK text ends in a lead byte that has no trail byte after it:
