@@ -1,12 +1,16 @@
 // ostrel-cli inspect: one measurement file (or a log of another receiver)
 // walked down the import road, with a recording page in place of the map:
-// what the program would show, and exactly what the map page would be told.
+// what the program would show (the fitted field included), and exactly what
+// the map page would be told.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "area_units.hpp"
 #include "cli_support.hpp"
+#include "field_lines.hpp"
+#include "figure_table.hpp"
 #include "output_text.hpp"
 #include "fixed_text.hpp"
 #include "import_road.hpp"
@@ -65,7 +69,72 @@ std::vector<LeftOutCount> LeftOutCounts(const LeftOut& leftOut) {
     };
 }
 
-void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& page) {
+void PrintLines(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::printf("  %s\n", line.c_str());
+        start = end + 1;
+    }
+}
+
+// The field's figures as machine outputs name them (the figure table's),
+// absent ones left out.
+std::vector<std::pair<Figure, double>> FieldFigures(const FittedField& field) {
+    std::vector<std::pair<Figure, double>> figures;
+    if (field.IsFitted()) {
+        figures = {{Figure::FieldAreaM2, field.area},
+                   {Figure::FieldArea95, field.area95},
+                   {Figure::FieldAreaMu, SquareMetresToMu(field.area)},
+                   {Figure::FieldPerimeter, field.perimeter},
+                   {Figure::FieldTolerance, field.tolerance},
+                   {Figure::FieldCorners, static_cast<double>(field.corners.size())}};
+    }
+    if (field.status == FieldStatus::OpenTrack) figures.push_back({Figure::CleanedLength, field.cleanedLength});
+    figures.push_back({Figure::PointsRemoved, static_cast<double>(field.cleaning.Removed())});
+    figures.push_back({Figure::PointsMerged, static_cast<double>(field.cleaning.standingFixes)});
+    return figures;
+}
+
+void PrintField(const FittedField& field) {
+    std::printf("field: %s\n", FieldStatusCode(field.status));
+    PrintLines(FieldResultsLines(field));
+    for (const auto& [figure, value] : FieldFigures(field)) {
+        std::printf("  %s: %s\n", FigureName(figure), ShownFigure(figure, value).c_str());
+    }
+    if (!field.IsFitted()) return;
+    std::printf("#\tcorner_latitude\tcorner_longitude\tside_to_next_m\n");
+    for (std::size_t k = 0; k < field.corners.size(); ++k) {
+        std::printf("J%zu\t%s\t%s\t%s\n", k + 1, FormatFixed(field.corners[k].latitude, 8).c_str(),
+                    FormatFixed(field.corners[k].longitude, 8).c_str(),
+                    ShownFigure(Figure::FieldPerimeter, field.sideLengths[k]).c_str());
+    }
+}
+
+std::string FieldJson(const FittedField& field) {
+    std::string json = "{\"status\":\"" + std::string(FieldStatusCode(field.status)) + "\",\"lines\":" +
+                       Json(FieldResultsLines(field));
+    for (const auto& [figure, value] : FieldFigures(field)) {
+        json += ",\"" + std::string(FigureName(figure)) + "\":" + FigureText(figure, value).value_or("null");
+    }
+    json += ",\"corners\":[";
+    for (std::size_t k = 0; k < field.corners.size(); ++k) {
+        if (k > 0) json += ',';
+        json += "{\"latitude\":" + FormatFixed(field.corners[k].latitude, 8) +
+                ",\"longitude\":" + FormatFixed(field.corners[k].longitude, 8) + ",\"side_to_next_m\":" +
+                FigureText(Figure::FieldPerimeter, field.sideLengths[k]).value_or("null") + "}";
+    }
+    const CleaningCounts& c = field.cleaning;
+    json += "],\"cleaning\":{\"spikes\":" + std::to_string(c.spikes) + ",\"poorFixes\":" + std::to_string(c.poorFixes) +
+            ",\"atZero\":" + std::to_string(c.atZero) + ",\"noPositions\":" + std::to_string(c.noPositions) +
+            ",\"stops\":" + std::to_string(c.stops) + ",\"standingFixes\":" + std::to_string(c.standingFixes) + "}}";
+    return json;
+}
+
+void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& page, const FittedField& field) {
     const Measurement& m = loaded.records;
     std::printf("file: %s\nformat: %s\nkind: %s\nstamp: %s\npoints: %d\nall points: %zu\nleft out:",
                 loaded.path.c_str(), SourceFormatTitle(loaded.format), MeasurementKindName(loaded.kind),
@@ -76,16 +145,8 @@ void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
         first = false;
     }
     std::printf("\nresults:\n");
-    const std::string results = ResultsTextAsUtf8(m.results);
-    size_t start = 0;
-    while (start < results.size()) {
-        size_t end = results.find('\n', start);
-        if (end == std::string::npos) end = results.size();
-        std::string line = results.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::printf("  %s\n", line.c_str());
-        start = end + 1;
-    }
+    PrintLines(ResultsTextAsUtf8(m.results));
+    PrintField(field);
     std::printf("#\tlatitude\tlongitude\tbd09_latitude\tbd09_longitude\n");
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
@@ -97,7 +158,7 @@ void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
     for (const std::string& line : page.Lines()) std::printf("%s\n", line.c_str());
 }
 
-void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& page) {
+void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& page, const FittedField& field) {
     const Measurement& m = loaded.records;
     std::printf("{\"file\":%s,\"format\":\"%s\",\"kind\":\"%s\",\"stamp\":\"%s\",\"results\":%s,\"leftOut\":{",
                 Json(loaded.path).c_str(), SourceFormatName(loaded.format), MeasurementKindName(loaded.kind),
@@ -107,7 +168,8 @@ void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
         std::printf("%s\"%s\":%d", firstCount ? "" : ",", c.key, c.count);
         firstCount = false;
     }
-    std::printf("},\"allPoints\":%zu,\"count\":%d,\"points\":[", loaded.AllPoints().size(), m.table.count);
+    std::printf("},\"field\":%s,\"allPoints\":%zu,\"count\":%d,\"points\":[", FieldJson(field).c_str(),
+                loaded.AllPoints().size(), m.table.count);
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
         const PointTexts texts = MapTexts(p);
@@ -138,9 +200,9 @@ int RunInspectCommand(int argc, char** argv) {
     const ImportResult import = RunImport(path, [&page] { return &page; }, displays, *m);
     if (import.outcome != ImportOutcome::Read) return LoadFailed(path, import.load);
     if (json) {
-        PrintJson(*m, page);
+        PrintJson(*m, page, import.field);
     } else {
-        PrintText(*m, page);
+        PrintText(*m, page, import.field);
     }
     return kExitOk;
 }
@@ -148,7 +210,7 @@ int RunInspectCommand(int argc, char** argv) {
 const CommandRegistration kRegistration{
     "inspect", "FILE [--json]",
     "walks one measurement file, or an NMEA 0183, GPX, KML or GeoJSON log, down the import road and "
-    "prints its format, kind, stamp, what was left out, results, points and the map page's calls",
+    "prints its format, kind, stamp, what was left out, results, fitted field, points and the map page's calls",
     RunInspectCommand};
 
 }  // namespace
