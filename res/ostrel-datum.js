@@ -158,6 +158,12 @@ var OstrelDatum = (function () {
     return nationalToWgs84(national[0], national[1]);
   }
 
+  // Points [[latitude, longitude], ...] in BD-09 taken back to a tile
+  // layer's datum: the one conversion of every point the page draws.
+  function pointsFromMapDatum(points, datum) {
+    return points.map(function (p) { return fromMapDatum(p[0], p[1], datum); });
+  }
+
   // A position in the datum of one tile layer taken to that of another, by
   // way of BD-09: what the view's centre needs when the base map changes.
   function changeDatum(latitude, longitude, from, to) {
@@ -177,6 +183,7 @@ var OstrelDatum = (function () {
     mapServiceToNationalDatum: mapServiceToNationalDatum,
     nationalToWgs84: nationalToWgs84,
     fromMapDatum: fromMapDatum,
+    pointsFromMapDatum: pointsFromMapDatum,
     changeDatum: changeDatum
   });
 })();

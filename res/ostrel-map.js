@@ -1,8 +1,9 @@
-// The map page: the three functions the program calls, and the Leaflet map
-// they draw on. The program calls, in this order, BDMap_Rst(mode), then
+// The map page: the functions the program calls, and the Leaflet map they
+// draw on. The program calls, in this order, BDMap_Rst(mode), then
 // BDMap_PopPoints(lat, lon) once per point (BD-09, "%lf" texts), then
-// BSMap_Stack2PolyLine(); each call must leave the page ready for the next,
-// whatever it was given.
+// BSMap_Stack2PolyLine(), then OstrelShowField(json) with the field fitted
+// to the walk; each call must leave the page ready for the next, whatever it
+// was given.
 //
 // The base maps come from map-sources.js, which the program makes from its
 // map sources: their tiles are asked for at ostrel://tiles/<id>/{z}/{x}/{y}
@@ -17,6 +18,17 @@
   var ROUTE_STYLE = { color: '#2166ac', weight: 4, opacity: 0.9 };
   var START_STYLE = { radius: 5, color: '#ffffff', weight: 2, fillColor: '#1a9850', fillOpacity: 1 };
   var END_STYLE = { radius: 8, color: '#ffffff', weight: 2, fillColor: '#d73027', fillOpacity: 1 };
+  // The fitted field over the walk, in a pane above the walk's, so that the
+  // walk redrawn for another base map never covers it: a dark casing under
+  // a yellow line, which neither the walk's red nor streets nor imagery
+  // have, corners named beside them, and the fixes the cleaning left out as
+  // small grey marks.
+  var FIELD_PANE = 'ostrelField';
+  var FIELD_CASING_STYLE = { pane: FIELD_PANE, color: '#1a1a1a', weight: 6, opacity: 0.7, fill: false };
+  var FIELD_STYLE = { pane: FIELD_PANE, color: '#ffd500', weight: 3, opacity: 1, fill: false };
+  var CORNER_STYLE = { pane: FIELD_PANE, radius: 4, color: '#1a1a1a', weight: 2, fillColor: '#ffd500', fillOpacity: 1 };
+  var REMOVED_STYLE = { pane: FIELD_PANE, radius: 3, color: '#ffffff', weight: 1, fillColor: '#6e6e6e', fillOpacity: 0.9 };
+  var CORNER_LABEL_OFFSET = 8;
   var FIT_PADDING = [24, 24];
   var SINGLE_POINT_ZOOM = 17;
   // The map zooms past a source's deepest tiles (they are drawn larger), so
@@ -102,6 +114,7 @@
   if (!current && sources.length > 0) current = sources[0];
 
   var track = OstrelTrack.create(current ? current.datum : 'WGS84', warn);
+  var field = OstrelField.create(track.datum(), warn);
   var view = createView(global.L, global.document);
   if (Array.isArray(given.notices) && given.notices.length > 0) {
     showNotice(given.notices.filter(function (n) { return typeof n === 'string'; }).join('\n'));
@@ -113,7 +126,8 @@
     var container = document && document.getElementById('map');
     if (!L || !container) {
       showNote('no-map-library', true);
-      return { clear: function () {}, draw: function () {}, add: function () {}, zoom: function () { return null; } };
+      return { clear: function () {}, draw: function () {}, drawField: function () {}, add: function () {},
+               zoom: function () { return null; } };
     }
 
     var map = L.map(container, { center: [35.0, 105.0], zoom: 4, maxZoom: MAX_ZOOM, zoomControl: false });
@@ -162,6 +176,8 @@
     keepOneTabStop(container);
 
     var trackLayer = L.layerGroup().addTo(map);
+    map.createPane(FIELD_PANE);
+    var fieldLayer = L.layerGroup().addTo(map);
 
     function drawTrack(points, vehicle, fit) {
       trackLayer.clearLayers();
@@ -181,6 +197,30 @@
       }
     }
 
+    // Each corner's name stands on the side away from the field's middle,
+    // off the outline and the walk.
+    function drawField() {
+      fieldLayer.clearLayers();
+      var removed = field.removed();
+      for (var i = 0; i < removed.length; ++i) fieldLayer.addLayer(L.circleMarker(removed[i], REMOVED_STYLE));
+      var corners = field.corners();
+      if (corners.length === 0) return;
+      fieldLayer.addLayer(L.polygon(corners, FIELD_CASING_STYLE));
+      fieldLayer.addLayer(L.polygon(corners, FIELD_STYLE));
+      var middle = 0;
+      for (var k = 0; k < corners.length; ++k) middle += corners[k][1] / corners.length;
+      var labels = field.labels();
+      for (var j = 0; j < corners.length; ++j) {
+        var east = corners[j][1] >= middle;
+        fieldLayer.addLayer(L.circleMarker(corners[j], CORNER_STYLE).bindTooltip(labels[j], {
+          permanent: true,
+          direction: east ? 'right' : 'left',
+          offset: [east ? CORNER_LABEL_OFFSET : -CORNER_LABEL_OFFSET, 0],
+          className: 'ostrel-corner-label'
+        }));
+      }
+    }
+
     // The user picked another base map: the track and the view move to its
     // datum, so the field stays where it was on the screen.
     map.on('baselayerchange', function (event) {
@@ -195,13 +235,16 @@
         map.setView(moved, map.getZoom(), { animate: false });
         track.setDatum(source.datum);
         if (track.isDrawn()) drawTrack(track.points(), track.isVehicle(), false);
+        field.setDatum(source.datum);
+        drawField();
       }
       postToProgram('base-map:' + source.id);
     });
 
     return {
-      clear: function () { trackLayer.clearLayers(); },
+      clear: function () { trackLayer.clearLayers(); fieldLayer.clearLayers(); },
       draw: function (points, vehicle) { drawTrack(points, vehicle, true); },
+      drawField: drawField,
       zoom: function () { return map.getZoom(); },
 
       // A source added while the page is shown: offered and shown.
@@ -257,6 +300,7 @@
   // as its outline with start and end marked.
   global.BDMap_Rst = function (mode) {
     track.reset(mode);
+    field.clear();
     view.clear();
   };
 
@@ -270,6 +314,14 @@
   global.BSMap_Stack2PolyLine = function () {
     view.draw(track.points(), track.isVehicle());
     track.markDrawn();
+  };
+
+  // The field fitted to the walk, as one JSON text (ostrel-field.js), drawn
+  // over the walk in place of the last one; a text that is not a field
+  // leaves none drawn.
+  global.OstrelShowField = function (fieldJson) {
+    field.show(fieldJson);
+    view.drawField();
   };
 
   // A map source the program added (a dropped MBTiles file or tile folder),
@@ -305,7 +357,9 @@
   // numbers, "source": the id of the base map shown or null, "zoom": the
   // map's zoom or null, "sources": the ids offered, "notice": the notice
   // shown, or "", "focus": the id of the element that has the keyboard
-  // while the page has it, or ""}.
+  // while the page has it, or "", "field": {"shown": a field was given,
+  // "fitted", "labels": ["J1", ...], "corners": in the tiles' datum,
+  // "removedMarks": how many, "refused": calls refused since the reset}}.
   global.OstrelMapState = function () {
     var state = JSON.parse(track.stateJson());
     var notice = element('map-notice');
@@ -316,6 +370,7 @@
     var document = global.document;
     var active = document && (typeof document.hasFocus !== 'function' || document.hasFocus()) ? document.activeElement : null;
     state.focus = active && active.id ? String(active.id) : '';
+    state.field = field.state();
     return JSON.stringify(state);
   };
 })(this);

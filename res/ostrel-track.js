@@ -53,7 +53,7 @@ var OstrelTrack = (function (datumFunctions) {
       // The same BD-09 points, taken back to another datum.
       setDatum: function (newDatum) {
         datum = newDatum;
-        points = received.map(function (p) { return datumFunctions.fromMapDatum(p[0], p[1], datum); });
+        points = datumFunctions.pointsFromMapDatum(received, datum);
       },
 
       // Anything but "1" is a field measurement: the program sends "0" for

@@ -12,6 +12,7 @@ constexpr PageFile kPageFiles[] = {
     {"ostrel-map.css", "text/css", false},
     {"ostrel-datum.js", "text/javascript", false},
     {"ostrel-track.js", "text/javascript", false},
+    {"ostrel-field.js", "text/javascript", false},
     {"ostrel-map.js", "text/javascript", false},
     {"map-sources.js", "text/javascript", true},
     {"leaflet.js", "text/javascript", false},

@@ -6,22 +6,12 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { PAGE_DIR, loadPage } = require('./page_harness.js');
+const { PAGE_DIR, TWO_SOURCES, loadPage, plain, sendTrack } = require('./page_harness.js');
 
 const D = require(path.join(PAGE_DIR, 'ostrel-datum.js'));
 
-// Values made in the page's context have that context's prototypes; compare
-// them as plain data.
-const plain = (value) => JSON.parse(JSON.stringify(value));
-
 // Three corners of a small field near Wuhan, as the program sends them.
 const FIELD = [['30.526323', '114.320906'], ['30.527221', '114.320906'], ['30.527221', '114.321950']];
-
-function sendTrack(page, mode, points) {
-  page.BDMap_Rst(mode);
-  for (const [lat, lon] of points) page.BDMap_PopPoints(lat, lon);
-  page.BSMap_Stack2PolyLine();
-}
 
 test('a field measurement is drawn as its outline, start and end marked, view fitted', () => {
   const { page, leaflet, state } = loadPage();
@@ -61,7 +51,9 @@ test('a reset clears the previous track from the page and the state', () => {
   page.BDMap_Rst('0');
   assert.deepStrictEqual(plain(leaflet.drawn()), []);
   assert.deepStrictEqual(state(), { mode: '0', received: [], points: [], drawn: false, datum: 'WGS84', ignored: 0,
-                                    source: 'osm', zoom: 4, sources: ['osm'], notice: '', focus: '' });
+                                    source: 'osm', zoom: 4, sources: ['osm'], notice: '', focus: '',
+                                    field: { shown: false, fitted: false, labels: [], corners: [], removedMarks: 0,
+                                             refused: 0 } });
 
   sendTrack(page, '0', FIELD.slice(0, 1));
   assert.strictEqual(state().received.length, 1, 'points of the earlier track are gone');
@@ -147,16 +139,6 @@ test('unknown modes draw an outline', () => {
   }
   assert.strictEqual(warnings.length, 5);
 });
-
-// Two base maps, one in each datum the page knows.
-const TWO_SOURCES = {
-  sources: [
-    { id: 'streets', name: 'Streets', datum: 'WGS84', kind: 'street', minZoom: 0, maxZoom: 19, attribution: 'S', attributionUrl: '' },
-    { id: 'national', name: 'National', datum: 'GCJ02', kind: 'imagery', minZoom: 3, maxZoom: 18, attribution: 'N', attributionUrl: '' },
-  ],
-  chosen: 'streets',
-  notices: [],
-};
 
 test('the track is taken to the datum of the base map shown at start', () => {
   const cases = [

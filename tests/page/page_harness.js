@@ -31,18 +31,24 @@ function recordingLeaflet() {
   const log = [];
 
   function layer(kind, latlngs, options) {
-    return { kind, latlngs, options, addTo(target) { target.addLayer(this); return this; } };
+    return {
+      kind, latlngs, options,
+      addTo(target) { target.addLayer(this); return this; },
+      bindTooltip(content, tooltipOptions) { this.tooltip = { content, options: tooltipOptions }; return this; },
+    };
   }
 
   const mapHandlers = {};
   const map = {
     layers: [],
+    panes: [],
     zoom: 4,
     center: { lat: 35.0, lng: 105.0 },
     attributionControl: { setPrefix(prefix) { log.push({ call: 'setPrefix', prefix }); } },
     addLayer(l) { if (!this.layers.includes(l)) this.layers.push(l); return this; },
     removeLayer(l) { this.layers = this.layers.filter((x) => x !== l); return this; },
     hasLayer(l) { return this.layers.includes(l); },
+    createPane(name) { this.panes.push(name); return { name }; },
     addControl(c) { log.push({ call: 'addControl', kind: c.kind, options: c.options }); return this; },
     fitBounds(bounds, options) { log.push({ call: 'fitBounds', points: bounds.points, options }); return this; },
     setView(center, zoom) {
@@ -104,8 +110,9 @@ function recordingLeaflet() {
     log,
     map,
     switcher,
-    // What the track layer holds now.
-    drawn: () => map.layers.find((l) => l.kind === 'layerGroup').children,
+    // What the track layer holds now, and the field's layer, made after it.
+    drawn: () => map.layers.filter((l) => l.kind === 'layerGroup')[0].children,
+    fieldDrawn: () => map.layers.filter((l) => l.kind === 'layerGroup')[1].children,
     // The base layer on the map now.
     shownTiles: () => map.layers.find((l) => l.kind === 'tileLayer'),
     // A tile event of the base layer shown.
@@ -126,6 +133,27 @@ const DEFAULT_SOURCES = {
   chosen: 'osm',
   notices: [],
 };
+
+// Two base maps, one in each datum the page knows.
+const TWO_SOURCES = {
+  sources: [
+    { id: 'streets', name: 'Streets', datum: 'WGS84', kind: 'street', minZoom: 0, maxZoom: 19, attribution: 'S', attributionUrl: '' },
+    { id: 'national', name: 'National', datum: 'GCJ02', kind: 'imagery', minZoom: 3, maxZoom: 18, attribution: 'N', attributionUrl: '' },
+  ],
+  chosen: 'streets',
+  notices: [],
+};
+
+// Values made in the page's context have that context's prototypes; compare
+// them as plain data.
+const plain = (value) => JSON.parse(JSON.stringify(value));
+
+// A walk as the program hands it over: reset, its points, the polyline.
+function sendTrack(page, mode, points) {
+  page.BDMap_Rst(mode);
+  for (const [lat, lon] of points) page.BDMap_PopPoints(lat, lon);
+  page.BSMap_Stack2PolyLine();
+}
 
 // Loads the page. Options: leaflet (default true); sources, what the
 // program's map-sources.js would define (DEFAULT_SOURCES when not given);
@@ -157,4 +185,6 @@ function loadPage({ leaflet = true, sources = DEFAULT_SOURCES, messages } = {}) 
   return { page: context, leaflet: leafletStub, elements: document.elements, warnings, state };
 }
 
-module.exports = { PAGE_DIR, DEFAULT_SOURCES, GENERATED_SCRIPTS, pageScripts, ownScripts, loadPage };
+module.exports = {
+  PAGE_DIR, DEFAULT_SOURCES, TWO_SOURCES, GENERATED_SCRIPTS, pageScripts, ownScripts, loadPage, plain, sendTrack,
+};

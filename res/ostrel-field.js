@@ -1,0 +1,136 @@
+// The field of one import, as the program hands it to the page after the
+// walk: one JSON text (src/road/field_page_call.hpp)
+//     {"fitted": true, "corners": [[lat, lon], ...], "removed": [[lat, lon], ...]}
+// corners J1, J2, ... in order, removed the fixes the cleaning left out, all
+// BD-09 like the walk's points. This part checks the text and keeps the
+// field in the tiles' datum; drawing is done by ostrel-map.js. No DOM and
+// no Leaflet here, so it runs under Node too.
+//
+// The text is data: JSON.parse reads it and nothing else looks at it as
+// code or markup. Anything malformed is refused whole (with a console
+// warning) rather than drawn in part: a field with a corner missing would be
+// a wrong field, drawn as if it were right.
+var OstrelField = (function (datumFunctions, trackFunctions) {
+  'use strict';
+
+  // The program's own bounds: a field has at most kMostSides corners
+  // (src/field/fitted_field.hpp) and the call carries at most
+  // kMostRemovedMarks removed fixes (src/road/field_page_call.hpp).
+  var MOST_CORNERS = 200;
+  var MOST_REMOVED = 2000;
+  // Far more than the longest text those make ("[-90.000000,-180.000000]"
+  // a point), so that no text is parsed whose arrays would be refused.
+  var MOST_TEXT = (MOST_CORNERS + MOST_REMOVED) * 64 + 256;
+  var FEWEST_CORNERS = 3;
+
+  // [[latitude, longitude], ...] as numbers in range, or null.
+  function checkedPoints(value, most) {
+    if (!Array.isArray(value) || value.length > most) return null;
+    var points = [];
+    for (var i = 0; i < value.length; ++i) {
+      var p = value[i];
+      if (!Array.isArray(p) || p.length !== 2 || typeof p[0] !== 'number' || typeof p[1] !== 'number') return null;
+      var latitude = trackFunctions.parseDegrees(p[0], 90);
+      var longitude = trackFunctions.parseDegrees(p[1], 180);
+      if (latitude === null || longitude === null) return null;
+      points.push([latitude, longitude]);
+    }
+    return points;
+  }
+
+  // The call's argument as {fitted, corners, removed}, or null when it is
+  // not one: a fitted field has three corners at least, any other none.
+  function parse(text) {
+    if (typeof text !== 'string' || text.length > MOST_TEXT) return null;
+    var value;
+    try {
+      value = JSON.parse(text);
+    } catch (e) {
+      return null;
+    }
+    if (!value || typeof value !== 'object' || Array.isArray(value) || typeof value.fitted !== 'boolean') return null;
+    var corners = checkedPoints(value.corners, MOST_CORNERS);
+    var removed = checkedPoints(value.removed, MOST_REMOVED);
+    if (!corners || !removed) return null;
+    if (value.fitted ? corners.length < FEWEST_CORNERS : corners.length !== 0) return null;
+    return { fitted: value.fitted, corners: corners, removed: removed };
+  }
+
+  // Corners are named as boundary tables name them, in the order given.
+  function cornerLabel(index) {
+    return 'J' + (index + 1);
+  }
+
+  // datum: the tiles' datum, as for the track; it changes with the base map
+  // (setDatum), and the field with it.
+  function create(datum, warn) {
+    var given = null;    // the parsed call: BD-09
+    var corners = [];    // in the tiles' datum
+    var removed = [];
+    var refused = 0;
+
+    function labels() {
+      return corners.map(function (p, k) { return cornerLabel(k); });
+    }
+
+    function convert() {
+      corners = given ? datumFunctions.pointsFromMapDatum(given.corners, datum) : [];
+      removed = given ? datumFunctions.pointsFromMapDatum(given.removed, datum) : [];
+    }
+
+    return {
+      // Returns whether the text was a field; one that is not leaves none.
+      show: function (text) {
+        given = parse(text);
+        if (!given) {
+          ++refused;
+          warn('OstrelShowField: not a field: ' +
+               (typeof text === 'string' ? text.length + ' characters' : typeof text));
+        }
+        convert();
+        return given !== null;
+      },
+
+      clear: function () {
+        given = null;
+        refused = 0;
+        convert();
+      },
+
+      setDatum: function (newDatum) {
+        datum = newDatum;
+        convert();
+      },
+
+      isShown: function () { return given !== null; },
+      isFitted: function () { return given !== null && given.fitted; },
+      // Copies, as the track gives them.
+      corners: function () { return corners.map(function (p) { return [p[0], p[1]]; }); },
+      removed: function () { return removed.map(function (p) { return [p[0], p[1]]; }); },
+      labels: labels,
+
+      // For OstrelMapState: corners in the tiles' datum, removed fixes as a
+      // count, refused the calls refused since the last reset.
+      state: function () {
+        return {
+          shown: given !== null,
+          fitted: given !== null && given.fitted,
+          labels: labels(),
+          corners: corners,
+          removedMarks: removed.length,
+          refused: refused
+        };
+      }
+    };
+  }
+
+  return Object.freeze({
+    MOST_CORNERS: MOST_CORNERS,
+    MOST_REMOVED: MOST_REMOVED,
+    parse: parse,
+    create: create
+  });
+})(typeof OstrelDatum !== 'undefined' ? OstrelDatum : require('./ostrel-datum.js'),
+   typeof OstrelTrack !== 'undefined' ? OstrelTrack : require('./ostrel-track.js'));
+
+if (typeof module === 'object' && module && module.exports) module.exports = OstrelField;
