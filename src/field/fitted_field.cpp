@@ -211,12 +211,12 @@ FittedField FitField(const Walk& walk) {
         field.status = FieldStatus::FewerThanThreeSides;
         return field;
     }
-    if (!model.valid) {
-        field.status = FieldStatus::NoCorners;
-        return field;
-    }
     if (K > kMostSides) {
         field.status = FieldStatus::TooManySides;
+        return field;
+    }
+    if (!model.valid) {
+        field.status = FieldStatus::NoCorners;
         return field;
     }
     double twice = 0.0, perimeter = 0.0;

@@ -20,13 +20,12 @@
 #include "field_geometry.hpp"
 #include "field_walk.hpp"
 #include "noise_model.hpp"
+#include "side_selection.hpp"
 #include "walk_cleaning.hpp"
 
 namespace ostrel {
 
 constexpr std::size_t kMostFittedPoints = 4000;
-// A field of more sides than this is no field a surveyor would draw.
-constexpr std::size_t kMostSides = 200;
 
 enum class FieldStatus {
     Fitted,

@@ -18,6 +18,11 @@ constexpr double kNoiseFloor = 0.01;  // metres
 constexpr int kDriftRounds = 4;
 // Standard deviations of the wandering error within which a bend is no corner.
 constexpr double kDriftDeviations = 3.0;
+// The ways to take vertices out that are fitted whole in each round, the
+// cheapest by the sums between the vertices: the best is nearly always
+// among the first few, and fitting every way would cost the cube of the
+// vertices.
+constexpr std::size_t kFittedRemovals = 8;
 
 std::vector<std::size_t> OverSegment(const std::vector<PlaneXY>& points, double tolerance) {
     std::vector<PlanePoint> plane(points.size());
@@ -66,6 +71,38 @@ std::vector<std::size_t> Without(const std::vector<std::size_t>& v, std::size_t 
     return kept;
 }
 
+// The least-cost ways to take vertices out, by the sums between the vertices
+// alone: vertex k, or vertices k and k + 1 together (a short side between
+// two vertices that stand for one corner).
+struct Removal {
+    std::size_t first = 0;
+    bool pair = false;
+    double cost = 0.0;
+};
+
+std::vector<Removal> CheapestRemovals(const RingMoments& m, const std::vector<std::size_t>& v, std::size_t most) {
+    const std::size_t K = v.size();
+    const auto residual = [&](std::size_t from, std::size_t to) {
+        const Moments s = m.Of(v[from % K], v[to % K]);
+        return m.SquaredDistances(s, m.FitLine(s));
+    };
+    std::vector<Removal> removals;
+    for (std::size_t k = 0; k < K; ++k) {
+        const std::size_t before = k + K - 1;
+        removals.push_back({k, false, residual(before, k + 1) - residual(before, k) - residual(k, k + 1)});
+        if (K > 4) {
+            removals.push_back({k, true,
+                                residual(before, k + 2) - residual(before, k) - residual(k, k + 1) -
+                                    residual(k + 1, k + 2)});
+        }
+    }
+    const std::size_t kept = std::min<std::size_t>(removals.size(), most);
+    std::partial_sort(removals.begin(), removals.begin() + static_cast<std::ptrdiff_t>(kept), removals.end(),
+                      [](const Removal& a, const Removal& b) { return a.cost < b.cost; });
+    removals.resize(kept);
+    return removals;
+}
+
 SideModel ReduceByFit(const RingSides& ring, SideModel model, double limit) {
     while (model.vertices.size() > 3) {
         const std::size_t K = model.vertices.size();
@@ -77,13 +114,17 @@ SideModel ReduceByFit(const RingSides& ring, SideModel model, double limit) {
                 found = true;
             }
         };
-        for (std::size_t k = 0; k < K; ++k) {
-            const SideModel plain = ring.Fit(Without(model.vertices, k, k));
-            consider(plain);
-            consider(ring.Relocate(plain, 1));
-            // A short side between two vertices that stand for one corner.
-            if (K > 4) consider(ring.Relocate(ring.Fit(Without(model.vertices, k, (k + 1) % K)), 1));
-        }
+        const auto tryRemovals = [&](std::size_t most) {
+            for (const Removal& removal : CheapestRemovals(ring.Moments(), model.vertices, most)) {
+                const std::size_t k = removal.first;
+                const SideModel fitted = ring.Fit(Without(model.vertices, k, removal.pair ? (k + 1) % K : k));
+                if (!removal.pair) consider(fitted);
+                consider(ring.Relocate(fitted, 1));
+            }
+        };
+        tryRemovals(kFittedRemovals);
+        // A model whose corners do not hold together takes any way out of it.
+        if (!found && !model.valid) tryRemovals(2 * K);
         if (!found) break;
         if (model.valid && !(best.squaredResiduals - model.squaredResiduals <= limit)) break;
         model = best;
@@ -188,7 +229,12 @@ SideSelection SelectSides(const RingSides& ring, const std::vector<double>& seco
         selection.model.vertices = fine;
         return selection;
     }
-    SideModel model = ring.Relocate(ring.Fit(MergeBottomUp(ring.Moments(), fine, limit)), 2);
+    const std::vector<std::size_t> merged = MergeBottomUp(ring.Moments(), fine, limit);
+    if (merged.size() > kMostSides) {
+        selection.model = ring.Fit(merged);
+        return selection;
+    }
+    SideModel model = ring.Relocate(ring.Fit(merged), 2);
     model = ReduceByFit(ring, model, limit);
 
     const std::vector<std::size_t> rough = OverSegment(points, std::max(2.5, 6.0 * sigma));

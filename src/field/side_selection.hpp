@@ -31,6 +31,10 @@
 
 namespace ostrel {
 
+// A field of more sides than this is no field a surveyor would draw: a walk
+// that keeps more after the cheap merges is given up on there.
+constexpr std::size_t kMostSides = 200;
+
 struct SideSelection {
     SideModel model;   // fewer than three vertices: no ring of sides was found
     NoiseEstimate noise;  // measured about the model's sides
