@@ -1,4 +1,4 @@
-// A fuzz target's inputs run again as plain tests, in every build: its
+// A fuzz target's inputs run again as plain tests, in the sanitizer build: its
 // corpus (fuzz/corpus/TARGET) and every input that once broke it
 // (tests/fixtures/hostile/TARGET), one test per file, under the target's own
 // invariants. A broken invariant aborts the test's process with its reason.
