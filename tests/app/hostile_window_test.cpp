@@ -2,9 +2,9 @@
 // program: each file named on the command line, as a file manager's "Open
 // with" does, on one private display. Whatever the file holds, the program
 // stays up, describes its window, shows well-formed text, draws nothing but
-// the ground and the track, hands the map exactly the points it kept, and
-// says in its notice line what became of a file it could not show; logs of
-// other receivers among them.
+// the ground and the track, hands the map exactly the points it kept and the
+// field `ostrel-cli inspect` says it fits, and says in its notice line what
+// became of a file it could not show; logs of other receivers among them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ostrel::testing::AsShown;
 using ostrel::testing::HostileFile;
 using ostrel::testing::Outcome;
 using ostrel::testing::SetUp;
@@ -32,12 +33,6 @@ using ostrel::testing::Report;
 
 constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
-
-// The results area draws the device's CR LF as one line break.
-std::string AsShown(std::string text) {
-    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
-    return text;
-}
 
 // The notice line after each row, started on its file: what the window says
 // is its own, so it is written down here. The plot and the results still
@@ -67,6 +62,14 @@ const std::map<std::string, std::string>& ExpectedNotices() {
         {"link_to_dev_zero", kDevice + "无法打开：不是普通文件。地图已清空，" + kStillStartUp},
         {"socket", kDevice + "无法打开：不是普通文件。地图已清空，" + kStillStartUp},
         {"over_64_mib", kDevice + "无法打开：文件大于 64 MiB。地图已清空，" + kStillStartUp},
+        // Walks that are no field are shown: the results area says why no
+        // field was fitted, the notice line nothing.
+        {"standing_still", ""},
+        {"there_and_back", ""},
+        {"figure_eight", ""},
+        {"two_laps", ""},
+        {"all_at_zero", ""},
+        {"spikes", ""},
         {"text_file", "“notes.txt”" + kNeither + "地图、" + kStillStartUp},
         {"log_without_fix", "“receiver.log”是没有定位的记录：接收机没有得到可用的定位点，地图和图形上没有轨迹。"},
         {"log_of_5000_fixes", ""},
@@ -119,11 +122,27 @@ void CheckRow(const HostileFile& row) {
     if (row.outcome == Outcome::Read) {
         EXPECT_EQ(map.received.size(), static_cast<size_t>(row.points));
         EXPECT_TRUE(map.drawn);
+        // The device's lines as the file has them, then Ostrel's about the
+        // field, which the page draws as the road tells it.
+        ostrel::testing::Inspected inspected;
+        ASSERT_TRUE(ostrel::testing::InspectWithCli({OSTREL_CLI}, file, &inspected, &reason)) << reason;
         if (!row.results.empty()) {
-            EXPECT_EQ(results, AsShown(row.results));
+            EXPECT_EQ(results, AsShown(row.results + inspected.fieldLines));
         } else {
             EXPECT_EQ(results.rfind(AsShown(ostrel::testing::HostileResultsStart(row)), 0), 0u) << results.substr(0, 300);
+            const std::string lines = AsShown(inspected.fieldLines);
+            EXPECT_TRUE(results.size() >= lines.size() &&
+                        results.compare(results.size() - lines.size(), lines.size(), lines) == 0)
+                << results.substr(0, 300);
         }
+        EXPECT_TRUE(map.field.shown);
+        EXPECT_EQ(map.field.refused, 0) << "the page refused the program's field";
+        EXPECT_EQ(map.field.fitted, inspected.fieldFitted);
+        if (row.field) {
+            EXPECT_EQ(map.field.fitted, std::string(row.field) == "fitted") << row.field;
+        }
+        EXPECT_EQ(map.field.corners.size(), inspected.fieldCorners.size());
+        EXPECT_EQ(static_cast<size_t>(map.field.removedMarks), inspected.removedSent);
         EXPECT_GT(std::stol(plot.at(1)), 0) << "no plot frame";
     } else {
         // The map reset alone (or, for a path refused, not even that: the
@@ -131,6 +150,7 @@ void CheckRow(const HostileFile& row) {
         // results show start-up's.
         EXPECT_TRUE(map.received.empty());
         EXPECT_FALSE(map.drawn);
+        EXPECT_FALSE(map.field.shown);
         EXPECT_EQ(results.rfind("时间：", 0), 0u) << "not the start-up time: " << results;
         EXPECT_EQ(plot.at(3), "0");
     }

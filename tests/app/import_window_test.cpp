@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ostrel::testing::AsShown;
 using ostrel::testing::TemporaryFolder;
 using ostrel::testing::ChildProcess;
 using ostrel::testing::kMainTitle;
@@ -91,28 +93,6 @@ std::string ExpectedResults(const fs::path& file, const std::string& stamp) {
         shown += line;
     }
     return shown;
-}
-
-// The BD-09 texts `ostrel-cli inspect --json` gives for the file's points,
-// latitude first, in file order.
-std::vector<std::pair<std::string, std::string>> InspectedMapTexts(const fs::path& file) {
-    const ostrel::testing::ProcessResult run = ostrel::testing::RunProcess({OSTREL_CLI, "inspect", "--json", file});
-    std::vector<std::pair<std::string, std::string>> texts;
-    if (run.exitCode != 0) return texts;
-    const auto valueAfter = [&run](const std::string& key, size_t& at) {
-        at = run.out.find("\"" + key + "\":", at);
-        if (at == std::string::npos) return std::string();
-        at += key.size() + 3;
-        return ostrel::testing::DecodeJsonString(run.out, at).value_or("");
-    };
-    for (size_t at = 0;;) {
-        std::pair<std::string, std::string> point;
-        point.first = valueAfter("bd09Latitude", at);
-        if (at == std::string::npos) break;
-        point.second = valueAfter("bd09Longitude", at);
-        texts.push_back(point);
-    }
-    return texts;
 }
 
 // A written window picture as its header gives it, with the colours of its
@@ -372,18 +352,38 @@ const Sample kSamples[] = {
 
 const fs::path kAreaSample = fs::path(ostrel::testing::SamplePath(kSamples[0].file));
 
-// The map holds what `ostrel-cli inspect` says the page is told, as numbers:
-// the page keeps "30.003779" as the number it reads.
-void ExpectMapHolds(const MapState& map, const fs::path& file) {
-    const std::vector<std::pair<std::string, std::string>> texts = InspectedMapTexts(file);
-    ASSERT_FALSE(texts.empty()) << "ostrel-cli inspect --json gave no points for " << file;
-    ASSERT_EQ(map.received.size(), texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) {
-        ASSERT_EQ(map.received[i].first, std::strtod(texts[i].first.c_str(), nullptr)) << "point " << i;
-        ASSERT_EQ(map.received[i].second, std::strtod(texts[i].second.c_str(), nullptr)) << "point " << i;
+// The window shows a well-formed file as `ostrel-cli inspect` says the road
+// makes it. The map holds the points the page is told, as numbers (the page
+// keeps "30.003779" as the number it reads), with the field drawn over them
+// (the corners in WGS-84, which the street map shown by default uses); the
+// results area shows the device's lines exactly as the file has them, then
+// Ostrel's lines about the field.
+void ExpectShowsFile(const Report& report, const MapState& map, const fs::path& file, const char* stamp) {
+    ostrel::testing::Inspected inspected;
+    std::string reason;
+    ASSERT_TRUE(ostrel::testing::InspectWithCli({OSTREL_CLI}, file, &inspected, &reason)) << reason;
+    ASSERT_FALSE(inspected.mapTexts.empty()) << "ostrel-cli inspect --json gave no points for " << file;
+    ASSERT_EQ(map.received.size(), inspected.mapTexts.size());
+    for (size_t i = 0; i < inspected.mapTexts.size(); ++i) {
+        ASSERT_EQ(map.received[i].first, std::strtod(inspected.mapTexts[i].first.c_str(), nullptr)) << "point " << i;
+        ASSERT_EQ(map.received[i].second, std::strtod(inspected.mapTexts[i].second.c_str(), nullptr)) << "point " << i;
     }
     EXPECT_TRUE(map.drawn) << "no polyline after the last point";
     EXPECT_EQ(map.ignored, 0);
+
+    EXPECT_TRUE(map.field.shown) << "no field drawn over the walk";
+    EXPECT_EQ(map.field.refused, 0) << "the page refused the program's field";
+    EXPECT_EQ(map.field.fitted, inspected.fieldFitted);
+    ASSERT_EQ(map.field.corners.size(), inspected.fieldCorners.size());
+    for (size_t k = 0; k < map.field.corners.size(); ++k) {
+        EXPECT_EQ(map.field.labels.at(k), "J" + std::to_string(k + 1));
+        // Six decimals of BD-09 hold a point to 5e-7 degrees.
+        EXPECT_NEAR(map.field.corners[k].first, inspected.fieldCorners[k].first, 1e-6) << "J" << k + 1;
+        EXPECT_NEAR(map.field.corners[k].second, inspected.fieldCorners[k].second, 1e-6) << "J" << k + 1;
+    }
+    EXPECT_EQ(static_cast<size_t>(map.field.removedMarks), inspected.removedSent);
+
+    EXPECT_EQ(report.records.at("results").at(1), ExpectedResults(file, stamp) + AsShown(inspected.fieldLines));
 }
 
 class SampleImportTest : public ProgramTest, public ::testing::WithParamInterface<Sample> {};
@@ -394,15 +394,13 @@ TEST_P(SampleImportTest, ShowsTheFileOnTheMapInThePlotAndInTheResults) {
     ASSERT_NO_FATAL_FAILURE(StartProgram({file.string()}));
 
     EXPECT_EQ(map.mode, sample.mode);
-    ExpectMapHolds(map, file);
+    ASSERT_NO_FATAL_FAILURE(ExpectShowsFile(report, map, file, sample.stamp));
 
     const std::vector<std::string>& plot = report.records["plot"];
     EXPECT_GT(std::stol(plot.at(1)), 0);
     EXPECT_GT(std::stol(plot.at(2)), 0);
     EXPECT_GT(std::stol(plot.at(3)), 0) << "no track in the plot";
     EXPECT_EQ(std::stol(plot.at(4)), 0) << "pixels in neither the ground's grey nor the track's blue";
-
-    EXPECT_EQ(report.records["results"].at(1), ExpectedResults(file, sample.stamp));
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }
 
@@ -412,6 +410,53 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleImportTest, ::testing::ValuesIn(kSamples
                                     : info.index == 0                   ? "Area"
                                                                         : "Distance";
                          });
+
+// Metres between two WGS-84 positions a few hundred metres apart, on a
+// sphere of the Earth's mean radius: good to a millimetre at this size.
+double MetresBetween(std::pair<double, double> a, std::pair<double, double> b) {
+    constexpr double kRadius = 6371008.8;
+    constexpr double kRadian = M_PI / 180.0;
+    const double north = (a.first - b.first) * kRadian * kRadius;
+    const double east = (a.second - b.second) * kRadian * kRadius * std::cos(a.first * kRadian);
+    return std::hypot(north, east);
+}
+
+// The area sample walks round a rectangle whose sides run north-south and
+// east-west: the field on the map has its four corners, J1 the north-west
+// one and on clockwise, each where the walk turns; the results area gives
+// its area with the interval, near the device's own figure.
+TEST_F(ProgramTest, TheAreaSamplesFieldIsDrawnWithItsFourCornersAndItsArea) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}));
+    ASSERT_FALSE(map.points.empty());
+    ASSERT_EQ(map.datum, "WGS84");
+    double north = -90, south = 90, east = -180, west = 180;
+    for (const auto& [latitude, longitude] : map.points) {
+        north = std::max(north, latitude), south = std::min(south, latitude);
+        east = std::max(east, longitude), west = std::min(west, longitude);
+    }
+    const std::vector<std::pair<double, double>> turns = {{north, west}, {north, east}, {south, east}, {south, west}};
+
+    EXPECT_TRUE(map.field.fitted);
+    EXPECT_EQ(map.field.labels, (std::vector<std::string>{"J1", "J2", "J3", "J4"}));
+    ASSERT_EQ(map.field.corners.size(), turns.size());
+    for (size_t k = 0; k < turns.size(); ++k) {
+        EXPECT_LT(MetresBetween(map.field.corners[k], turns[k]), 1.0) << map.field.labels[k];
+    }
+    EXPECT_EQ(map.field.removedMarks, 0) << "the sample has no fix to leave out";
+
+    const std::string results = report.records["results"].at(1);
+    std::smatch area;
+    ASSERT_TRUE(std::regex_search(results, area,
+                                  std::regex("\\n地块面积: (\\d+\\.\\d)±(\\d+\\.\\d)平方米 \\((\\d+\\.\\d\\d)亩\\)\\n")))
+        << results;
+    const double squareMetres = std::stod(area[1]), interval = std::stod(area[2]), mu = std::stod(area[3]);
+    EXPECT_NEAR(squareMetres, 6001.45, 0.01 * 6001.45) << "the device's own area is 6001.45 m²";
+    EXPECT_GT(interval, 0.0);
+    EXPECT_LT(interval, 0.01 * squareMetres);
+    EXPECT_NEAR(mu, squareMetres * 15.0 / 10000.0, 0.005) << "15 mu to the hectare";
+    EXPECT_NE(results.find("\n界址点: 4个\n"), std::string::npos) << results;
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
 
 // Save As's own function (the dialog's path already chosen), by extension:
 // a picture in the format the extension names, or nothing at all, the file
@@ -557,9 +602,8 @@ TEST_F(ProgramTest, OpenDialogImportsTheTypedPath) {
     EXPECT_NE(trace.find("root@quarra: open src file ok...\n"), std::string::npos) << trace;
     EXPECT_EQ(trace.find('\r'), std::string::npos) << "one line end, not the device's CR LF";
     EXPECT_EQ(map.mode, "0");
-    ExpectMapHolds(map, kAreaSample);
+    ASSERT_NO_FATAL_FAILURE(ExpectShowsFile(report, map, kAreaSample, kSamples[0].stamp));
     EXPECT_GT(std::stol(report.records["plot"].at(3)), 0) << "no track in the plot";
-    EXPECT_EQ(report.records["results"].at(1), ExpectedResults(kAreaSample, kSamples[0].stamp));
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }
 
@@ -618,6 +662,7 @@ TEST_F(ProgramTest, FileThatIsNotThereResetsTheMapAlone) {
     EXPECT_EQ(map.mode, "1") << "the map was not reset for the vehicle name";
     EXPECT_TRUE(map.received.empty());
     EXPECT_FALSE(map.drawn) << "no polyline is asked for a file that was not read";
+    EXPECT_FALSE(map.field.shown);
     EXPECT_EQ(report.records["results"].at(1).rfind("时间：", 0), 0u)
         << "not the start-up time: " << report.records["results"].at(1);
     EXPECT_EQ(std::stol(report.records["plot"].at(3)), 0) << "a track in the plot";
@@ -627,8 +672,8 @@ TEST_F(ProgramTest, FileThatIsNotThereResetsTheMapAlone) {
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }
 
-// A device file's seven result lines: every one can be read, in the results
-// area's place, size and font, by scrolling it.
+// A device file's seven result lines, and Ostrel's after them: every one can
+// be read, in the results area's place, size and font, by scrolling it.
 TEST_F(ProgramTest, EveryResultLineOfTheDeviceCanBeRead) {
     const std::string lines =
         "面积: 6001.45平方米(9.00亩)\r\n周长: 320.13m\r\n长: 100.02m\r\n宽: 60.01m\r\n曲线: 320.13m\r\n直线: 1.64m\r\n";
@@ -636,14 +681,18 @@ TEST_F(ProgramTest, EveryResultLineOfTheDeviceCanBeRead) {
                                                             "2015-04-09,20:25:02,30.53,114.32\r\n" +
                                                                 Utf8ToGbk(lines));
     ASSERT_NO_FATAL_FAILURE(StartProgram({file}));
-    const std::string expected = "时间: 2015-04-09 20:25:00\n" + std::regex_replace(lines, std::regex("\r\n"), "\n");
+    ostrel::testing::Inspected inspected;
+    std::string reason;
+    ASSERT_TRUE(ostrel::testing::InspectWithCli({OSTREL_CLI}, file, &inspected, &reason)) << reason;
+    ASSERT_FALSE(inspected.fieldLines.empty());
+    const std::string expected = "时间: 2015-04-09 20:25:00\n" + AsShown(lines + inspected.fieldLines);
     EXPECT_EQ(report.records["results"].at(1), expected);
     EXPECT_EQ(report.Control(1005)->at(3), expected);
     // The area is no taller than the template's; its text is, and scrolls.
     const std::vector<std::string>& view = report.records["resultsview"];
     const int visible = std::stoi(view.at(1)), content = std::stoi(view.at(2));
     EXPECT_EQ(visible, std::stoi(report.Control(1005)->at(7)));
-    EXPECT_GT(content, visible) << "seven lines of the results font outrun the area";
+    EXPECT_GT(content, visible) << "the lines of the results font outrun the area";
     EXPECT_EQ(std::stoi(view.at(3)), 0) << "shown from its first line";
 
     // The mouse wheel over the area brings the last line into view.
@@ -651,7 +700,6 @@ TEST_F(ProgramTest, EveryResultLineOfTheDeviceCanBeRead) {
     ASSERT_TRUE(RunCommand({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "5",
                             "--delay", "100", "5"},
                            nullptr));
-    std::string reason;
     EXPECT_TRUE(ostrel::testing::RequestReportShowing(
         program, reportPath, 5000, &report,
         [&](const Report& shown) { return std::stoi(shown.records.at("resultsview").at(3)) == content - visible; },
@@ -674,6 +722,7 @@ TEST_F(ProgramTest, FilesDroppedOnTheMapAreOpened) {
     ASSERT_NO_FATAL_FAILURE(DropOnMap({missing.string()}));
     EXPECT_EQ(map.mode, "1");
     EXPECT_TRUE(map.received.empty());
+    EXPECT_FALSE(map.field.shown) << "the reset left the last field drawn";
     EXPECT_EQ(report.records["results"], before.records.at("results"));
     EXPECT_EQ(report.records["plot"], before.records.at("plot"));
     EXPECT_EQ(report.records["notice"].at(1), "“车载测量2015年04月10日09时12分30秒.nmea”无法打开：没有这个文件或文件夹。"
@@ -683,8 +732,7 @@ TEST_F(ProgramTest, FilesDroppedOnTheMapAreOpened) {
     for (const Sample& sample : kSamples) three.push_back(ostrel::testing::SamplePath(sample.file));
     ASSERT_NO_FATAL_FAILURE(DropOnMap(three));
     EXPECT_EQ(map.mode, "0");
-    ExpectMapHolds(map, kAreaSample);
-    EXPECT_EQ(report.records["results"].at(1), ExpectedResults(kAreaSample, kSamples[0].stamp));
+    ASSERT_NO_FATAL_FAILURE(ExpectShowsFile(report, map, kAreaSample, kSamples[0].stamp));
     EXPECT_EQ(report.records["notice"].at(1), "只打开了“面积测量2015年04月09日20时25分00秒.nmea”；"
                                               "拖入的其余 2 个文件未打开：一次只打开一个文件。");
 

@@ -3,7 +3,8 @@
 // manager's "Open with" does, and a day's NMEA log longer than the table.
 // The window's report (map state, plot pixels, results text) must show what
 // `ostrel-cli inspect` says the road makes of the file: the same BD-09 texts
-// to the map, the same results text.
+// to the map and the same field over them, the same results text followed
+// by the same lines about the field.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ostrel::testing::AsShown;
 using ostrel::testing::ChildProcess;
 using ostrel::testing::MapState;
 using ostrel::testing::Report;
@@ -33,42 +35,6 @@ constexpr int kReportWaitMs = 40000;
 constexpr int kExitWaitMs = 5000;
 // The program and the command-line tool on the same clock.
 const std::string kZone = "TZ=CST-8";
-
-// What `ostrel-cli inspect --json` says of a file: the BD-09 texts the page
-// is told, latitude first, and the results text.
-struct Inspected {
-    std::vector<std::pair<std::string, std::string>> mapTexts;
-    std::string results;
-};
-
-Inspected Inspect(const std::string& file) {
-    const ostrel::testing::ProcessResult run =
-        ostrel::testing::RunProcess({"/usr/bin/env", kZone, OSTREL_CLI, "inspect", "--json", file});
-    Inspected inspected;
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    const auto valueAfter = [&run](const std::string& key, size_t& at) {
-        at = run.out.find("\"" + key + "\":", at);
-        if (at == std::string::npos) return std::string();
-        at += key.size() + 3;
-        return ostrel::testing::DecodeJsonString(run.out, at).value_or("");
-    };
-    size_t at = 0;
-    inspected.results = valueAfter("results", at);
-    for (at = 0;;) {
-        std::pair<std::string, std::string> point;
-        point.first = valueAfter("bd09Latitude", at);
-        if (at == std::string::npos) break;
-        point.second = valueAfter("bd09Longitude", at);
-        inspected.mapTexts.push_back(point);
-    }
-    return inspected;
-}
-
-// The results area draws CR LF as one line break.
-std::string AsShown(std::string text) {
-    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
-    return text;
-}
 
 // A receiver's day at one fix a second for two hours, more than the table
 // holds: RMC and GGA each second, as a logger writes them.
@@ -95,7 +61,9 @@ void CheckShown(const std::string& file, size_t drawnPoints, const std::string& 
     std::string reason;
     ASSERT_TRUE(ostrel::testing::WaitForReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
 
-    const Inspected inspected = Inspect(file);
+    ostrel::testing::Inspected inspected;
+    ASSERT_TRUE(ostrel::testing::InspectWithCli({"/usr/bin/env", kZone, OSTREL_CLI}, file, &inspected, &reason))
+        << reason;
     ASSERT_EQ(inspected.mapTexts.size(), drawnPoints);
     MapState map;
     ASSERT_TRUE(ostrel::testing::ParseMapState(report.records["mapstate"].at(1), &map))
@@ -108,13 +76,18 @@ void CheckShown(const std::string& file, size_t drawnPoints, const std::string& 
     }
     EXPECT_TRUE(map.drawn) << "no polyline after the last point";
     EXPECT_EQ(map.ignored, 0);
+    EXPECT_TRUE(map.field.shown);
+    EXPECT_EQ(map.field.refused, 0) << "the page refused the program's field";
+    EXPECT_EQ(map.field.fitted, inspected.fieldFitted);
+    EXPECT_EQ(map.field.corners.size(), inspected.fieldCorners.size());
+    EXPECT_EQ(static_cast<size_t>(map.field.removedMarks), inspected.removedSent);
 
     const std::vector<std::string>& plot = report.records["plot"];
     EXPECT_GT(std::stol(plot.at(3)), 0) << "no track in the plot";
     EXPECT_EQ(std::stol(plot.at(4)), 0) << "pixels in neither the ground's grey nor the track's blue";
 
     const std::string& results = report.records["results"].at(1);
-    EXPECT_EQ(results, AsShown(inspected.results));
+    EXPECT_EQ(results, AsShown(inspected.results + inspected.fieldLines));
     EXPECT_EQ(results.rfind(AsShown(resultsStart), 0), 0u) << results;
     ASSERT_TRUE(ostrel::testing::CloseWithEscape(program, kExitWaitMs, &reason)) << reason;
 }

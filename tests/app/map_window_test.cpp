@@ -257,6 +257,16 @@ TEST_F(MapWindowTest, AGcj02SourceShowsTheTrackWhereGcj02PutsIt) {
         ASSERT_NEAR(map.points[i].first, latitude, 1e-6) << i;
         ASSERT_NEAR(map.points[i].second, longitude, 1e-6) << i;
     }
+    // The fitted field goes with the walk: its corners lie on the walk's
+    // turns, in GCJ-02 (within a metre, some 1e-5 degrees).
+    ASSERT_EQ(map.field.corners.size(), 4u);
+    for (const auto& [latitude, longitude] : map.field.corners) {
+        double nearest = 1.0;
+        for (const auto& point : map.points) {
+            nearest = std::min(nearest, std::hypot(point.first - latitude, point.second - longitude));
+        }
+        EXPECT_LT(nearest, 1e-5) << latitude << ", " << longitude;
+    }
     EXPECT_GT(TileUnderTrack(), 500) << "the tile where GCJ-02 puts the field";
     ASSERT_NO_FATAL_FAILURE(Close());
 }

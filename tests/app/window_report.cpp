@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "run_process.hpp"
+#include "text_checks.hpp"
 #include "x_session.hpp"
 
 namespace ostrel::testing {
@@ -193,10 +195,11 @@ bool WaitForReport(ChildProcess& program, const fs::path& path, int timeoutMs, R
 namespace {
 
 // The text right after "key": in a JSON object written without blanks (as
-// JSON.stringify writes it); npos when the key is not there.
-size_t ValueOf(const std::string& json, const char* key) {
+// JSON.stringify writes it), the first one from `from` on; npos when the
+// key is not there.
+size_t ValueOf(const std::string& json, const char* key, size_t from = 0) {
     const std::string quoted = std::string("\"") + key + "\":";
-    const size_t at = json.find(quoted);
+    const size_t at = json.find(quoted, from);
     return at == std::string::npos ? at : at + quoted.size();
 }
 
@@ -246,6 +249,44 @@ bool ParseString(const std::string& json, size_t& at, std::string* text) {
     return Expect(json, at, '"');
 }
 
+// A JSON array of strings at `at`; false when it is not one.
+bool ParseStrings(const std::string& json, size_t at, std::vector<std::string>* texts) {
+    if (!Expect(json, at, '[')) return false;
+    if (Expect(json, at, ']')) return true;
+    std::string text;
+    do {
+        if (!ParseString(json, at, &text)) return false;
+        texts->push_back(text);
+    } while (Expect(json, at, ','));
+    return Expect(json, at, ']');
+}
+
+bool ParseBoolean(const std::string& json, size_t at, bool* value) {
+    if (at == std::string::npos) return false;
+    *value = json.compare(at, 4, "true") == 0;
+    return *value || json.compare(at, 5, "false") == 0;
+}
+
+bool ParseCount(const std::string& json, size_t at, int* count) {
+    double value = 0;
+    if (at == std::string::npos || !ParseNumber(json, at, &value)) return false;
+    *count = static_cast<int>(value);
+    return true;
+}
+
+// The page's "field" object, its keys looked for inside it alone.
+bool ParseField(const std::string& json, MapField* field) {
+    const size_t at = ValueOf(json, "field");
+    if (at == std::string::npos || json.compare(at, 1, "{") != 0) return false;
+    const size_t labels = ValueOf(json, "labels", at), corners = ValueOf(json, "corners", at);
+    return ParseBoolean(json, ValueOf(json, "shown", at), &field->shown) &&
+           ParseBoolean(json, ValueOf(json, "fitted", at), &field->fitted) && labels != std::string::npos &&
+           ParseStrings(json, labels, &field->labels) && corners != std::string::npos &&
+           ParsePoints(json, corners, &field->corners) &&
+           ParseCount(json, ValueOf(json, "removedMarks", at), &field->removedMarks) &&
+           ParseCount(json, ValueOf(json, "refused", at), &field->refused);
+}
+
 // The fields the page added for its base maps; absent ones keep their
 // defaults (a page without base maps has none of them).
 void ParseBaseMapFields(const std::string& json, MapState* state) {
@@ -263,13 +304,7 @@ void ParseBaseMapFields(const std::string& json, MapState* state) {
     at = ValueOf(json, "zoom");
     if (at != std::string::npos && ParseNumber(json, at, &zoom)) state->zoom = static_cast<int>(zoom);
     at = ValueOf(json, "sources");
-    if (at != std::string::npos && Expect(json, at, '[') && !Expect(json, at, ']')) {
-        std::string id;
-        while (ParseString(json, at, &id)) {
-            state->sources.push_back(id);
-            if (!Expect(json, at, ',')) break;
-        }
-    }
+    if (at != std::string::npos) ParseStrings(json, at, &state->sources);
 }
 
 }  // namespace
@@ -295,7 +330,89 @@ bool ParseMapState(const std::string& json, MapState* state) {
     if (at == std::string::npos || !ParseNumber(json, at, &ignored)) return false;
     state->ignored = static_cast<int>(ignored);
     ParseBaseMapFields(json, state);
+    return ParseField(json, &state->field);
+}
+
+namespace {
+
+// The JSON string value of the first "key" from `at` on, `at` left after
+// it; "" and npos when there is none.
+std::string StringAfter(const std::string& json, const std::string& key, size_t& at) {
+    at = json.find("\"" + key + "\":", at);
+    if (at == std::string::npos) return {};
+    at += key.size() + 3;
+    return DecodeJsonString(json, at).value_or("");
+}
+
+// The WGS-84 corners inspect lists under "field", each an object with its
+// latitude and longitude.
+void ParseInspectedCorners(const std::string& json, Inspected* inspected) {
+    size_t at = ValueOf(json, "field");
+    at = at == std::string::npos ? at : ValueOf(json, "corners", at);
+    const size_t end = at == std::string::npos ? at : json.find(']', at);
+    while (at != std::string::npos && (at = ValueOf(json, "latitude", at)) < end) {
+        std::pair<double, double> corner;
+        if (!ParseNumber(json, at, &corner.first)) return;
+        at = ValueOf(json, "longitude", at);
+        if (at == std::string::npos || !ParseNumber(json, at, &corner.second)) return;
+        inspected->fieldCorners.push_back(corner);
+    }
+}
+
+// The argument of the OstrelShowField call among the page calls: a JSON
+// text inside a script's string inside a JSON string.
+void ParseInspectedFieldCall(const std::string& json, Inspected* inspected) {
+    const std::string name = "OstrelShowField(";
+    size_t at = ValueOf(json, "pageCalls");
+    at = at == std::string::npos ? at : json.find("\"" + name, at);
+    if (at == std::string::npos) return;
+    const std::string call = DecodeJsonString(json, at).value_or("");
+    size_t inCall = name.size();
+    const std::string argument = DecodeJsonString(call, inCall).value_or("");
+    std::vector<std::pair<double, double>> removed;
+    const size_t removedAt = ValueOf(argument, "removed");
+    if (removedAt == std::string::npos || !ParsePoints(argument, removedAt, &removed)) return;
+    inspected->fieldCalled = true;
+    inspected->fieldFitted = argument.rfind("{\"fitted\":true,", 0) == 0;
+    inspected->removedSent = removed.size();
+}
+
+}  // namespace
+
+bool InspectWithCli(const std::vector<std::string>& command, const std::string& file, Inspected* inspected,
+                    std::string* reason) {
+    std::vector<std::string> argv = command;
+    argv.insert(argv.end(), {"inspect", "--json", file});
+    const ProcessResult run = RunProcess(argv);
+    *inspected = Inspected();
+    if (run.exitCode != 0) {
+        *reason = "ostrel-cli inspect --json ended with " + std::to_string(run.exitCode) + ": " + run.err;
+        return false;
+    }
+    const std::string& json = run.out;
+    size_t at = 0;
+    inspected->results = StringAfter(json, "results", at);
+    at = ValueOf(json, "field");
+    inspected->fieldLines = at == std::string::npos ? std::string() : StringAfter(json, "lines", at);
+    ParseInspectedCorners(json, inspected);
+    for (at = 0;;) {
+        std::pair<std::string, std::string> point;
+        point.first = StringAfter(json, "bd09Latitude", at);
+        if (at == std::string::npos) break;
+        point.second = StringAfter(json, "bd09Longitude", at);
+        inspected->mapTexts.push_back(point);
+    }
+    ParseInspectedFieldCall(json, inspected);
+    if (ValueOf(json, "field") == std::string::npos || !inspected->fieldCalled) {
+        *reason = "ostrel-cli inspect --json gave no field or no OstrelShowField call for " + file;
+        return false;
+    }
     return true;
+}
+
+std::string AsShown(std::string text) {
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
+    return text;
 }
 
 }  // namespace ostrel::testing

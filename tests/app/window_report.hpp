@@ -83,12 +83,25 @@ bool DragFilesTo(const std::string& python, const std::string& dragSource, const
 bool WaitForReport(ChildProcess& program, const std::filesystem::path& path, int timeoutMs, Report* report,
                    std::string* reason);
 
+// The field the page draws over the walk (OstrelShowField): whether it was
+// given one since the reset and whether that one was fitted, the names of
+// its corners and the corners in the datum of the base map shown, how many
+// removed fixes it marks, and how many calls it refused since the reset.
+struct MapField {
+    bool shown = false;
+    bool fitted = false;
+    std::vector<std::string> labels;
+    std::vector<std::pair<double, double>> corners;
+    int removedMarks = -1;
+    int refused = -1;
+};
+
 // The map page's OstrelMapState(): the mode of the last reset, the BD-09
 // points it took (latitude, longitude) in the order received, whether the
 // polyline was drawn since that reset, and how many points it refused; the
 // same points in the datum of the base map shown, that datum, the base map
 // shown (empty for none) and the ones offered, the map's zoom, the notice
-// shown, and the element that has the keyboard.
+// shown, the element that has the keyboard, and the field.
 struct MapState {
     std::string mode;
     std::vector<std::pair<double, double>> received;
@@ -101,10 +114,33 @@ struct MapState {
     int zoom = -1;
     std::string notice;
     std::string focus;  // the id of the page's element that has the keyboard, "" for none
+    MapField field;
 };
 
 // Reads the fields above from the page's JSON; false when one is missing or
 // malformed.
 bool ParseMapState(const std::string& json, MapState* state);
+
+// What `ostrel-cli inspect --json` says the import road makes of a file:
+// the BD-09 texts the page is told for the walk (latitude first, in file
+// order), the device's results text, Ostrel's lines about the field, the
+// fitted corners (WGS-84), and the field as OstrelShowField is told it.
+struct Inspected {
+    std::vector<std::pair<std::string, std::string>> mapTexts;
+    std::string results;
+    std::string fieldLines;
+    std::vector<std::pair<double, double>> fieldCorners;
+    bool fieldCalled = false;  // the field's page call was made
+    bool fieldFitted = false;
+    size_t removedSent = 0;    // the removed fixes in that call
+};
+
+// Runs `command` (ostrel-cli, with whatever runs it) with "inspect --json
+// FILE"; false, with the reason, when it fails or says less than above.
+bool InspectWithCli(const std::vector<std::string>& command, const std::string& file, Inspected* inspected,
+                    std::string* reason);
+
+// The results area draws CR LF as one line break.
+std::string AsShown(std::string text);
 
 }  // namespace ostrel::testing

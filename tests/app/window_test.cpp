@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, ShowsTheTemplateWithItsTextsFontsAndMap) {
 
     // The map page loaded, with its functions.
     EXPECT_EQ(report.records["page"].at(2), "1") << report.records["page"].at(1);
-    for (const char* name : {"BDMap_Rst", "BDMap_PopPoints", "BSMap_Stack2PolyLine"}) {
+    for (const char* name : {"BDMap_Rst", "BDMap_PopPoints", "BSMap_Stack2PolyLine", "OstrelShowField"}) {
         EXPECT_EQ(report.functions[name], 0) << name;
     }
 
