@@ -1,6 +1,6 @@
 // ostrel-cli summary: one row per measurement file under the given paths,
-// with the device's figures beside our own geodesic ones, read on every
-// processor and written as the rows are done.
+// with the device's figures beside our own geodesic ones and the field fitted
+// from each walk, read on every processor and written as the rows are done.
 #include <signal.h>
 #include <unistd.h>
 
@@ -171,9 +171,10 @@ const CommandRegistration kRegistration{
     "summary", "PATH... [--format csv|json|gpkg|geojson] [-o OUT] [--jobs N] [--cache FILE]",
     "one row per measurement file under the paths (folders recursively, read on every processor or on N "
     "threads): the device's figures, our geodesic area, perimeter and length, their difference, "
-    "self-crossing outlines, where each lies, duplicates; skipped files with the reason. gpkg and geojson "
-    "give GIS layers of fields and tracks; --cache keeps what each file gave, so that a later run reads "
-    "only new or changed files",
+    "self-crossing outlines, where each lies, duplicates, and the field fitted from the walk (its area with "
+    "a 95% interval, corners, what cleaning took out, or why it is no field); skipped files with the reason. "
+    "gpkg and geojson give GIS layers of the walked fields, the tracks and the fitted parcels; --cache keeps "
+    "what each file gave, so that a later run reads only new or changed files",
     RunSummaryCommand};
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "batch_summary.hpp"
 
+#include <algorithm>
+
 #include "area_units.hpp"
+#include "field_figures.hpp"
 #include "figure_table.hpp"
 #include "file_name.hpp"
 #include "json_text.hpp"
+#include "measurement_field.hpp"
 #include "measurement_figures.hpp"
 #include "output_text.hpp"
 #include "track_location.hpp"
@@ -42,7 +46,18 @@ const SummaryColumn kSummaryColumns[kSummaryColumnCount] = {
     {"max_longitude", Type::Real},
     {"sha256", Type::Text},
     {"duplicate_of", Type::Text},
+    kFieldColumns[0],
+    kFieldColumns[1],
+    kFieldColumns[2],
+    kFieldColumns[3],
+    kFieldColumns[4],
+    kFieldColumns[5],
+    kFieldColumns[6],
+    kFieldColumns[7],
+    kFieldColumns[8],
 };
+static_assert(kSummaryColumnCount - kFieldAreaM2Column == kFieldColumnCount,
+              "the field's columns close the row, in the order of kFieldColumns");
 
 namespace {
 
@@ -103,11 +118,15 @@ SummaryRecord SummaryRecordOf(const LoadedMeasurement& measurement, bool withSha
     FillFigures(record, figures);
     FillLocation(record, points, figures.outline);
     v[kSha256Column] = measurement.sha256;
+    const FittedField field = FitMeasurementField(measurement);
+    const std::array<std::string, kFieldColumnCount> fieldTexts = FieldColumnTexts(field);
+    std::copy(fieldTexts.begin(), fieldTexts.end(), v.begin() + kFieldAreaM2Column);
     record.areaKind = IsAreaKind(measurement.kind);
     if (withShapes) {
         record.track.reserve(points.size());
         for (const TrackPoint& p : points) record.track.push_back(GeoPosition{p.latitude, p.longitude});
         record.outline = figures.outline;
+        record.parcel = FieldRing(field);
     }
     return record;
 }

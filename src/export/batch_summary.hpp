@@ -58,6 +58,15 @@ enum SummaryColumnIndex : std::size_t {
     kMaxLongitudeColumn,
     kSha256Column,          // SHA-256 of exactly the bytes the row was read from
     kDuplicateOfColumn,     // the first file in path order with the same content
+    kFieldAreaM2Column,     // the fitted field (field_figures.hpp), after the walk's columns
+    kFieldArea95Column,
+    kFieldAreaMuColumn,
+    kFieldPerimeterColumn,
+    kFieldCornersColumn,
+    kPointsRemovedColumn,
+    kPointsMergedColumn,
+    kCleanedLengthColumn,
+    kFieldStatusColumn,
     kSummaryColumnCount
 };
 
@@ -70,6 +79,7 @@ struct SummaryRecord {
     // Only when the summary asks for shapes (SummarizeFile's withShapes):
     std::vector<GeoPosition> track;    // every point, in order
     std::vector<GeoPosition> outline;  // FieldOutline, not closed; empty when it encloses nothing
+    std::vector<GeoPosition> parcel;   // the fitted field's FieldRing, not closed; empty when not fitted
 
     bool IsRead() const { return values[kStatusColumn] == "read"; }
     const std::string& operator[](SummaryColumnIndex column) const { return values[column]; }
@@ -82,7 +92,8 @@ struct SummaryEntry {
 };
 
 // The row of a measurement read with its hash (ReadOptions::sha256): every
-// column but duplicate_of, which depends on the files before it.
+// column but duplicate_of, which depends on the files before it. Its field
+// is fitted here (FitMeasurementField), once, on the thread that makes the row.
 SummaryRecord SummaryRecordOf(const LoadedMeasurement& measurement, bool withShapes = false);
 
 // The row of a path that was not summarised, and why.

@@ -19,7 +19,7 @@ constexpr int kRowsPerTransaction = 500;
 // What wrote the cache: the program's version and the columns of a row. A
 // cache that says anything else is rebuilt. Raise the layout number whenever
 // what a file gives changes without the version or the columns changing.
-constexpr int kCacheLayout = 2;
+constexpr int kCacheLayout = 3;  // 3: the fitted field's columns, and its ring among the shapes
 
 std::string CacheVersion() {
     std::string version = "Ostrel " OSTREL_VERSION " summary cache layout " + std::to_string(kCacheLayout) + ":";
@@ -213,7 +213,8 @@ bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, SummaryReco
     if (!DecodeRow(sqlite3_column_blob(m_find, 0), sqlite3_column_bytes(m_find, 0), found)) return false;
     if (withShapes) {
         Reader shapes(sqlite3_column_blob(m_find, 1), sqlite3_column_bytes(m_find, 1));
-        if (!shapes.TakePositions(found.track) || !shapes.TakePositions(found.outline) || !shapes.AtEnd()) {
+        if (!shapes.TakePositions(found.track) || !shapes.TakePositions(found.outline) ||
+            !shapes.TakePositions(found.parcel) || !shapes.AtEnd()) {
             return false;
         }
     }
@@ -229,10 +230,11 @@ Outcome SummaryCache::Store(const SummaryCacheKey& key, const SummaryRecord& rec
     }
     const std::string row = EncodeRow(record);
     std::string shapes;
-    const bool hasShapes = !record.track.empty() || !record.outline.empty();
+    const bool hasShapes = !record.track.empty() || !record.outline.empty() || !record.parcel.empty();
     if (hasShapes) {
         AppendPositions(shapes, record.track);
         AppendPositions(shapes, record.outline);
+        AppendPositions(shapes, record.parcel);
     }
     sqlite3_reset(m_store);
     sqlite3_bind_text(m_store, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);

@@ -29,6 +29,27 @@ constexpr const char* kGeoJsonCoordinateDecimals = "9";
 // The columns a skipped file has.
 constexpr SummaryColumnIndex kSkippedColumns[] = {kFileColumn, kStatusColumn, kReasonColumn};
 
+// The columns of a fitted field's parcel: the file it was walked in, and the
+// field's own (its cleaned length is an open track's, never a parcel's).
+constexpr SummaryColumnIndex kParcelColumns[] = {
+    kFileColumn,           kFieldAreaM2Column,  kFieldArea95Column,   kFieldAreaMuColumn, kFieldPerimeterColumn,
+    kFieldCornersColumn,   kPointsRemovedColumn, kPointsMergedColumn, kFieldStatusColumn,
+};
+
+// The columns a layer's features carry: every one, or those of a list.
+struct LayerColumns {
+    const SummaryColumnIndex* list = nullptr;  // none: every column, in order
+    std::size_t count = kSummaryColumnCount;
+
+    SummaryColumnIndex operator[](std::size_t i) const { return list != nullptr ? list[i] : SummaryColumnIndex(i); }
+};
+constexpr LayerColumns kEveryColumn{};
+constexpr LayerColumns kSkippedLayer{kSkippedColumns, std::size(kSkippedColumns)};
+constexpr LayerColumns kParcelLayer{kParcelColumns, std::size(kParcelColumns)};
+
+// The GeoJSON files of an output, one a layer with shapes (GeoJsonLayerPath).
+constexpr const char* kGeoJsonLayers[] = {"fields", "tracks", "parcels"};
+
 OGRFieldType FieldType(SummaryValueType type) {
     switch (type) {
         case SummaryValueType::Text: return OFTString;
@@ -46,6 +67,13 @@ bool AddField(OGRLayerH layer, const SummaryColumn& column) {
     const bool added = OGR_L_CreateField(layer, field, TRUE) == OGRERR_NONE;
     OGR_Fld_Destroy(field);
     return added;
+}
+
+bool AddFields(OGRLayerH layer, const LayerColumns& columns) {
+    for (std::size_t i = 0; i < columns.count; ++i) {
+        if (!AddField(layer, kSummaryColumns[columns[i]])) return false;
+    }
+    return true;
 }
 
 // Sets field `field` from a column's text, as the column's type reads it.
@@ -107,10 +135,11 @@ struct SummaryLayers::Output {
     SummaryFormat format = SummaryFormat::GeoPackage;
     std::string target;
     std::unique_ptr<StagingFolder> staging;
-    // The GeoPackage, or the two GeoJSON files (fields, tracks).
+    // The GeoPackage, or the GeoJSON files (kGeoJsonLayers).
     std::vector<GDALDatasetH> datasets;
     OGRLayerH fields = nullptr;
     OGRLayerH tracks = nullptr;
+    OGRLayerH parcels = nullptr;
     OGRLayerH skipped = nullptr;
     int inTransaction = 0;
 
@@ -156,38 +185,33 @@ Outcome SummaryLayers::Open(const std::string& target) {
             options = CSLSetNameValue(options, "FID", "fid");
             output->fields = GDALDatasetCreateLayer(dataset, "fields", wgs84, wkbPolygon, options);
             output->tracks = GDALDatasetCreateLayer(dataset, "tracks", wgs84, wkbLineString, options);
+            output->parcels = GDALDatasetCreateLayer(dataset, "parcels", wgs84, wkbPolygon, options);
             output->skipped = GDALDatasetCreateLayer(dataset, "skipped", nullptr, wkbNone, options);
             CSLDestroy(options);
         } else {
             char** options = nullptr;
             options = CSLSetNameValue(options, "RFC7946", "YES");
             options = CSLSetNameValue(options, "COORDINATE_PRECISION", kGeoJsonCoordinateDecimals);
-            for (const char* name : {"fields", "tracks"}) {
-                GDALDatasetH dataset =
-                    GDALCreate(GDALGetDriverByName("GeoJSON"),
-                               output->staging->PathOf(std::string(name) + ".geojson").c_str(), 0, 0, 0, GDT_Unknown,
-                               nullptr);
+            OGRLayerH* layers[] = {&output->fields, &output->tracks, &output->parcels};
+            for (std::size_t i = 0; i < std::size(kGeoJsonLayers); ++i) {
+                const std::string name = kGeoJsonLayers[i];
+                GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GeoJSON"),
+                                                  output->staging->PathOf(name + ".geojson").c_str(), 0, 0, 0,
+                                                  GDT_Unknown, nullptr);
                 if (dataset == nullptr) break;
                 output->datasets.push_back(dataset);
-                OGRLayerH layer = GDALDatasetCreateLayer(dataset, name, wgs84, name[0] == 'f' ? wkbPolygon : wkbLineString,
-                                                         options);
-                (name[0] == 'f' ? output->fields : output->tracks) = layer;
+                *layers[i] = GDALDatasetCreateLayer(dataset, name.c_str(), wgs84,
+                                                    name == "tracks" ? wkbLineString : wkbPolygon, options);
             }
             CSLDestroy(options);
         }
-        if (output->fields == nullptr || output->tracks == nullptr ||
+        if (output->fields == nullptr || output->tracks == nullptr || output->parcels == nullptr ||
             (format == SummaryFormat::GeoPackage && output->skipped == nullptr)) {
             return false;
         }
-        for (const SummaryColumn& column : kSummaryColumns) {
-            if (!AddField(output->fields, column) || !AddField(output->tracks, column)) return false;
-        }
-        if (output->skipped != nullptr) {
-            for (const SummaryColumnIndex column : kSkippedColumns) {
-                if (!AddField(output->skipped, kSummaryColumns[column])) return false;
-            }
-        }
-        return true;
+        return AddFields(output->fields, kEveryColumn) && AddFields(output->tracks, kEveryColumn) &&
+               AddFields(output->parcels, kParcelLayer) &&
+               (output->skipped == nullptr || AddFields(output->skipped, kSkippedLayer));
     };
     const bool made = makeLayers();
     OSRRelease(wgs84);
@@ -202,16 +226,11 @@ Outcome SummaryLayers::Add(const SummaryRecord& record) {
     if (out.format == SummaryFormat::GeoPackage && out.inTransaction == 0) {
         GDALDatasetStartTransaction(out.datasets.front(), FALSE);
     }
-    const auto write = [&](OGRLayerH layer, OGRGeometryH shape, bool allColumns) {
+    const auto write = [&](OGRLayerH layer, OGRGeometryH shape, const LayerColumns& columns) {
         OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
-        if (allColumns) {
-            for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
-                SetField(feature, static_cast<int>(i), kSummaryColumns[i].type, record.values[i]);
-            }
-        } else {
-            for (std::size_t i = 0; i < std::size(kSkippedColumns); ++i) {
-                SetField(feature, static_cast<int>(i), SummaryValueType::Text, record.values[kSkippedColumns[i]]);
-            }
+        for (std::size_t i = 0; i < columns.count; ++i) {
+            const SummaryColumnIndex column = columns[i];
+            SetField(feature, static_cast<int>(i), kSummaryColumns[column].type, record.values[column]);
         }
         if (shape != nullptr) OGR_F_SetGeometryDirectly(feature, shape);
         const bool created = OGR_L_CreateFeature(layer, feature) == OGRERR_NONE;
@@ -220,12 +239,13 @@ Outcome SummaryLayers::Add(const SummaryRecord& record) {
     };
     bool written = true;
     if (!record.IsRead()) {
-        if (out.skipped != nullptr) written = write(out.skipped, nullptr, false);
+        if (out.skipped != nullptr) written = write(out.skipped, nullptr, kSkippedLayer);
     } else {
         if (record.areaKind) {
-            written = write(out.fields, record.outline.size() >= 3 ? Polygon(record.outline) : nullptr, true);
+            written = write(out.fields, record.outline.size() >= 3 ? Polygon(record.outline) : nullptr, kEveryColumn);
         }
-        written = written && write(out.tracks, record.track.size() >= 2 ? Line(record.track) : nullptr, true);
+        written = written && write(out.tracks, record.track.size() >= 2 ? Line(record.track) : nullptr, kEveryColumn);
+        if (record.parcel.size() >= 3) written = written && write(out.parcels, Polygon(record.parcel), kParcelLayer);
     }
     if (!written) return GdalFailure(out.target, session.messages, "GDAL could not write a feature");
     if (out.format == SummaryFormat::GeoPackage && ++out.inTransaction >= kFeaturesPerTransaction) {
@@ -240,8 +260,9 @@ Outcome SummaryLayers::Add(const SummaryRecord& record) {
 std::vector<std::string> SummaryLayers::Paths() const {
     if (!m_output) return {};
     if (m_output->format == SummaryFormat::GeoPackage) return {m_output->staging->Path(), m_output->target};
-    return {m_output->staging->Path(), GeoJsonLayerPath(m_output->target, "fields"),
-            GeoJsonLayerPath(m_output->target, "tracks")};
+    std::vector<std::string> paths{m_output->staging->Path()};
+    for (const char* layer : kGeoJsonLayers) paths.push_back(GeoJsonLayerPath(m_output->target, layer));
+    return paths;
 }
 
 Outcome SummaryLayers::Commit() {
@@ -256,10 +277,13 @@ Outcome SummaryLayers::Commit() {
         return GdalFailure(out.target, session.messages, "GDAL could not finish the file");
     }
     if (out.format == SummaryFormat::GeoPackage) return out.staging->Commit("summary.gpkg", out.target);
-    if (Outcome fields = out.staging->Commit("fields.geojson", GeoJsonLayerPath(out.target, "fields")); !fields) {
-        return fields;
+    for (const char* layer : kGeoJsonLayers) {
+        const std::string name = layer;
+        if (Outcome moved = out.staging->Commit(name + ".geojson", GeoJsonLayerPath(out.target, name)); !moved) {
+            return moved;
+        }
     }
-    return out.staging->Commit("tracks.geojson", GeoJsonLayerPath(out.target, "tracks"));
+    return {};
 }
 
 }  // namespace ostrel

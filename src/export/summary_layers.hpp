@@ -1,16 +1,20 @@
 // The summary as GIS layers, written through GDAL/OGR in WGS-84 (EPSG:4326,
 // longitude first):
 //   - a GeoPackage with the layers `fields` (a polygon for each measurement
-//     of a field, its outline closed), `tracks` (a line for each measurement
-//     read) and `skipped` (the files skipped and why, a table without
-//     shapes); both layers with shapes have a spatial index (R-tree);
+//     of a field, its walked outline closed), `tracks` (a line for each
+//     measurement read), `parcels` (a polygon for each field fitted, its
+//     corners closed, counter-clockwise) and `skipped` (the files skipped
+//     and why, a table without shapes); the layers with shapes have a
+//     spatial index (R-tree);
 //   - or GeoJSON (RFC 7946), one FeatureCollection per layer with shapes, in
-//     two files beside each other: "<stem>.fields.geojson" and
-//     "<stem>.tracks.geojson" (GeoJsonLayerPath).
-// Every column of the summary is a field of both layers, typed as the
-// column is (String, Integer, Real, Integer(Boolean), DateTime) and the same
-// in every feature. A field of fewer than three distinct points, or a track
-// of fewer than two, has no shape (null), but is there.
+//     files beside each other: "<stem>.fields.geojson",
+//     "<stem>.tracks.geojson" and "<stem>.parcels.geojson" (GeoJsonLayerPath).
+// Every column of the summary is a field of `fields` and `tracks`; a parcel
+// has the file's path and the fitted field's columns (field_figures.hpp).
+// Each field is typed as its column is (String, Integer, Real,
+// Integer(Boolean), DateTime) and the same in every feature. A walked field
+// of fewer than three distinct points, or a track of fewer than two, has no
+// shape (null), but is there; a walk that was not fitted has no parcel.
 #pragma once
 
 #include <memory>

@@ -37,7 +37,8 @@ public:
     // Known once the output is open.
     virtual std::vector<std::string> Paths() const = 0;
 
-    // Whether the rows must carry the track and the outline (SummaryRecord).
+    // Whether the rows must carry their shapes: the track, the outline and the
+    // fitted field's ring (SummaryRecord).
     virtual bool TakesShapes() const { return false; }
 };
 

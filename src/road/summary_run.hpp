@@ -24,7 +24,7 @@ struct SummaryRunOptions {
     // Threads that read files: 0 for one per processor the program may run
     // on (SummaryThreadsOfMachine); 1 reads every file on the calling thread.
     unsigned jobs = 0;
-    // The rows carry the track and the outline (for the GIS layers).
+    // The rows carry their shapes, the fitted field's ring too (for the GIS layers).
     bool withShapes = false;
     // Consulted before a file is read, and given every file read.
     SummaryCache* cache = nullptr;

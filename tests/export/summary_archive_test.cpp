@@ -82,13 +82,15 @@ TEST_F(Archive, GeoPackageLayersAreTypedIndexedAndCounted) {
 
     const ProcessResult layers = Tool({"ogrinfo", "-ro", gpkg});
     ASSERT_EQ(layers.exitCode, 0) << layers.err;
-    for (const char* layer : {"tracks (Line String)", "fields (Polygon)", "skipped (None)"}) {
+    for (const char* layer : {"tracks (Line String)", "fields (Polygon)", "parcels (Polygon)", "skipped (None)"}) {
         EXPECT_NE(layers.out.find(layer), std::string::npos) << layers.out;
     }
     struct {
         const char* layer;
-        int features;  // fields: the three area files and the length-width; tracks: every file read
-    } const counts[] = {{"fields", 4}, {"tracks", 6}, {"skipped", 1}};
+        // fields: the three area files and the length-width; tracks: every file read;
+        // parcels: the sample and its copy, the walks fitted
+        int features;
+    } const counts[] = {{"fields", 4}, {"tracks", 6}, {"parcels", 2}, {"skipped", 1}};
     for (const auto& c : counts) {
         EXPECT_NE(LayerSummary(gpkg, c.layer).find("Feature Count: " + std::to_string(c.features) + "\n"),
                   std::string::npos)
@@ -102,13 +104,58 @@ TEST_F(Archive, GeoPackageLayersAreTypedIndexedAndCounted) {
                               "sha256: String", "duplicate_of: String"}) {
         EXPECT_NE(fields.find(std::string("\n") + field + " "), std::string::npos) << field;
     }
+    for (const char* field : {"field_area_m2: Real", "field_area_m2_95: Real", "field_area_mu: Real",
+                              "field_corners: Integer", "points_merged: Integer", "cleaned_length_m: Real",
+                              "field_status: String"}) {
+        EXPECT_NE(fields.find(std::string("\n") + field + " "), std::string::npos) << field;
+    }
+    const std::string parcels = LayerSummary(gpkg, "parcels");
+    EXPECT_NE(parcels.find("EPSG\",4326"), std::string::npos);
+    for (const char* field : {"file: String", "field_area_m2: Real", "field_perimeter_m: Real", "field_corners: Integer",
+                              "points_removed: Integer", "field_status: String"}) {
+        EXPECT_NE(parcels.find(std::string("\n") + field + " "), std::string::npos) << field << "\n" << parcels;
+    }
     const ProcessResult index = Tool({"ogrinfo", "-ro", "-q", gpkg, "-sql",
-                                      "SELECT HasSpatialIndex('fields','geom') AS f, HasSpatialIndex('tracks','geom') AS t"});
+                                      "SELECT HasSpatialIndex('fields','geom') AS f, HasSpatialIndex('tracks','geom') AS t, "
+                                      "HasSpatialIndex('parcels','geom') AS p"});
     EXPECT_NE(index.out.find("f (Integer) = 1"), std::string::npos) << index.out << index.err;
     EXPECT_NE(index.out.find("t (Integer) = 1"), std::string::npos) << index.out;
+    EXPECT_NE(index.out.find("p (Integer) = 1"), std::string::npos) << index.out;
     // The copy names the first file with its content.
     const std::string copy = Features(gpkg);
     EXPECT_NE(copy.find("duplicate_of (String) = " + At("archive/2015/" + testing::kAreaSampleName)), std::string::npos);
+}
+
+// Each parcel is the fitted field's polygon: SpatiaLite's geodesic area
+// (librttopo on the WGS-84 ellipsoid, no code of ours) of the ring GDAL reads
+// is the field_area_m2 written beside it, to its one decimal; the ring is
+// closed, runs counter-clockwise, and has a position for each corner.
+TEST_F(Archive, EachParcelIsTheFittedFieldsPolygon) {
+    const std::string gpkg = At("summary.gpkg");
+    ASSERT_EQ(Summary({At("archive"), "-o", gpkg}).exitCode, 0);
+    const ProcessResult run = Tool({"ogrinfo", "-ro", "-q", gpkg, "-dialect", "SQLite", "-sql",
+                                    "SELECT file, field_area_m2, field_corners, field_status, ST_Area(geom, 1) AS area, "
+                                    "ST_IsPolygonCCW(geom) AS ccw, ST_IsClosed(ST_ExteriorRing(geom)) AS closed, "
+                                    "ST_NPoints(ST_ExteriorRing(geom)) AS positions FROM parcels ORDER BY file"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::regex feature(R"(file \(String\) = ([^\n]*)\n  field_area_m2 \(Real\) = ([0-9.]+)\n  )"
+                             R"(field_corners \(Integer\) = (\d+)\n  field_status \(String\) = (\w+)\n  )"
+                             R"(area \(Real\) = ([0-9.]+)\n  ccw \(Integer\) = (\d)\n  closed \(Integer\) = (\d)\n  )"
+                             R"(positions \(Integer\) = (\d+))");
+    std::vector<std::string> files;
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), feature), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        SCOPED_TRACE(m[1].str());
+        files.push_back(m[1]);
+        EXPECT_EQ(m[4], "fitted");
+        EXPECT_NEAR(std::stod(m[5]), std::stod(m[2]), 0.1);
+        EXPECT_EQ(m[6], "1") << "counter-clockwise";
+        EXPECT_EQ(m[7], "1") << "closed";
+        EXPECT_EQ(std::stoi(m[8]), std::stoi(m[3]) + 1) << "each corner, and the first again";
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{At("archive/2015/" + testing::kAreaSampleName),
+                                               At("archive/2015/面积测量2015年09月09日09时09分09秒.nmea")}))
+        << run.out;
 }
 
 TEST_F(Archive, GeoJsonGivesOneCollectionPerLayer) {
@@ -117,18 +164,19 @@ TEST_F(Archive, GeoJsonGivesOneCollectionPerLayer) {
     EXPECT_NE(run.err.find("summary: 1 of 7 files skipped"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(At("summary.geojson")));
     struct {
-        const char* file;
+        const char* layer;
         const char* geometry;
         int features;
-    } const layers[] = {{"summary.fields.geojson", "Polygon", 4}, {"summary.tracks.geojson", "Line String", 6}};
+        const char* field;  // one of the layer's typed fields
+    } const layers[] = {{"fields", "Polygon", 4, "area_m2: Real"},
+                        {"tracks", "Line String", 6, "device_length_m: Real"},
+                        {"parcels", "Polygon", 2, "field_area_m2: Real"}};
     for (const auto& layer : layers) {
-        const std::string info = LayerSummary(At(layer.file), layer.file == std::string("summary.fields.geojson")
-                                                                  ? "fields"
-                                                                  : "tracks");
+        const std::string info = LayerSummary(At(std::string("summary.") + layer.layer + ".geojson"), layer.layer);
         EXPECT_NE(info.find(std::string("Geometry: ") + layer.geometry), std::string::npos) << info;
         EXPECT_NE(info.find("Feature Count: " + std::to_string(layer.features)), std::string::npos) << info;
-        EXPECT_NE(info.find("\narea_m2: Real"), std::string::npos) << info;
-        EXPECT_NE(info.find("\ndevice_length_m: Real"), std::string::npos) << info;
+        EXPECT_NE(info.find(std::string("\n") + layer.field), std::string::npos) << info;
+        EXPECT_NE(info.find("\nfield_corners: Integer"), std::string::npos) << info;
     }
 }
 
@@ -184,6 +232,9 @@ TEST_F(Archive, ASecondRunWithTheCacheGivesTheSameOutput) {
             EXPECT_EQ(Features(cached), Features(plain));
         }
     }
+    // A second run that takes shapes finds them kept, the parcels' among them.
+    ASSERT_EQ(Summary({At("archive"), "--cache", cache, "-o", At("again.gpkg")}).exitCode, 0);
+    EXPECT_EQ(Features(At("again.gpkg")), Features(At("plain.gpkg")));
     // A file that is no cache is refused, untouched, before anything is written.
     const std::string before = ReadFileBytes(At("plain.gpkg"));
     const ProcessResult refused = Summary({At("archive"), "--cache", At("plain.gpkg"), "-o", At("never.csv")});

@@ -37,7 +37,8 @@ const char kHeader[] =
     "file,status,reason,format,kind,stamp,points,lines_left_out,lines_skipped,device_area_m2,device_area_mu,"
     "device_length_m,device_straight_m,area_m2,area_mu,area_ha,area_acre,perimeter_m,track_length_m,"
     "area_vs_device_percent,self_intersecting,centroid_latitude,centroid_longitude,min_latitude,min_longitude,"
-    "max_latitude,max_longitude,sha256,duplicate_of";
+    "max_latitude,max_longitude,sha256,duplicate_of,field_area_m2,field_area_m2_95,field_area_mu,field_perimeter_m,"
+    "field_corners,points_removed,points_merged,cleaned_length_m,field_status";
 
 ProcessResult Summary(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{OSTREL_CLI, "summary"};
@@ -151,6 +152,22 @@ TEST_F(MixedFolder, FiguresOfTheDeviceBesideOurs) {
     EXPECT_NEAR(std::stod(area.at("area_acre")), ours / 4046.8564224, 1e-4);
     EXPECT_NEAR(std::stod(area.at("track_length_m")), 320.13, 0.01 * 320.13);
     EXPECT_EQ(area.at("self_intersecting"), "false");
+    // The field fitted from the walk: four corners, and its figures with the
+    // figure table's decimals.
+    EXPECT_EQ(area.at("field_status"), "fitted");
+    EXPECT_EQ(area.at("field_corners"), "4");
+    EXPECT_EQ(area.at("points_removed"), "0");
+    EXPECT_EQ(area.at("points_merged"), "0");
+    EXPECT_EQ(area.at("cleaned_length_m"), "");
+    for (const auto& [column, form] : std::map<std::string, std::string>{{"field_area_m2", R"(\d+\.\d)"},
+                                                                          {"field_area_m2_95", R"(\d+\.\d)"},
+                                                                          {"field_area_mu", R"(\d+\.\d\d)"},
+                                                                          {"field_perimeter_m", R"(\d+\.\d)"}}) {
+        EXPECT_TRUE(std::regex_match(area.at(column), std::regex(form))) << column << ": " << area.at(column);
+    }
+    const double field = std::stod(area.at("field_area_m2"));
+    EXPECT_NEAR(field, ours, std::stod(area.at("field_area_m2_95")));
+    EXPECT_NEAR(std::stod(area.at("field_area_mu")), field * 15.0 / 10000.0, 0.005 + 0.05 * 15.0 / 10000.0);
 
     // Tracks that enclose no field have no area, and so no difference.
     for (const std::string& name : {kVehicleName, kDistanceName}) {
@@ -160,6 +177,13 @@ TEST_F(MixedFolder, FiguresOfTheDeviceBesideOurs) {
         EXPECT_EQ(track.at("self_intersecting"), "") << name;
         const double deviceLength = std::stod(track.at("device_length_m"));
         EXPECT_NEAR(std::stod(track.at("track_length_m")), deviceLength, 0.01 * deviceLength) << name;
+        // No field, but the track's length once cleaned.
+        EXPECT_EQ(track.at("field_status"), "open_track") << name;
+        EXPECT_EQ(track.at("field_area_m2"), "") << name;
+        EXPECT_EQ(track.at("field_corners"), "") << name;
+        EXPECT_TRUE(std::regex_match(track.at("cleaned_length_m"), std::regex(R"(\d+\.\d\d)")))
+            << name << ": " << track.at("cleaned_length_m");
+        EXPECT_LE(std::stod(track.at("cleaned_length_m")), std::stod(track.at("track_length_m")) + 0.005) << name;
     }
     // A field of one point, and one of two: an area of nothing, which the
     // device's figure is compared with as it stands.
@@ -167,6 +191,10 @@ TEST_F(MixedFolder, FiguresOfTheDeviceBesideOurs) {
     EXPECT_EQ(onePoint.at("area_m2"), "0.00");
     EXPECT_EQ(onePoint.at("area_vs_device_percent"), "-100.000");
     EXPECT_EQ(onePoint.at("self_intersecting"), "");
+    EXPECT_EQ(onePoint.at("field_status"), "one_place");
+    EXPECT_EQ(onePoint.at("field_area_m2"), "");
+    EXPECT_EQ(onePoint.at("cleaned_length_m"), "");
+    EXPECT_EQ(onePoint.at("points_removed"), "0");
     const Row& lengthWidth = byFile.at(At("sub/deeper/" + kLengthWidthName));
     EXPECT_EQ(lengthWidth.at("kind"), "LengthWidth");
     EXPECT_EQ(lengthWidth.at("points"), "2");
@@ -185,16 +213,19 @@ TEST_F(MixedFolder, JsonHoldsTheSameRows) {
          "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
          "print(d['read'],d['skipped'])\n"
          "for f in d['files']: print(f['status'],sorted(f.keys())==sorted(['file','status','reason']),"
-         "f.get('points'),f.get('device_area_m2'),f.get('self_intersecting'))\n",
+         "f.get('points'),f.get('device_area_m2'),f.get('self_intersecting'),f.get('field_status'),"
+         "*[type(f.get(k)).__name__ for k in ('field_area_m2','field_corners','points_removed','cleaned_length_m')])\n",
          out});
     ASSERT_EQ(read.exitCode, 0) << read.err;
     const bool root = geteuid() == 0;
     std::string expected = root ? "3 1\n" : "3 2\n";
-    expected += "skipped True None None None\n";    // readme.txt, first by path
-    expected += "read False 2 None None\n";         // sub/deeper/长宽测量...
-    expected += "read False 1 1234.5 None\n";       // sub/面积测量2015...
-    if (!root) expected += "skipped True None None None\n";  // sub/面积测量2016..., unreadable
-    expected += "read False 161 6001.45 False\n";  // the sample
+    // The field's figures typed alike in every row: a real, a count, or null where they do not apply.
+    const std::string skipped = "skipped True None None None None NoneType NoneType NoneType NoneType\n";
+    expected += skipped;                                                             // readme.txt, first by path
+    expected += "read False 2 None None too_few_fixes NoneType NoneType int NoneType\n";  // sub/deeper/长宽测量...
+    expected += "read False 1 1234.5 None one_place NoneType NoneType int NoneType\n";    // sub/面积测量2015...
+    if (!root) expected += skipped;                                         // sub/面积测量2016..., unreadable
+    expected += "read False 161 6001.45 False fitted float int int NoneType\n";  // the sample
     EXPECT_EQ(read.out, expected);
 }
 

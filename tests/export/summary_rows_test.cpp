@@ -1,18 +1,26 @@
 // The rows of a summary in the process: the archive cache that keeps them,
-// and the CSV's and JSON's text of a row.
+// the CSV's and JSON's text of a row, and the fitted field's columns of
+// walks whose field is known.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "batch_summary.hpp"
+#include "field_figures.hpp"
 #include "file_helpers.hpp"
+#include "fixed_text.hpp"
 #include "load_measurement.hpp"
+#include "measurement_field.hpp"
+#include "sample_files.hpp"
 #include "summary_cache.hpp"
 #include "text_encoding.hpp"
+#include "walked_fields.hpp"
 
 namespace ostrel {
 namespace {
@@ -146,6 +154,88 @@ TEST(SummaryRowTest, ADifferenceThatOverflowsIsNoFigure) {
     const std::string text = json.Finish();
     EXPECT_NE(text.find("\"area_vs_device_percent\":null,"), std::string::npos) << text;
     EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+}
+
+// A walk as the device writes it: one line a fix, its time from 08:00:00.
+std::string DeviceLines(const testing::WalkedField& walk) {
+    std::string text;
+    for (std::size_t i = 0; i < walk.points.size(); ++i) {
+        const long second = std::lround(walk.seconds[i]);
+        char time[64];
+        std::snprintf(time, sizeof time, "2015-06-01,%02ld:%02ld:%02ld,", 8 + second / 3600, second / 60 % 60,
+                      second % 60);
+        text += time + FormatFixed(walk.points[i].latitude, 7) + "," + FormatFixed(walk.points[i].longitude, 7) + "\r\n";
+    }
+    return text;
+}
+
+// The field's columns of walks of each outcome: a field fitted though its
+// walker stood at the corners and the receiver threw spikes, a figure-eight,
+// an open track and a single place. Each column must carry its own figure
+// (the interval is not the area, the fixes merged are not the stops), and a
+// figure that does not apply must be absent.
+TEST(SummaryRowTest, TheFittedFieldsColumns) {
+    TemporaryFolder folder;
+    testing::WalkNoise rough = testing::WhiteNoise(0.35);
+    rough.spikeShare = 0.03;
+    rough.pauses = true;
+    const testing::FieldShape bowTie{"bow tie", {{0, 0}, {100, 60}, {100, 0}, {0, 60}}};
+    struct {
+        const char* why;
+        std::string path;
+        const char* status;
+    } const cases[] = {
+        {"spikes and standing", folder.Write("面积测量2015年06月01日08时00分00秒.nmea",
+                                             DeviceLines(WalkRound(testing::ShapeNamed("rectangle"), rough, 11))),
+         "fitted"},
+        {"a figure-eight", folder.Write("sub/面积测量2015年06月01日08时00分00秒.nmea",
+                                        DeviceLines(WalkRound(bowTie, testing::WhiteNoise(0.35), 5))),
+         "crosses_itself"},
+        {"a distance", testing::SamplePath(testing::kDistanceSampleName), "open_track"},
+        {"one point", testing::FixturePath("one_point/" + testing::kAreaSampleName), "one_place"},
+    };
+    const std::regex oneDecimal(R"(\d+\.\d)"), twoDecimals(R"(\d+\.\d\d)"), count(R"(\d+)");
+    auto scratch = std::make_unique<LoadedMeasurement>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_EQ(LoadMeasurement(c.path, *scratch).status, LoadStatus::Loaded);
+        const FittedField field = FitMeasurementField(*scratch);
+        const SummaryRecord row = SummaryRecordOf(*scratch, true);
+        EXPECT_EQ(row[kFieldStatusColumn], c.status);
+        EXPECT_EQ(row[kPointsRemovedColumn], std::to_string(field.cleaning.Removed()));
+        EXPECT_EQ(row[kPointsMergedColumn], std::to_string(field.cleaning.standingFixes));
+        const bool fitted = field.IsFitted();
+        const bool track = field.status == FieldStatus::OpenTrack;
+        EXPECT_EQ(row.parcel.size(), fitted ? field.corners.size() : 0u);
+        struct {
+            SummaryColumnIndex column;
+            bool present;
+            const std::regex& form;
+            double value;  // what it must read back as, to its last decimal
+            double step;
+        } const figures[] = {
+            {kFieldAreaM2Column, fitted, oneDecimal, field.area, 0.05},
+            {kFieldArea95Column, fitted, oneDecimal, field.area95, 0.05},
+            {kFieldAreaMuColumn, fitted, twoDecimals, field.area / (10000.0 / 15.0), 0.005},
+            {kFieldPerimeterColumn, fitted, oneDecimal, field.perimeter, 0.05},
+            {kFieldCornersColumn, fitted, count, static_cast<double>(field.corners.size()), 0.0},
+            {kCleanedLengthColumn, track, twoDecimals, field.cleanedLength, 0.005},
+        };
+        for (const auto& f : figures) {
+            SCOPED_TRACE(kSummaryColumns[f.column].name);
+            const std::string& text = row[f.column];
+            if (!f.present) {
+                EXPECT_EQ(text, "");
+                continue;
+            }
+            EXPECT_TRUE(std::regex_match(text, f.form)) << text;
+            EXPECT_NEAR(std::stod(text), f.value, f.step + 1e-9);
+        }
+        if (std::string(c.status) == "fitted") {
+            EXPECT_GT(field.cleaning.spikes, 0) << "the walk must show the columns apart";
+            EXPECT_GT(field.cleaning.standingFixes, field.cleaning.stops);
+        }
+    }
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(SummaryRoadTest, EachOutputInPlaceAndNeverReadAsPartOfTheFolder) {
         {SummaryFormat::Csv, "summary.csv", {"summary.csv", "summary.csvt", "summary.prj"}},
         {SummaryFormat::Json, "summary.json", {"summary.json"}},
         {SummaryFormat::GeoPackage, "summary.gpkg", {"summary.gpkg"}},
-        {SummaryFormat::GeoJson, "summary.geojson", {"summary.fields.geojson", "summary.tracks.geojson"}},
+        {SummaryFormat::GeoJson, "summary.geojson", {"summary.fields.geojson", "summary.parcels.geojson", "summary.tracks.geojson"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);

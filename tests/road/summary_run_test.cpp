@@ -139,7 +139,9 @@ TEST_F(SampleArchive, ThreadsGiveTheRowsOfOneThreadInTheSameOrder) {
     EXPECT_EQ(reference[2][kDuplicateOfColumn], "");
     EXPECT_EQ(reference[2].outline.size(), 160u);
     EXPECT_EQ(reference[2].track.size(), 161u);
+    EXPECT_EQ(reference[2].parcel.size(), 4u) << "the field fitted: four corners";
     EXPECT_TRUE(reference[0].outline.empty()) << "a distance encloses nothing";
+    EXPECT_TRUE(reference[0].parcel.empty());
     EXPECT_EQ(reference[4][kStatusColumn], "skipped");
     for (const unsigned jobs : {2u, 3u, 8u}) {
         SummaryRunOptions many = one;
@@ -149,6 +151,7 @@ TEST_F(SampleArchive, ThreadsGiveTheRowsOfOneThreadInTheSameOrder) {
         for (size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].values, reference[i].values) << jobs << " threads, row " << i;
             EXPECT_EQ(records[i].track.size(), reference[i].track.size());
+            EXPECT_EQ(records[i].parcel.size(), reference[i].parcel.size());
         }
     }
 }
@@ -212,12 +215,26 @@ TEST_F(SampleArchive, ACachedRunGivesTheSameRowsAndReadsOnlyWhatChanged) {
     for (size_t i = 0; i < cached.size(); ++i) EXPECT_EQ(cached[i].values, fresh[i].values) << i;
     EXPECT_EQ(plain.size() + 1, cached.size());
 
-    // Asked for shapes, a cache kept without them reads the files again.
+    // Asked for shapes, a cache kept without them reads the files again;
+    // then gives them back as they were made, the fitted field's ring too.
     options.withShapes = true;
-    Run(options, &result);
+    const std::vector<SummaryRecord> shaped = Run(options, &result);
     EXPECT_EQ(result.fromCache, 0u);
-    Run(options, &result);
+    const std::vector<SummaryRecord> kept = Run(options, &result);
     EXPECT_EQ(result.fromCache, 5u);
+    ASSERT_EQ(kept.size(), shaped.size());
+    const auto same = [](const std::vector<GeoPosition>& a, const std::vector<GeoPosition>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const GeoPosition& p, const GeoPosition& q) {
+            return p.latitude == q.latitude && p.longitude == q.longitude;
+        });
+    };
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].values, shaped[i].values) << i;
+        EXPECT_TRUE(same(kept[i].track, shaped[i].track)) << i;
+        EXPECT_TRUE(same(kept[i].outline, shaped[i].outline)) << i;
+        EXPECT_TRUE(same(kept[i].parcel, shaped[i].parcel)) << i;
+    }
+    EXPECT_EQ(kept[2].parcel.size(), 4u) << "the 2015 area";
     fs::remove(cachePath);
 }
 
