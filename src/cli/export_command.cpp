@@ -1,9 +1,11 @@
-// ostrel-cli export: one measurement file as GeoJSON, KML, GPX or CSV.
+// ostrel-cli export: one measurement file as GeoJSON, KML, GPX or CSV, or the
+// field fitted from its walk as GeoJSON or KML.
 #include <memory>
 #include <string>
 
 #include "cli_support.hpp"
 #include "load_measurement.hpp"
+#include "measurement_field.hpp"
 #include "output_file.hpp"
 #include "track_export.hpp"
 
@@ -48,9 +50,13 @@ int RunExportCommand(int argc, char** argv) {
     std::optional<ExportPart> part;
     if (!arguments.partName.empty()) {
         part = ExportPartNamed(arguments.partName);
-        if (!part) return Fail(kExitUsage, "unknown part '" + arguments.partName + "' (track or outline)");
-        if (*format != ExportFormat::GeoJson) {
-            return Fail(kExitUsage, "--part is for GeoJSON, whose files hold one part each");
+        if (!part) return Fail(kExitUsage, "unknown part '" + arguments.partName + "' (track, outline or field)");
+        if (*part == ExportPart::Field) {
+            if (const Outcome holds = CanHoldField(*format); !holds) {
+                return Fail(kExitUsage, "--part field: " + holds.Line());
+            }
+        } else if (*format != ExportFormat::GeoJson) {
+            return Fail(kExitUsage, "--part track or outline is for GeoJSON, whose files hold one part each");
         }
     }
 
@@ -61,20 +67,28 @@ int RunExportCommand(int argc, char** argv) {
         return Fail(kExitFailure, arguments.file + ": no outline to export (only a field of three points or more "
                                                    "has one)");
     }
-    // One part asked for, or standard output: the one file; else every file of the export.
-    const Outcome written =
-        part || arguments.output.empty()
-            ? WriteOutput(arguments.output, ExportTrack(*measurement, *format, part.value_or(ExportPart::Track)))
-            : WriteExport(*measurement, *format, arguments.output);
+    Outcome written;
+    if (part == ExportPart::Field) {
+        const Result<std::string> text = ExportField(*measurement, FitMeasurementField(*measurement), *format);
+        if (!text) return Fail(kExitFailure, text.Line());
+        written = WriteOutput(arguments.output, *text);
+    } else if (part || arguments.output.empty()) {
+        // One part asked for, or standard output: the one file.
+        written = WriteOutput(arguments.output, ExportTrack(*measurement, *format, part.value_or(ExportPart::Track)));
+    } else {
+        written = WriteExport(*measurement, *format, arguments.output);
+    }
     return written ? kExitOk : Fail(kExitFailure, written.Line());
 }
 
 const CommandRegistration kRegistration{
-    "export", "FILE [--format geojson|kml|gpx|csv] [-o OUT] [--part track|outline]",
+    "export", "FILE [--format geojson|kml|gpx|csv] [-o OUT] [--part track|outline|field]",
     "writes one measurement as GeoJSON, KML, GPX or CSV (WGS-84; the format from --format or OUT's "
     "extension, which must agree; standard output without -o). GeoJSON holds one part a file: -o OUT "
     "writes the track to OUT and a field's outline to OUT's stem + .outline.geojson; --part writes the one "
-    "part asked for. A CSV written to a file gets the .csvt and .prj that GDAL reads beside it",
+    "part asked for. --part field writes the field fitted from the walk, its corners as a polygon with its "
+    "area, interval and corners as properties (GeoJSON or KML), and fails for a walk that is no field. A CSV "
+    "written to a file gets the .csvt and .prj that GDAL reads beside it",
     RunExportCommand};
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include "area_units.hpp"
+#include "field_figures.hpp"
+#include "field_lines.hpp"
 #include "figure_table.hpp"
 #include "file_name.hpp"
 #include "json_text.hpp"
@@ -75,8 +77,34 @@ Property FigureProperty(Figure figure, std::optional<double> value) {
     return {FigureName(figure), PropertyType::Real, text};
 }
 
+// A column's text as a property typed as the column is; an empty text is absent.
+Property ColumnProperty(const SummaryColumn& column, const std::string& text) {
+    PropertyType type = PropertyType::Text;
+    switch (column.type) {
+        case SummaryValueType::Integer: type = PropertyType::Integer; break;
+        case SummaryValueType::Real: type = PropertyType::Real; break;
+        case SummaryValueType::Boolean: type = PropertyType::Boolean; break;
+        case SummaryValueType::Text:
+        case SummaryValueType::DateTime: break;
+    }
+    if (text.empty()) return {column.name, type, std::nullopt};
+    return {column.name, type, type == PropertyType::Real ? AsRealText(text) : text};
+}
+
 std::optional<double> Converted(std::optional<double> squareMetres, double (*to)(double)) {
     return squareMetres ? std::optional<double>(to(*squareMetres)) : std::nullopt;
+}
+
+// What says which measurement a feature is of, and which part of it.
+std::vector<Property> IdentityProperties(const ExportContext& c, const char* part) {
+    using T = PropertyType;
+    return {
+        {"name", T::Text, c.fileName},
+        {"part", T::Text, std::string(part)},
+        {"format", T::Text, std::string(SourceFormatName(c.measurement.format))},
+        {"kind", T::Text, std::string(MeasurementKindName(c.measurement.kind))},
+        {"stamp", T::Text, c.stampIso},
+    };
 }
 
 std::vector<Property> Properties(const ExportContext& c, const char* part) {
@@ -88,12 +116,8 @@ std::vector<Property> Properties(const ExportContext& c, const char* part) {
     std::optional<std::string> crossing;
     if (f.selfIntersecting) crossing = *f.selfIntersecting ? "true" : "false";
     using T = PropertyType;
-    return {
-        {"name", T::Text, c.fileName},
-        {"part", T::Text, std::string(part)},
-        {"format", T::Text, std::string(SourceFormatName(c.measurement.format))},
-        {"kind", T::Text, std::string(MeasurementKindName(c.measurement.kind))},
-        {"stamp", T::Text, c.stampIso},
+    std::vector<Property> properties = IdentityProperties(c, part);
+    properties.insert(properties.end(), {
         {"points", T::Integer, std::to_string(c.points.size())},
         {"lines_left_out", T::Integer, std::to_string(left.beyondTable)},
         {"lines_skipped", T::Integer, std::to_string(left.unreadable + left.offEarth + left.noFix + left.badChecksums)},
@@ -112,7 +136,20 @@ std::vector<Property> Properties(const ExportContext& c, const char* part) {
         FigureProperty(Figure::AreaVsDevicePercent, percent),
         {"self_intersecting", T::Boolean, crossing},
         {"results", T::Text, c.results},
-    };
+    });
+    return properties;
+}
+
+// The fitted field's properties, named and typed as the summary's columns
+// are; not the cleaned length, an open track's, which no field has.
+std::vector<Property> FieldProperties(const ExportContext& c, const FittedField& field) {
+    std::vector<Property> properties = IdentityProperties(c, "field");
+    const std::array<std::string, kFieldColumnCount> texts = FieldColumnTexts(field);
+    for (std::size_t i = 0; i < kFieldColumnCount; ++i) {
+        if (std::string_view(kFieldColumns[i].name) == FigureName(Figure::CleanedLength)) continue;
+        properties.push_back(ColumnProperty(kFieldColumns[i], texts[i]));
+    }
+    return properties;
 }
 
 // --- GeoJSON -------------------------------------------------------------
@@ -177,7 +214,7 @@ std::string WriteGeoJson(const ExportContext& c, ExportPart part) {
         out += ",\"geometry\":";
         AppendTrackGeometry(out, c.points);
         out += "}\n";
-    } else if (!c.figures.outline.empty()) {
+    } else if (part == ExportPart::Outline && !c.figures.outline.empty()) {
         out += "{\"type\":\"Feature\",\"properties\":";
         AppendGeoJsonProperties(out, Properties(c, "outline"));
         out += ",\"geometry\":";
@@ -188,9 +225,19 @@ std::string WriteGeoJson(const ExportContext& c, ExportPart part) {
     return out;
 }
 
+std::string WriteFieldGeoJson(const ExportContext& c, const FittedField& field) {
+    std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n{\"type\":\"Feature\",\"properties\":";
+    AppendGeoJsonProperties(out, FieldProperties(c, field));
+    out += ",\"geometry\":";
+    AppendOutlineGeometry(out, FieldRing(field));
+    out += "}\n]}\n";
+    return out;
+}
+
 // --- KML -----------------------------------------------------------------
 
 constexpr const char* kKmlSchemaId = "ostrel_measurement";
+constexpr const char* kKmlFieldSchemaId = "ostrel_field";
 
 void AppendXmlElement(std::string& out, const char* name, std::string_view text) {
     out += '<';
@@ -204,14 +251,14 @@ void AppendXmlElement(std::string& out, const char* name, std::string_view text)
 
 // The fields of the placemarks' data, typed, so that GDAL gives every
 // placemark the same fields of the same types.
-void AppendKmlSchema(std::string& out, const ExportContext& c) {
+void AppendKmlSchema(std::string& out, const char* schemaId, const std::vector<Property>& properties) {
     static constexpr const char* kTypes[] = {"string", "int", "double", "bool"};
     out += "<Schema name=\"";
-    out += kKmlSchemaId;
+    out += schemaId;
     out += "\" id=\"";
-    out += kKmlSchemaId;
+    out += schemaId;
     out += "\">\n";
-    for (const Property& p : Properties(c, "")) {
+    for (const Property& p : properties) {
         out += "<SimpleField name=\"";
         out += p.name;
         out += "\" type=\"";
@@ -221,15 +268,17 @@ void AppendKmlSchema(std::string& out, const ExportContext& c) {
     out += "</Schema>\n";
 }
 
-void AppendKmlPlacemarkStart(std::string& out, const ExportContext& c, const std::string& name, const char* part) {
+void AppendKmlPlacemarkStart(std::string& out, const ExportContext& c, const std::string& name,
+                             const std::string& description, const char* schemaId,
+                             const std::vector<Property>& properties) {
     out += "<Placemark>\n";
     AppendXmlElement(out, "name", name);
-    AppendXmlElement(out, "description", Description(c));
+    AppendXmlElement(out, "description", description);
     if (c.stampIso) out += "<TimeStamp><when>" + *c.stampIso + "</when></TimeStamp>\n";
     out += "<ExtendedData><SchemaData schemaUrl=\"#";
-    out += kKmlSchemaId;
+    out += schemaId;
     out += "\">\n";
-    for (const Property& p : Properties(c, part)) {
+    for (const Property& p : properties) {
         if (!p.value) continue;  // absent: the field is null
         out += "<SimpleData name=\"";
         out += p.name;
@@ -244,14 +293,27 @@ std::string KmlCoordinate(double latitude, double longitude) {
     return FormatDegrees(longitude) + ',' + FormatDegrees(latitude);
 }
 
+// A polygon of `ring` (not closed) closed back to its first position, with
+// the placemark's end.
+void AppendKmlPolygonEnd(std::string& out, const std::vector<GeoPosition>& ring) {
+    out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>\n";
+    for (const GeoPosition& p : ring) out += KmlCoordinate(p.latitude, p.longitude) + '\n';
+    out += KmlCoordinate(ring.front().latitude, ring.front().longitude) + '\n';
+    out += "</coordinates></LinearRing></outerBoundaryIs></Polygon>\n</Placemark>\n";
+}
+
+constexpr const char* kKmlStart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+constexpr const char* kKmlEnd = "</Document>\n</kml>\n";
+
 std::string WriteKml(const ExportContext& c) {
     const TrackView points = c.points;
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+    const std::string description = Description(c);
+    std::string out = kKmlStart;
     AppendXmlElement(out, "name", c.fileName);
-    AppendKmlSchema(out, c);
-    AppendKmlPlacemarkStart(out, c, c.title, "track");
+    AppendKmlSchema(out, kKmlSchemaId, Properties(c, ""));
+    AppendKmlPlacemarkStart(out, c, c.title, description, kKmlSchemaId, Properties(c, "track"));
     if (points.size() == 1) {
         out += "<Point><coordinates>" + KmlCoordinate(points[0].latitude, points[0].longitude) +
                "</coordinates></Point>\n";
@@ -263,14 +325,22 @@ std::string WriteKml(const ExportContext& c) {
     out += "</Placemark>\n";
     const std::vector<GeoPosition>& outline = c.figures.outline;
     if (!outline.empty()) {
-        AppendKmlPlacemarkStart(out, c, c.title + " 边界", "outline");
-        out += "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>\n";
-        for (const GeoPosition& p : outline) out += KmlCoordinate(p.latitude, p.longitude) + '\n';
-        out += KmlCoordinate(outline.front().latitude, outline.front().longitude) + '\n';
-        out += "</coordinates></LinearRing></outerBoundaryIs></Polygon>\n</Placemark>\n";
+        AppendKmlPlacemarkStart(out, c, c.title + " 边界", description, kKmlSchemaId, Properties(c, "outline"));
+        AppendKmlPolygonEnd(out, outline);
     }
-    out += "</Document>\n</kml>\n";
-    return out;
+    return out + kKmlEnd;
+}
+
+// The fitted field alone: one placemark, its polygon counter-clockwise as
+// OGC's KML asks of an outer boundary, the field's lines as its description.
+std::string WriteFieldKml(const ExportContext& c, const FittedField& field) {
+    const std::vector<Property> properties = FieldProperties(c, field);
+    std::string out = kKmlStart;
+    AppendXmlElement(out, "name", c.fileName);
+    AppendKmlSchema(out, kKmlFieldSchemaId, properties);
+    AppendKmlPlacemarkStart(out, c, c.title + " 地块", FieldResultsLines(field), kKmlFieldSchemaId, properties);
+    AppendKmlPolygonEnd(out, FieldRing(field));
+    return out + kKmlEnd;
 }
 
 // --- GPX -----------------------------------------------------------------
@@ -367,8 +437,28 @@ std::optional<ExportPart> ExportPartNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, ExportPart> kNames[] = {
         {"track", ExportPart::Track},
         {"outline", ExportPart::Outline},
+        {"field", ExportPart::Field},
     };
     return ValueNamed(kNames, name);
+}
+
+Outcome CanHoldField(ExportFormat format) {
+    if (format == ExportFormat::GeoJson || format == ExportFormat::Kml) return {};
+    const char* name = format == ExportFormat::Gpx ? "GPX" : "CSV";
+    return Failure{{}, 0,
+                   std::string("a field is a polygon, which ") + name +
+                       " has no place for (its points and lines only); export it as GeoJSON or KML"};
+}
+
+Result<std::string> ExportField(const LoadedMeasurement& measurement, const FittedField& field, ExportFormat format) {
+    if (Outcome holds = CanHoldField(format); !holds) return holds;
+    if (!field.IsFitted()) {
+        return Failure{measurement.path, 0,
+                       std::string("no field to export: ") + FieldStatusWords(field.status) + " (" +
+                           FieldStatusCode(field.status) + "); nothing written"};
+    }
+    const ExportContext context = MakeContext(measurement);
+    return format == ExportFormat::Kml ? WriteFieldKml(context, field) : WriteFieldGeoJson(context, field);
 }
 
 std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat format, ExportPart part) {

@@ -5,7 +5,8 @@
 // Coordinates are WGS-84 as measured (not the map's BD-09, which only the CSV
 // adds beside them), every point of the measurement. Area kinds (Area,
 // LengthWidth) also get the closed outline as a polygon. Times carry their
-// zone: "+08:00" for the device's Beijing time.
+// zone: "+08:00" for the device's Beijing time. The field fitted from a walk
+// is an export of its own (ExportField), in GeoJSON or KML.
 //
 // The figures (the device's, ours, what the reading left out) are properties
 // of every feature, named as the summary's columns are, each typed the same
@@ -33,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fitted_field.hpp"
 #include "loaded_measurement.hpp"
 #include "outcome.hpp"
 
@@ -47,19 +49,36 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 // (any case); none for another extension or none.
 std::optional<ExportFormat> ExportFormatOfPath(std::string_view path);
 
-// The part of a measurement a GeoJSON file holds.
-enum class ExportPart { Track, Outline };
+// The part of a measurement one file holds: the walk as measured (its track,
+// or its outline), or the field fitted from it (ExportField).
+enum class ExportPart { Track, Outline, Field };
 
-// "track", "outline" (any case); none for another name.
+// "track", "outline", "field" (any case); none for another name.
 std::optional<ExportPart> ExportPartNamed(std::string_view name);
 
 // The whole text, UTF-8, of one file of a measurement loaded. Its name is the
 // file's name; GPX points carry their own times where the measurement has
-// them. `part` is read for GeoJSON only: the outline of a measurement that
-// has none (not a field, or fewer than three distinct points) is a
-// FeatureCollection without features.
+// them. `part` is read for GeoJSON only, Track or Outline: the outline of a
+// measurement that has none (not a field, or fewer than three distinct
+// points) is a FeatureCollection without features.
 std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat format,
                         ExportPart part = ExportPart::Track);
+
+// Done for the formats that hold a polygon, GeoJSON and KML; for GPX and CSV,
+// why a field cannot be written in them (nothing is named).
+Outcome CanHoldField(ExportFormat format);
+
+// The fitted field of the measurement (`field`, FitMeasurementField's) as one
+// polygon, its corners closed back to J1, counter-clockwise (RFC 7946's
+// winding, and KML's for an outer boundary), with the field's figures as
+// properties named as the summary's columns are (field_figures.hpp):
+//   - GeoJSON: a FeatureCollection of the one Feature, its part "field";
+//   - KML: one Placemark, the figures in its ExtendedData (typed by a
+//     Schema of their own) and its description the field's results lines.
+// A failure, the file named, for a walk that was not fitted, saying why in
+// words and by its code ("边界自相交 (crosses_itself)"); and CanHoldField's
+// for GPX and CSV.
+Result<std::string> ExportField(const LoadedMeasurement& measurement, const FittedField& field, ExportFormat format);
 
 // True when the measurement has an outline to export (ExportPart::Outline).
 bool HasExportOutline(const LoadedMeasurement& measurement);

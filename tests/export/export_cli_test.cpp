@@ -70,11 +70,12 @@ std::vector<Geometry> GdalGeometries(const std::string& path, const std::string&
     return geometries;
 }
 
-// The fields of the first feature as GDAL reads them: "  name (Type) = value".
+// The fields of a feature as GDAL reads them: "  name (Type) = value". The
+// first has id 0 in GeoJSON, 1 in KML.
 class GdalFeature {
 public:
-    explicit GdalFeature(const std::string& path) {
-        const ProcessResult run = Tool({"ogrinfo", "-ro", "-al", "-fid", "0", path});
+    explicit GdalFeature(const std::string& path, int fid = 0) {
+        const ProcessResult run = Tool({"ogrinfo", "-ro", "-al", "-fid", std::to_string(fid), path});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         m_text = run.out;
     }
@@ -141,6 +142,61 @@ TEST(CliExport, OnePartOfAGeoJsonExport) {
     EXPECT_NE(track.out.find("\"LineString\""), std::string::npos);
     EXPECT_EQ(track.out.find("\"Polygon\""), std::string::npos);
     EXPECT_EQ(Export({kArea, "--format", "geojson"}).out, track.out) << "standard output takes the track";
+}
+
+// --part field: the fitted field's polygon, read back by GDAL (and the
+// GeoJSON by Python's own reader): one polygon, closed, counter-clockwise,
+// of the area it says, with the figures the summary gives the same file,
+// digit for digit and typed alike.
+TEST(CliExport, TheFittedFieldAsAPolygonInGeoJsonAndKml) {
+    TemporaryFolder folder;
+    const ProcessResult summary = RunProcess({OSTREL_CLI, "summary", kArea, "--format", "json"});
+    ASSERT_EQ(summary.exitCode, 0) << summary.err;
+    const char* const kFigures[] = {"field_area_m2",  "field_area_m2_95", "field_area_mu", "field_perimeter_m",
+                                    "field_corners", "points_removed",   "points_merged", "field_status"};
+    for (const std::string format : {"geojson", "kml"}) {
+        SCOPED_TRACE(format);
+        const std::string out = folder.path() + "/field." + format;
+        const ProcessResult run = Export({kArea, "--part", "field", "-o", out});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(GdalGeometries(out), std::vector<Geometry>{(Geometry{"POLYGON", 5})}) << "four corners, closed";
+        const ProcessResult shape = Tool({"ogrinfo", "-ro", "-q", out, "-dialect", "SQLite", "-sql",
+                                          "SELECT ST_Area(geometry, 1) AS area, ST_IsPolygonCCW(geometry) AS ccw, "
+                                          "ST_IsClosed(ST_ExteriorRing(geometry)) AS closed, field_area_m2 FROM \"" +
+                                              (format == "kml" ? kAreaName : std::string("field")) + "\""});
+        ASSERT_EQ(shape.exitCode, 0) << shape.err;
+        const GdalFeature read(out, format == "kml" ? 1 : 0);
+        EXPECT_EQ(read["part"], "field");
+        EXPECT_EQ(read["field_status"], "fitted");
+        EXPECT_EQ(read.Type("field_area_m2"), "Real");
+        EXPECT_EQ(read.Type("field_corners"), "Integer");
+        std::smatch area;
+        ASSERT_TRUE(std::regex_search(shape.out, area, std::regex(R"(area \(Real\) = ([0-9.]+))"))) << shape.out;
+        EXPECT_NEAR(std::stod(area[1]), std::stod(read["field_area_m2"]), 0.1);
+        EXPECT_NE(shape.out.find("ccw (Integer) = 1"), std::string::npos) << shape.out;
+        EXPECT_NE(shape.out.find("closed (Integer) = 1"), std::string::npos) << shape.out;
+        if (format == "kml") {
+            EXPECT_EQ(Tool({"xmllint", "--noout", out}).exitCode, 0);
+            continue;
+        }
+        // As written: the ring closed to the digit, and each figure the summary's text.
+        const ProcessResult python = RunProcess(
+            {"/usr/bin/env", "python3", "-c",
+             "import json,sys\n"
+             "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+             "s=json.load(open(sys.argv[2],encoding='utf-8'))['files'][0]\n"
+             "f,=d['features']\n"
+             "r,=f['geometry']['coordinates']\n"
+             "print(f['type'],f['geometry']['type'],len(r),r[0]==r[-1])\n"
+             "print(sum(a[0]*b[1]-b[0]*a[1] for a,b in zip(r,r[1:]))>0)\n"
+             "for k in sys.argv[3:]: print(k,json.dumps(f['properties'][k])==json.dumps(s[k]))\n",
+             out, folder.Write("summary.json", summary.out), kFigures[0], kFigures[1], kFigures[2], kFigures[3],
+             kFigures[4], kFigures[5], kFigures[6], kFigures[7]});
+        ASSERT_EQ(python.exitCode, 0) << python.err;
+        std::string expected = "Feature Polygon 5 True\nTrue\n";  // counter-clockwise: a positive shoelace
+        for (const char* figure : kFigures) expected += std::string(figure) + " True\n";
+        EXPECT_EQ(python.out, expected);
+    }
 }
 
 TEST(CliExport, GeoJsonPropertiesCarryTheDevicesFiguresAndOurs) {
@@ -360,9 +416,18 @@ TEST(CliExport, RefusalsUsageAndFailures) {
         {{kArea, "--format"}, 2, "usage: ostrel-cli export"},
         {{kArea, "--format", "kml", "-o", folder.path() + "/out.geojson"}, 2,
          "out.geojson: the extension names another format than --format kml; nothing written"},
-        {{kArea, "--format", "geojson", "--part", "edge"}, 2, "unknown part 'edge'"},
-        {{kArea, "--format", "kml", "--part", "outline"}, 2, "--part is for GeoJSON"},
+        {{kArea, "--format", "geojson", "--part", "edge"}, 2, "unknown part 'edge' (track, outline or field)"},
+        {{kArea, "--format", "kml", "--part", "outline"}, 2, "--part track or outline is for GeoJSON"},
         {{kVehicle, "--format", "geojson", "--part", "outline"}, 3, "no outline to export"},
+        // A field is a polygon, which GPX and CSV cannot hold; a walk that
+        // gives no field has none to write, and says why.
+        {{kArea, "--part", "field", "-o", folder.path() + "/out.gpx"}, 2,
+         "--part field: a field is a polygon, which GPX has no place for"},
+        {{kArea, "--part", "field", "--format", "csv"}, 2, "--part field: a field is a polygon, which CSV has no place for"},
+        {{kVehicle, "--part", "field", "-o", folder.path() + "/out.geojson"}, 3,
+         kVehicle + ": no field to export: 不是闭合地块 (open_track); nothing written"},
+        {{kOnePoint, "--part", "field", "-o", folder.path() + "/out.kml"}, 3,
+         kOnePoint + ": no field to export: 所有定位点都在同一处 (one_place); nothing written"},
         {{folder.path() + "/" + kAreaName, "--format", "kml"}, 3, "cannot open: No such file or directory"},
         {{kArea, "-o", folder.path() + "/no/folder/out.kml"}, 3, "cannot write: No such file or directory"},
     };
@@ -373,7 +438,9 @@ TEST(CliExport, RefusalsUsageAndFailures) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(run.out.empty());
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/out.geojson"));
+    for (const char* name : {"/out.geojson", "/out.gpx", "/out.kml"}) {
+        EXPECT_FALSE(std::filesystem::exists(folder.path() + name)) << name;
+    }
 }
 
 }  // namespace
