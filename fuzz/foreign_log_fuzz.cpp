@@ -6,7 +6,7 @@
 //   - refused (no log, or one its parser cannot read): no page call, the
 //     value exactly as the run before left it;
 //   - read: the map reset in the ordinary mode, one BDMap_PopPoints per
-//     table point, the polyline; the table a subsequence of every point,
+//     table point, the polyline, the field as one JSON text; the table a subsequence of every point,
 //     at most 3,600 of them and all on Earth; a time for every point or for
 //     none, each a real date; the kind an area or a distance; a results text
 //     within its limit that shows as well-formed UTF-8.
@@ -66,10 +66,13 @@ void CheckRead(const LoadedMeasurement& m, const RecordingPageDocument& page, in
     const int count = m.records.table.count;
     OSTREL_REQUIRE(count >= 0 && count <= kTrackCapacity);
     const std::vector<PageCall>& calls = page.Calls();
-    OSTREL_REQUIRE(calls.size() == static_cast<std::size_t>(count) + 2);
+    // The walk's calls, then the field drawn over it with one JSON text.
+    OSTREL_REQUIRE(calls.size() == static_cast<std::size_t>(count) + 3);
     OSTREL_REQUIRE(calls.front().name == "BDMap_Rst" && calls.front().arguments == std::vector<std::string>{"0"});
     for (int i = 1; i <= count; ++i) OSTREL_REQUIRE(calls[i].name == "BDMap_PopPoints");
-    OSTREL_REQUIRE(calls.back().name == "BSMap_Stack2PolyLine");
+    OSTREL_REQUIRE(calls[calls.size() - 2].name == "BSMap_Stack2PolyLine");
+    OSTREL_REQUIRE(calls.back().name == "OstrelShowField" && calls.back().arguments.size() == 1);
+    OSTREL_REQUIRE(testing::IsValidJson(calls.back().arguments[0]));
 
     // The table: every point, or a simplified copy of more than it holds.
     const TrackView all = m.AllPoints();

@@ -6,7 +6,8 @@
 //   - RunImport on the file stored under an accepted name (the name made
 //     acceptable where it was not) with a recording page: the page is told
 //     BDMap_Rst, one BDMap_PopPoints per point of the table, in "%lf" texts,
-//     then BSMap_Stack2PolyLine, and the plot is drawn once.
+//     then BSMap_Stack2PolyLine and OstrelShowField with one well-formed JSON
+//     text, and the plot is drawn once.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -106,7 +107,8 @@ void RunRoad(const std::string& name, const std::string& bytes) {
     const int count = m->records.table.count;
     OSTREL_REQUIRE(count >= 0 && count <= kTrackCapacity);
     const std::vector<PageCall>& calls = page.Calls();
-    OSTREL_REQUIRE(calls.size() == static_cast<std::size_t>(count) + 2);
+    // The walk's calls, then the field drawn over it with one JSON text.
+    OSTREL_REQUIRE(calls.size() == static_cast<std::size_t>(count) + 3);
     OSTREL_REQUIRE(calls.front().name == "BDMap_Rst");
     OSTREL_REQUIRE(calls.front().arguments ==
                    std::vector<std::string>{Contains(name, "车载") ? "1" : "0"});
@@ -115,8 +117,10 @@ void RunRoad(const std::string& name, const std::string& bytes) {
         OSTREL_REQUIRE(calls[i].arguments.size() == 2);
         OSTREL_REQUIRE(IsFixedSix(calls[i].arguments[0]) && IsFixedSix(calls[i].arguments[1]));
     }
-    OSTREL_REQUIRE(calls.back().name == "BSMap_Stack2PolyLine");
-    OSTREL_REQUIRE(calls.back().arguments.empty());
+    OSTREL_REQUIRE(calls[calls.size() - 2].name == "BSMap_Stack2PolyLine");
+    OSTREL_REQUIRE(calls.back().name == "OstrelShowField" && calls.back().arguments.size() == 1);
+    OSTREL_REQUIRE(testing::IsValidJson(calls.back().arguments[0]));
+    OSTREL_REQUIRE(calls[calls.size() - 2].arguments.empty());
 }
 
 }  // namespace
