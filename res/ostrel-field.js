@@ -14,8 +14,8 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
   'use strict';
 
   // The program's own bounds: a field has at most kMostSides corners
-  // (src/field/fitted_field.hpp) and the call carries at most
-  // kMostRemovedMarks removed fixes (src/road/field_page_call.hpp).
+  // (src/field) and the call carries at most kMostRemovedMarks removed
+  // fixes (src/road/field_page_call.hpp); tests/page holds them equal.
   var MOST_CORNERS = 200;
   var MOST_REMOVED = 2000;
   // Far more than the longest text those make ("[-90.000000,-180.000000]"

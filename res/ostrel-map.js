@@ -24,10 +24,13 @@
   // have, corners named beside them, and the fixes the cleaning left out as
   // small grey marks.
   var FIELD_PANE = 'ostrelField';
-  var FIELD_CASING_STYLE = { pane: FIELD_PANE, color: '#1a1a1a', weight: 6, opacity: 0.7, fill: false };
-  var FIELD_STYLE = { pane: FIELD_PANE, color: '#ffd500', weight: 3, opacity: 1, fill: false };
-  var CORNER_STYLE = { pane: FIELD_PANE, radius: 4, color: '#1a1a1a', weight: 2, fillColor: '#ffd500', fillOpacity: 1 };
-  var REMOVED_STYLE = { pane: FIELD_PANE, radius: 3, color: '#ffffff', weight: 1, fillColor: '#6e6e6e', fillOpacity: 0.9 };
+  var FIELD_DASHES = '12 9';
+  var FIELD_CASING_STYLE = { pane: FIELD_PANE, color: '#1a1a1a', weight: 6, opacity: 0.75, fill: false,
+                             dashArray: FIELD_DASHES, lineCap: 'butt' };
+  var FIELD_STYLE = { pane: FIELD_PANE, color: '#ffd500', weight: 3, opacity: 1, fill: false,
+                      dashArray: FIELD_DASHES, lineCap: 'butt' };
+  var CORNER_STYLE = { pane: FIELD_PANE, radius: 7, color: '#1a1a1a', weight: 2, fillColor: '#ffd500', fillOpacity: 0.3 };
+  var REMOVED_STYLE = { pane: FIELD_PANE, radius: 4, color: '#ffffff', weight: 1.5, fillColor: '#707070', fillOpacity: 1 };
   var CORNER_LABEL_OFFSET = 8;
   var FIT_PADDING = [24, 24];
   var SINGLE_POINT_ZOOM = 17;

@@ -160,11 +160,17 @@ test('anything that is not a field is refused whole, and the next call works', (
 });
 
 test('the page takes as many corners and removed fixes as the program sends, and no more', () => {
-  // The program's bounds, read from its headers.
-  const header = (file) => fs.readFileSync(path.join(PAGE_DIR, '..', 'src', file), 'utf8');
-  const bound = (text, name) => Number(text.match(new RegExp(`${name}\\s*=\\s*(\\d+)`))[1]);
-  assert.strictEqual(F.MOST_CORNERS, bound(header('field/fitted_field.hpp'), 'kMostSides'));
-  assert.strictEqual(F.MOST_REMOVED, bound(header('road/field_page_call.hpp'), 'kMostRemovedMarks'));
+  // The program's bounds, read from the headers of its folders.
+  const bound = (folder, name) => {
+    const dir = path.join(PAGE_DIR, '..', 'src', folder);
+    const pattern = new RegExp(`\\b${name}\\s*=\\s*(\\d+)`);
+    const found = fs.readdirSync(dir).filter((f) => f.endsWith('.hpp'))
+      .map((f) => fs.readFileSync(path.join(dir, f), 'utf8').match(pattern)).filter(Boolean);
+    assert.strictEqual(found.length, 1, `${name} in src/${folder}`);
+    return Number(found[0][1]);
+  };
+  assert.strictEqual(F.MOST_CORNERS, bound('field', 'kMostSides'));
+  assert.strictEqual(F.MOST_REMOVED, bound('road', 'kMostRemovedMarks'));
 
   // The longest points the program writes ("%.6f" of each), at the bounds.
   const points = (n) => '[' + Array.from({ length: n }, (_, k) => `[${(k * 1e-6 - 89.999999).toFixed(6)},-179.999999]`) + ']';
