@@ -17,7 +17,7 @@ constexpr double kCorrelationTimes[] = {1.5, 2.5, 4, 7, 12, 20, 30, 45, 70, 110,
 // two fixes share a time) to all of it, searched by golden section in its
 // logarithm, the likelihood having one peak along it.
 constexpr double kLeastWhiteShare = 0.001;
-constexpr int kWhiteShareSteps = 7;
+constexpr int kWhiteShareSteps = 5;
 
 struct Likelihood {
     double logLikelihood = -std::numeric_limits<double>::infinity();
@@ -50,10 +50,9 @@ SideSums SideLikelihood(const SideResiduals& side, std::size_t step, double whit
     double previous = side.seconds[0];
     // The fixes are mostly evenly spaced: the last step's correlation is kept.
     double lastStep = -1.0, rho = 0.0;
-    // The innovations' variances multiplied, their exponent kept apart, so
-    // that one logarithm serves the whole side.
+    // The innovations' variances multiplied, and their logarithm taken only
+    // when the product nears the ends of the doubles' range.
     double product = 1.0;
-    long exponent = 0;
     for (std::size_t j = 0; j < n; j += step) {
         if (j > 0) {
             const double dt = side.seconds[j] - previous;
@@ -72,12 +71,14 @@ SideSums SideLikelihood(const SideResiduals& side, std::size_t step, double whit
         }
         for (int c = 0; c < 3; ++c) xs[c] += gain * v[c];
         P -= gain * P;
-        int e = 0;
-        product = std::frexp(product * S, &e);
-        exponent += e;
+        product *= S;
+        if (product > 1e250 || product < 1e-250) {
+            sums.logDeterminant += std::log(product);
+            product = 1.0;
+        }
     }
     G[1][0] = G[0][1], G[2][0] = G[0][2], G[2][1] = G[1][2];
-    sums.logDeterminant = std::log(product) + static_cast<double>(exponent) * std::log(2.0);
+    sums.logDeterminant += std::log(product);
     // The design's part: X^T V^-1 X (2 x 2) and what it explains of y.
     const double a = G[1][1], b = G[1][2], d = G[2][2];
     const double det = a * d - b * b;

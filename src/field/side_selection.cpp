@@ -18,6 +18,10 @@ constexpr double kNoiseFloor = 0.01;  // metres
 constexpr int kDriftRounds = 4;
 // Standard deviations of the wandering error within which a bend is no corner.
 constexpr double kDriftDeviations = 3.0;
+// The residual variance about the sides, in the white noise's variances,
+// beyond which the receiver's error is taken to wander: the residuals of
+// independent noise about fitted lines have about one.
+constexpr double kWanderingVariance = 2.0;
 // The ways to take vertices out that are fitted whole in each round, the
 // cheapest by the sums between the vertices: the best is nearly always
 // among the first few, and fitting every way would cost the cube of the
@@ -239,10 +243,24 @@ SideSelection SelectSides(const RingSides& ring, const std::vector<double>& seco
 
     const std::vector<std::size_t> rough = OverSegment(points, std::max(2.5, 6.0 * sigma));
     const SideModel coarse = rough.size() >= 3 ? ring.Relocate(ring.Fit(rough), 2) : model;
+    // Fixes that lie about the few lines of the rough model no farther than
+    // the noise from one fix to the next says: no error wanders here, and the
+    // model is measured as it stands.
+    const double freedom = static_cast<double>(points.size()) - 2.0 * static_cast<double>(coarse.vertices.size());
+    if (coarse.valid && model.valid && freedom > 0.0 &&
+        coarse.squaredResiduals / freedom <= kWanderingVariance * sigma * sigma) {
+        selection.model = model;
+        selection.noise = EstimateNoise(ResidualsAboutSides(ring, model, seconds));
+        return selection;
+    }
     NoiseEstimate noise = EstimateNoise(ResidualsAboutSides(ring, coarse, seconds));
+    std::vector<std::size_t> measuredOn = coarse.vertices;
     for (int round = 0; round < kDriftRounds; ++round) {
         const SideModel reduced = ReduceByDrift(ring, model, seconds, noise);
-        noise = EstimateNoise(ResidualsAboutSides(ring, reduced, seconds));
+        if (reduced.vertices != measuredOn) {
+            noise = EstimateNoise(ResidualsAboutSides(ring, reduced, seconds));
+            measuredOn = reduced.vertices;
+        }
         const bool settled = reduced.vertices == model.vertices;
         model = reduced;
         if (settled) break;

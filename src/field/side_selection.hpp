@@ -21,7 +21,9 @@
 //      deviations of how far the wandering error carries a fix from that
 //      line, over the times the walk took from one neighbour to it and on to
 //      the other. Again with the noise measured anew, until nothing changes.
-//      Under white noise alone this takes nothing away.
+//      Where the fixes lie about the lines of a rough model (Douglas-Peucker
+//      at 2.5 m or six times the noise) no farther than twice the white
+//      noise's variance says, no error wanders, and this step is passed by.
 #pragma once
 
 #include <vector>
