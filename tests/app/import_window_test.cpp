@@ -28,7 +28,6 @@
 #include "file_helpers.hpp"
 #include "run_process.hpp"
 #include "sample_files.hpp"
-#include "text_checks.hpp"
 #include "window_report.hpp"
 #include "x_session.hpp"
 

@@ -17,8 +17,6 @@
 
 #include "file_helpers.hpp"
 #include "foreign_logs.hpp"
-#include "run_process.hpp"
-#include "text_checks.hpp"
 #include "window_report.hpp"
 #include "x_session.hpp"
 
