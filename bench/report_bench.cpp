@@ -38,7 +38,8 @@ TrackPoint Near(double east, double north) {
 }
 
 // Every other measurement a field walked round with a wandering receiver
-// error, the rest a winding vehicle track, each of 3,600 points.
+// error, the rest a winding vehicle track, each of 3,600 points, with the
+// field fitted to it.
 ReportMeasurement Synthetic(int index) {
     std::mt19937 generator(static_cast<unsigned>(index));
     const auto noise = [&] { return (generator() / 4294967295.0 - 0.5) * 0.2; };
@@ -69,6 +70,11 @@ ReportMeasurement Synthetic(int index) {
     m.ours.trackLength = perimeter;
     m.ours.straightDistance = 1.0;
     m.ours.areaVsDevice = 1e-4;
+    // Fitted as the report road fits a loaded walk, outside what is timed.
+    ostrel::Walk walk;
+    walk.points = ostrel::TrackView(m.points.data(), m.points.size());
+    walk.outline = m.isAreaKind;
+    m.field = ostrel::FitField(walk);
     return m;
 }
 

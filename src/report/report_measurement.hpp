@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fitted_field.hpp"
 #include "loaded_measurement.hpp"
 #include "measurement.hpp"
 
@@ -25,9 +26,10 @@ struct ReportDeviceFigures {
     std::optional<double> straightDistance;  // metres, first point to last
 };
 
-// Ostrel's own figures on the WGS-84 ellipsoid (geodesics). The area, the
-// perimeter and the difference belong to the area kinds; mu, hectares and
-// acres are derived from the area by the report.
+// Ostrel's figures of the walk as measured, on the WGS-84 ellipsoid
+// (geodesics): its points joined in order, the ring closed for an area kind.
+// The area, the perimeter and the difference belong to the area kinds; mu,
+// hectares and acres are derived from the area by the report.
 struct ReportGeodesicFigures {
     std::optional<double> areaSquareMetres;
     std::optional<double> perimeter;  // metres, closing side included
@@ -56,6 +58,10 @@ struct ReportMeasurement {
     ReportGeodesicFigures ours;
     ReportWarnings warnings;
     std::vector<TrackPoint> points;  // WGS-84 degrees as measured, in the order walked
+    // The field fitted to those points (FitMeasurementField): its corners are
+    // the table's and its area stands beside the device's and the walk's.
+    // A record made by hand that leaves it as it is has a walk not fitted.
+    FittedField field;
 };
 
 }  // namespace ostrel

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "field_geometry.hpp"
+#include "measurement_field.hpp"
 #include "measurement_figures.hpp"
 
 namespace ostrel {
@@ -32,7 +34,7 @@ std::optional<double> StraightDistance(TrackView points) {
 
 }  // namespace
 
-ReportMeasurement ReportOfMeasurement(const LoadedMeasurement& measurement) {
+ReportMeasurement ReportOfMeasurement(const LoadedMeasurement& measurement, FittedField field) {
     const MeasurementFigures figures = ComputeMeasurementFigures(measurement);
     const TrackView points = measurement.AllPoints();
     const bool foreign = measurement.format != SourceFormat::DeviceFile;
@@ -56,7 +58,12 @@ ReportMeasurement ReportOfMeasurement(const LoadedMeasurement& measurement) {
     report.warnings.leftOut = measurement.leftOut;
     if (foreign) report.warnings.foreignLog = SourceFormatTitle(measurement.format);
     report.points.assign(points.begin(), points.end());
+    report.field = std::move(field);
     return report;
+}
+
+ReportMeasurement ReportOfMeasurement(const LoadedMeasurement& measurement) {
+    return ReportOfMeasurement(measurement, FitMeasurementField(measurement));
 }
 
 }  // namespace ostrel

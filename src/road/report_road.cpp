@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "load_measurement.hpp"
+#include "measurement_field.hpp"
 #include "output_file.hpp"
 #include "report_of_measurement.hpp"
 #include "report_pdf.hpp"
@@ -49,7 +50,8 @@ ReportRoadResult WriteFieldReport(const ReportRequest& request) {
         if (!entry.problem.empty()) {
             Skip(request, entry.path, entry.problem);
         } else if (const LoadState state = LoadMeasurement(entry.path, *scratch); state.status == LoadStatus::Loaded) {
-            measurements.push_back(ReportOfMeasurement(*scratch));
+            // Fitted here once: the page's table, map and area all take this one.
+            measurements.push_back(ReportOfMeasurement(*scratch, FitMeasurementField(*scratch)));
         } else {
             Skip(request, entry.path, DescribeLoadFailure(state));
         }

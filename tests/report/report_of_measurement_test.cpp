@@ -1,6 +1,7 @@
 // The report record every road makes from a loaded measurement: the same
 // points and figures the summary takes, the device's results only from a
-// device file, and every reason something was left out, with its count.
+// device file, every reason something was left out, with its count, and
+// the fitted field.
 #include "report_of_measurement.hpp"
 
 #include <GeographicLib/Geodesic.hpp>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "load_measurement.hpp"
+#include "measurement_field.hpp"
 #include "measurement_figures.hpp"
 #include "report_fixtures.hpp"
 #include "sample_files.hpp"
@@ -82,6 +84,16 @@ TEST(ReportOfMeasurement, DeviceFileGivesTheDevicesFiguresBesideOurs) {
     EXPECT_EQ(report.points.size(), static_cast<std::size_t>(loaded->records.table.count));
     EXPECT_TRUE(report.device.areaSquareMetres);
     EXPECT_TRUE(report.ours.areaVsDevice);
+
+    // The field fitted as every road fits it, or the one the caller fitted.
+    const FittedField fitted = FitMeasurementField(*loaded);
+    ASSERT_TRUE(report.field.IsFitted());
+    ASSERT_EQ(report.field.corners.size(), fitted.corners.size());
+    EXPECT_EQ(report.field.corners.front().latitude, fitted.corners.front().latitude);
+    EXPECT_EQ(report.field.area, fitted.area);
+    FittedField given;
+    given.status = FieldStatus::MoreThanOneLap;
+    EXPECT_EQ(ReportOfMeasurement(*loaded, given).field.status, FieldStatus::MoreThanOneLap);
 }
 
 // The straight distance is the geodesic between the first point and the
