@@ -9,50 +9,39 @@
 namespace ostrel {
 namespace {
 
-// Twice the signed area of the ring in the plane, east as x and north as y:
-// positive when the corners run counter-clockwise on a map with north up.
-double TwiceSignedArea(const std::vector<Corner>& corners) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const Corner& a = corners[i];
-        const Corner& b = corners[(i + 1) % corners.size()];
-        sum += (a.easting - corners[0].easting) * (b.northing - corners[0].northing) -
-               (b.easting - corners[0].easting) * (a.northing - corners[0].northing);
-    }
-    return sum;
-}
-
-// Clockwise from the corner nearest the north-west of the bounding box.
-void OrderAsBoundaryTable(std::vector<Corner>& corners) {
-    if (TwiceSignedArea(corners) > 0.0) std::reverse(corners.begin(), corners.end());
-    double north = corners[0].northing, west = corners[0].easting;
-    for (const Corner& c : corners) {
-        north = std::max(north, c.northing);
-        west = std::min(west, c.easting);
-    }
-    const auto squaredToNorthWest = [&](const Corner& c) {
-        return (north - c.northing) * (north - c.northing) + (c.easting - west) * (c.easting - west);
-    };
-    const auto first = std::min_element(corners.begin(), corners.end(), [&](const Corner& a, const Corner& b) {
-        return squaredToNorthWest(a) < squaredToNorthWest(b);
-    });
-    std::rotate(corners.begin(), first, corners.end());
-}
-
-}  // namespace
-
-CornerTable MakeCornerTable(const std::vector<TrackPoint>& points, bool isOutline, double tolerance) {
-    CornerTable table;
-    table.tolerance = tolerance;
-    if (points.empty()) return table;
-
-    double west = points[0].longitude, east = west;
-    for (const TrackPoint& p : points) {
+template <typename Positions>
+void SetZone(const Positions& positions, CornerTable& table) {
+    double west = positions[0].longitude, east = west;
+    for (const auto& p : positions) {
         west = std::min(west, p.longitude);
         east = std::max(east, p.longitude);
     }
     table.zone = ThreeDegreeZone((west + east) / 2.0);
     table.centralMeridian = 3.0 * table.zone;
+}
+
+GaussKruegerCoordinates InZone(const GeoPosition& p, int zone) {
+    return ProjectToGaussKrueger(TrackPoint{p.longitude, p.latitude, 0}, zone);
+}
+
+CornerTable FieldTable(const FittedField& field) {
+    CornerTable table;
+    table.source = CornerSource::FittedField;
+    table.tolerance = field.tolerance;
+    table.closed = true;
+    SetZone(field.corners, table);
+    for (std::size_t k = 0; k < field.corners.size(); ++k) {
+        const GaussKruegerCoordinates g = InZone(field.corners[k], table.zone);
+        table.corners.push_back(Corner{field.corners[k], g.northing, g.easting, field.sideLengths[k]});
+    }
+    return table;
+}
+
+CornerTable WalkTable(const std::vector<TrackPoint>& points, bool isOutline, double tolerance) {
+    CornerTable table;
+    table.tolerance = tolerance;
+    if (points.empty()) return table;
+    SetZone(points, table);
 
     std::vector<PlanePoint> plane;
     plane.reserve(points.size());
@@ -60,20 +49,14 @@ CornerTable MakeCornerTable(const std::vector<TrackPoint>& points, bool isOutlin
         const GaussKruegerCoordinates g = ProjectToGaussKrueger(p, table.zone);
         plane.push_back(PlanePoint{g.northing, g.easting});
     }
-    const TrackShape shape = isOutline ? TrackShape::Ring : TrackShape::Open;
-    const Simplification kept = SimplifyToTolerance(plane, tolerance, shape);
+    const Simplification kept = SimplifyToTolerance(plane, tolerance, isOutline ? TrackShape::Ring : TrackShape::Open);
     table.largestOffset = kept.largestOffset;
     for (const std::size_t i : kept.kept) {
-        Corner corner;
-        corner.pointIndex = i;
-        corner.position = points[i];
-        corner.northing = plane[i].northing;
-        corner.easting = plane[i].easting;
-        table.corners.push_back(corner);
+        table.corners.push_back(
+            Corner{GeoPosition{points[i].latitude, points[i].longitude}, plane[i].northing, plane[i].easting, {}});
     }
 
     table.closed = isOutline && table.corners.size() >= 3;
-    if (table.closed) OrderAsBoundaryTable(table.corners);
     const std::size_t count = table.corners.size();
     const std::size_t sides = table.closed ? count : (count == 0 ? 0 : count - 1);
     for (std::size_t i = 0; i < sides; ++i) {
@@ -82,6 +65,16 @@ CornerTable MakeCornerTable(const std::vector<TrackPoint>& points, bool isOutlin
         a.sideToNext = std::hypot(b.northing - a.northing, b.easting - a.easting);
     }
     return table;
+}
+
+}  // namespace
+
+CornerTable MakeCornerTable(const FittedField& field, const std::vector<TrackPoint>& points, bool isOutline,
+                            double walkTolerance) {
+    if (field.IsFitted() && field.corners.size() == field.sideLengths.size() && !field.corners.empty()) {
+        return FieldTable(field);
+    }
+    return WalkTable(points, isOutline, walkTolerance);
 }
 
 }  // namespace ostrel

@@ -1,51 +1,61 @@
-// The table of corners printed on a report: the outline (or the track)
-// reduced to its corners by Douglas-Peucker in the Gauss-Krueger plane, each
-// with its WGS-84 position, its standard Gauss-Krueger coordinates and the
-// length of the side to the next corner.
+// The table of points printed on a report, each with its WGS-84 position,
+// its standard Gauss-Krueger coordinates and the length of the side to the
+// next one. Of a fitted field it lists the field's corners (J1, J2, ...,
+// fitted_field.hpp). Of a walk that is not one it lists the walk's own
+// points reduced by Douglas-Peucker in the Gauss-Krueger plane, so that a
+// report always has its points: the table then says it is the walk's.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <vector>
 
+#include "fitted_field.hpp"
 #include "measurement.hpp"
 
 namespace ostrel {
 
-// The report's default tolerance, metres: about the noise of a handheld
-// receiver that stands still, so that a wobble along a side is no corner.
+// The tolerance of a walk's table, metres: about the noise of a handheld
+// receiver that stands still, so that a wobble along a side is no point.
 constexpr double kDefaultCornerTolerance = 0.5;
 
+enum class CornerSource {
+    FittedField,     // the fitted field's corners, in its order
+    SimplifiedWalk,  // the walk's points kept by the simplification, in the order walked
+};
+
 struct Corner {
-    std::size_t pointIndex = 0;  // into the measurement's points
-    TrackPoint position;         // WGS-84 degrees
-    double northing = 0.0;       // standard Gauss-Krueger, metres, in the table's zone
+    GeoPosition position;   // WGS-84 degrees
+    double northing = 0.0;  // standard Gauss-Krueger, metres, in the table's zone
     double easting = 0.0;
-    // Metres in the plane to the next corner (the first, after the last of an
-    // outline); none after the last corner of an open track.
+    // Metres to the next point (the first, after the last of a closed table);
+    // none after the last point of an open track. A field's sides are its
+    // geodesics; a walk's are plane distances between the coordinates in the
+    // table, the figures a checker recomputes from it.
     std::optional<double> sideToNext;
 };
 
 struct CornerTable {
-    // Every corner lies in one zone, the zone of the middle of the points'
+    CornerSource source = CornerSource::SimplifiedWalk;
+    // Every point lies in one zone, the zone of the middle of the points'
     // longitudes, so that the coordinates of one field can be compared and
     // a field across a zone edge is not torn apart.
     int zone = 0;
     double centralMeridian = 0.0;  // degrees east
-    double tolerance = 0.0;        // metres
-    bool closed = false;           // an outline of three corners or more
+    // Metres: of the simplification for a walk; for a field the bend it took
+    // as the receiver's (FittedField::tolerance).
+    double tolerance = 0.0;
+    bool closed = false;  // a ring: the last side goes back to the first point
     std::vector<Corner> corners;
-    // How far, metres, the farthest point walked lies from the table's sides.
+    // How far, metres, the farthest point walked lies from a walk's table; 0
+    // for a field.
     double largestOffset = 0.0;
 };
 
-// The corners of `points`. An outline (`isOutline`, three corners or more)
-// is taken as a ring: its corners do not depend on where the walk started or
-// which way it went, and they are numbered clockwise from the corner nearest
-// the north-west of the field, the custom of boundary tables. A track is taken
-// as an open line in the order walked, from its first point to its last.
-// Side lengths are plane distances between the coordinates in the table, the
-// figures a checker recomputes from it. An empty table for no points.
-CornerTable MakeCornerTable(const std::vector<TrackPoint>& points, bool isOutline, double tolerance);
+// The table of a measurement: its fitted field's corners when the field is
+// fitted, else its walk's points simplified at `walkTolerance`, as a ring
+// for an area kind (`isOutline`) of three points or more and as an open line
+// otherwise. An empty table for no points.
+CornerTable MakeCornerTable(const FittedField& field, const std::vector<TrackPoint>& points, bool isOutline,
+                            double walkTolerance);
 
 }  // namespace ostrel

@@ -286,15 +286,26 @@ std::vector<PagePoint> TrackOnPage(const std::vector<PagePoint>& page, bool ring
     return drawn;
 }
 
-void DrawTrack(cairo_t* cr, const std::vector<PagePoint>& page, bool outline) {
+// The walk as measured. With a fitted field it is faint, thin and light,
+// and drawn over the field's bold sides, where a receiver's wobble of a few
+// decimetres would hide: the field's evidence, not the field. Alone it is
+// the line the page is about.
+void DrawWalk(cairo_t* cr, const std::vector<PagePoint>& page, bool outline, bool faint) {
     const std::vector<PagePoint> drawn = TrackOnPage(page, outline);
     cairo_save(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_new_path(cr);
     for (const PagePoint& p : drawn) cairo_line_to(cr, p.x, p.y);
+    if (outline) cairo_close_path(cr);
+    if (faint) {
+        cairo_set_source_rgba(cr, 0.1, 0.15, 0.35, 0.55);
+        cairo_set_line_width(cr, 0.5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        return;
+    }
     if (outline) {
-        cairo_close_path(cr);
         cairo_set_source_rgba(cr, 1.0, 0.55, 0.1, 0.18);
         cairo_fill_preserve(cr);
     }
@@ -321,21 +332,45 @@ void DrawTrack(cairo_t* cr, const std::vector<PagePoint>& page, bool outline) {
     cairo_restore(cr);
 }
 
-void DrawCorners(cairo_t* cr, PageText& text, const CornerTable& corners, const FrameDegrees& degrees) {
-    const std::size_t count = corners.corners.size();
-    if (count > kMostCornerMarks) return;
+// The fitted field over the walk: its straight sides, bold.
+void DrawField(cairo_t* cr, const std::vector<PagePoint>& corners) {
+    cairo_save(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_new_path(cr);
+    for (const PagePoint& p : corners) cairo_line_to(cr, p.x, p.y);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1.0, 0.55, 0.1, 0.16);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_set_line_width(cr, 4.0);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 0.75, 0.05, 0.02);
+    cairo_set_line_width(cr, 2.0);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+std::vector<PagePoint> CornersOnPage(const CornerTable& corners, const FrameDegrees& degrees) {
     std::vector<PagePoint> at;
+    at.reserve(corners.corners.size());
+    for (const Corner& c : corners.corners) at.push_back(degrees.At(c.position.latitude, c.position.longitude));
+    return at;
+}
+
+void DrawCorners(cairo_t* cr, PageText& text, const CornerTable& corners, const std::vector<PagePoint>& at) {
+    const std::size_t count = at.size();
+    if (count > kMostCornerMarks) return;
     double cx = 0.0, cy = 0.0;
-    for (const Corner& c : corners.corners) {
-        at.push_back(degrees.At(c.position.latitude, c.position.longitude));
-        cx += at.back().x / count;
-        cy += at.back().y / count;
+    for (const PagePoint& p : at) {
+        cx += p.x / count;
+        cy += p.y / count;
     }
+    const bool field = corners.source == CornerSource::FittedField;
     cairo_save(cr);
     cairo_set_line_width(cr, 0.7);
     for (const PagePoint& p : at) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, p.x, p.y, 1.8, 0, 2 * kPi);
+        cairo_arc(cr, p.x, p.y, field ? 2.4 : 1.8, 0, 2 * kPi);
     }
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill_preserve(cr);
@@ -343,7 +378,8 @@ void DrawCorners(cairo_t* cr, PageText& text, const CornerTable& corners, const 
     cairo_stroke(cr);
     cairo_restore(cr);
     if (count > kMostCornerLabels) return;
-    const TextStyle label{6.5, true, 0.05, 0.05, 0.35};
+    const TextStyle label{field ? 7.5 : 6.5, true, 0.05, 0.05, 0.35};
+    const double away = field ? 9.0 : 7.0;  // points from the corner to the number's middle
     // A number that would cover one already placed is left out: the table
     // lists every corner, and a heap of digits helps nobody. The first and
     // the last come first.
@@ -366,10 +402,10 @@ void DrawCorners(cairo_t* cr, PageText& text, const CornerTable& corners, const 
             dx = 0.0;
             dy = -1.0;
         }
-        const std::string name = std::to_string(i + 1);
+        const std::string name = CornerName(corners, i);
         double width = 0.0, height = 0.0;
         text.Measure(name, label, width, height);
-        const double x = at[i].x + dx * 7.0 - width / 2.0, y = at[i].y + dy * 7.0 - height / 2.0;
+        const double x = at[i].x + dx * away - width / 2.0, y = at[i].y + dy * away - height / 2.0;
         const Placed box{x - 1.0, y, x + width + 1.0, y + height};
         const bool covers = std::any_of(placed.begin(), placed.end(), [&](const Placed& p) {
             return box.left < p.right && p.left < box.right && box.top < p.bottom && p.top < box.bottom;
@@ -400,8 +436,19 @@ MapDrawn DrawReportMap(cairo_t* cr, PageText& text, const PageBox& box, const Re
         west = std::min(west, p.longitude);
         east = std::max(east, p.longitude);
     }
+    const bool fitted = corners.source == CornerSource::FittedField;
     MapDrawn drawn;
-    drawn.frame = FitMapFrame(mercator, box, kFitMargin);
+    {
+        // A fitted corner may stand a little outside the walk (the sides meet
+        // beyond a rounded corner walked): the frame shows both.
+        std::vector<MercatorPoint> shown = mercator;
+        if (fitted) {
+            for (const Corner& c : corners.corners) {
+                shown.push_back(ToMapMercator(c.position.latitude, c.position.longitude, datum));
+            }
+        }
+        drawn.frame = FitMapFrame(shown, box, kFitMargin);
+    }
     const MapFrame& frame = drawn.frame;
     const FrameDegrees degrees(frame, datum, (south + north) / 2.0, (west + east) / 2.0);
 
@@ -421,8 +468,10 @@ MapDrawn DrawReportMap(cairo_t* cr, PageText& text, const PageBox& box, const Re
     std::vector<PagePoint> page;
     page.reserve(mercator.size());
     for (const MercatorPoint& p : mercator) page.push_back(PagePoint{frame.PageX(p.x), frame.PageY(p.y)});
-    DrawTrack(cr, page, corners.closed);
-    DrawCorners(cr, text, corners, degrees);
+    const std::vector<PagePoint> cornersAt = CornersOnPage(corners, degrees);
+    if (fitted) DrawField(cr, cornersAt);
+    DrawWalk(cr, page, fitted || corners.closed, fitted);
+    DrawCorners(cr, text, corners, cornersAt);
     DrawScaleBar(cr, text, frame);
     DrawNorthArrow(cr, text, frame);
     const std::string attribution = drawn.tilesDrawn > 0 ? baseMap->Attribution() : "无底图 · 经纬网 WGS-84";

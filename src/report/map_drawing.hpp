@@ -1,6 +1,8 @@
-// The map of a report page: base tiles or a graticule, the outline or the
-// track with its numbered corners, a scale bar of a round length, a north
-// arrow, latitude and longitude marked at the frame, and the attribution.
+// The map of a report page: base tiles or a graticule; a fitted field bold
+// with its corners J1, J2, ... over the walk drawn faint, or the outline or
+// the track walked with its numbered points; a scale bar of a round length,
+// a north arrow, latitude and longitude marked at the frame, and the
+// attribution.
 #pragma once
 
 #include <cairo.h>

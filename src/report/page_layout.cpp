@@ -28,7 +28,7 @@ FirstPageBlocks FirstPageBlocksFor(const PageLayout& layout, const ReportMeasure
     y += PageLayout::kTitle + PageLayout::kGap / 2.0;
     blocks.figures = y;
     const std::size_t figureRows = std::max(AreaFigureRows(m).size(), LengthFigureRows(m).size());
-    y += PageLayout::kFigureRow * static_cast<double>(1 + figureRows) + PageLayout::kGap;
+    y += PageLayout::kFigureRow * static_cast<double>(1 + figureRows) + PageLayout::kFigureNote + PageLayout::kGap / 2.0;
     blocks.warnings = y;
     y += PageLayout::kWarningLine * static_cast<double>(WarningLines(m).size());
     if (!HasLine(m)) {

@@ -23,10 +23,11 @@ struct PageLayout {
     static constexpr double kHeading = 26.0;      // "土地测量报告"
     static constexpr double kTitle = 18.0;        // file, kind, time
     static constexpr double kFigureRow = 13.0;
+    static constexpr double kFigureNote = 9.0;    // how Ostrel's figures were worked out
     static constexpr double kWarningLine = 12.5;
     static constexpr double kNotice = 44.0;       // a measurement without a shape
     static constexpr double kLabelBand = 13.0;    // latitude and longitude marked beside the frame
-    static constexpr double kTableHeading = 15.0;
+    static constexpr double kTableHeading = 27.0;  // the heading and its note
     static constexpr double kColumnHeads = 15.0;
     static constexpr double kRow = 12.5;
     static constexpr double kClosing = 112.0;     // the datum and the signature lines

@@ -45,30 +45,51 @@ void DrawTitle(cairo_t* cr, PageText& text, const PageLayout& layout, const Repo
     Rule(cr, layout.left, layout.right, y + PageLayout::kTitle, 0.8);
 }
 
-// The device's figures and Ostrel's side by side: areas on the left,
-// lengths on the right.
-void DrawFigures(PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
-    const std::vector<FigureRow> groups[2] = {AreaFigureRows(m), LengthFigureRows(m)};
-    const double half = layout.width / 2.0;
-    const bool lengthsOnly = groups[0].empty();
-    for (int g = 0; g < 2; ++g) {
-        if (groups[g].empty()) continue;
-        const double x = lengthsOnly ? layout.left : layout.left + g * half;
-        const double label = half * 0.44, column = half * 0.26;
-        text.Draw("设备结果", x + label, y, column - 6.0, TextAlign::Right, kGrey);
-        text.Draw("Ostrel 测算", x + label + column, y, column - 6.0, TextAlign::Right, kGrey);
-        double rowY = y + PageLayout::kFigureRow;
-        for (const FigureRow& row : groups[g]) {
-            text.Draw(row.label, x, rowY, label, TextAlign::Left, kBody);
-            text.Draw(row.device, x + label, rowY, column - 6.0, TextAlign::Right, kBody);
-            text.Draw(row.ours, x + label + column, rowY, column - 6.0, TextAlign::Right, kBold);
-            rowY += PageLayout::kFigureRow;
-        }
+// The shares of the text block the two groups of figures take, and of each
+// group its labels take: the areas (three columns of figures) on the left,
+// the lengths (two) on the right.
+constexpr double kAreaGroupShare = 0.6;
+constexpr double kAreaLabelShare = 0.31;
+constexpr double kLengthLabelShare = 0.4;
+
+// One group of figures: the column heads, then a row per figure, the
+// device's in plain type and Ostrel's in bold.
+void DrawFigureGroup(PageText& text, const std::vector<FigureRow>& rows, bool withFitted, double x, double width,
+                     double labelShare, double y) {
+    const double label = width * labelShare;
+    const double column = (width - label) / (withFitted ? 3.0 : 2.0);
+    const auto cell = [&](int c) { return x + label + c * column; };
+    text.Draw(kDeviceColumn, cell(0), y, column - 6.0, TextAlign::Right, kGrey);
+    text.Draw(kWalkedColumn, cell(1), y, column - 6.0, TextAlign::Right, kGrey);
+    if (withFitted) text.Draw(kFittedColumn, cell(2), y, column - 6.0, TextAlign::Right, kGrey);
+    double rowY = y + PageLayout::kFigureRow;
+    for (const FigureRow& row : rows) {
+        text.Draw(row.label, x, rowY, label, TextAlign::Left, kBody);
+        text.Draw(row.device, cell(0), rowY, column - 6.0, TextAlign::Right, kBody);
+        text.Draw(row.walked, cell(1), rowY, column - 6.0, TextAlign::Right, kBold);
+        if (withFitted) text.Draw(row.fitted, cell(2), rowY, column - 6.0, TextAlign::Right, kBold);
+        rowY += PageLayout::kFigureRow;
     }
-    const double bottom = y + PageLayout::kFigureRow *
-                                  static_cast<double>(1 + std::max(groups[0].size(), groups[1].size())) + 2.0;
-    text.Draw("Ostrel 测算：WGS-84 椭球上的测地线面积与长度", layout.left, bottom, layout.width, TextAlign::Right,
-              TextStyle{6.5, false, 0.4, 0.4, 0.4});
+}
+
+// The device's figures beside Ostrel's of the walk and, for an area, of the
+// fitted field.
+void DrawFigures(PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
+    const std::vector<FigureRow> areas = AreaFigureRows(m), lengths = LengthFigureRows(m);
+    if (areas.empty()) {
+        DrawFigureGroup(text, lengths, false, layout.left, layout.width * (1.0 - kAreaGroupShare), kLengthLabelShare,
+                        y);
+    } else {
+        const double areaWidth = layout.width * kAreaGroupShare;
+        DrawFigureGroup(text, areas, true, layout.left, areaWidth - 12.0, kAreaLabelShare, y);
+        DrawFigureGroup(text, lengths, false, layout.left + areaWidth, layout.width - areaWidth, kLengthLabelShare, y);
+    }
+    const double bottom =
+        y + PageLayout::kFigureRow * static_cast<double>(1 + std::max(areas.size(), lengths.size())) + 2.0;
+    const char* how = areas.empty() ? "按测得轨迹：所有测点依次相连；WGS-84 椭球上的测地线长度"
+                                    : "按测得轨迹：所有测点依次相连围成；按拟合地块：拟合直边交出的界址点围成，± 为 95% "
+                                      "区间；均为 WGS-84 椭球上的测地线面积与长度";
+    text.Draw(how, layout.left, bottom, layout.width, TextAlign::Right, TextStyle{6.5, false, 0.4, 0.4, 0.4});
 }
 
 void DrawWarnings(PageText& text, const PageLayout& layout, const ReportMeasurement& m, double y) {
@@ -91,9 +112,14 @@ void DrawNotice(cairo_t* cr, PageText& text, const PageLayout& layout, const Rep
 }
 
 void DrawCornerRows(cairo_t* cr, PageText& text, const PageLayout& layout, const CornerTable& table,
-                    const ReportPagePlan& plan, double y, bool continued) {
+                    const FittedField& field, const ReportPagePlan& plan, double y, bool continued) {
     text.Draw(CornerTableHeading(table) + (continued ? "（续）" : ""), layout.left, y, layout.width, TextAlign::Left,
               kBold);
+    // An outline that was not fitted says so in the warning's colour: its
+    // rows are no corners. A track is never fitted, and is told so plainly.
+    const bool warn = table.source == CornerSource::SimplifiedWalk && field.status != FieldStatus::OpenTrack;
+    const TextStyle note = warn ? TextStyle{7.5, true, 0.7, 0.05, 0.05} : TextStyle{7.5, false, 0.2, 0.2, 0.2};
+    text.Draw(CornerTableNote(table, field), layout.left, y + 13.0, layout.width, TextAlign::Left, note);
     y += PageLayout::kTableHeading;
     double columnLeft[6];
     double x = layout.left;
@@ -124,9 +150,8 @@ void DrawCornerRows(cairo_t* cr, PageText& text, const PageLayout& layout, const
         y += PageLayout::kRow;
     }
     Rule(cr, layout.left, layout.right, y - 1.0, 0.8);
-    if (plan.closing && table.closed) {
-        text.Draw("边长为表中平面坐标之间的距离；末点的边长回到第 1 点。", layout.left, y + 1.0, layout.width,
-                  TextAlign::Left, TextStyle{7.0, false, 0.35, 0.35, 0.35});
+    if (const std::string footnote = CornerTableFootnote(table); plan.closing && !footnote.empty()) {
+        text.Draw(footnote, layout.left, y + 1.0, layout.width, TextAlign::Left, TextStyle{7.0, false, 0.35, 0.35, 0.35});
     }
 }
 
@@ -207,7 +232,7 @@ ReportDocument::ReportDocument(const std::vector<ReportMeasurement>& measurement
     m_tables.reserve(measurements.size());
     for (std::size_t i = 0; i < measurements.size(); ++i) {
         const ReportMeasurement& m = measurements[i];
-        m_tables.push_back(HasLine(m) ? MakeCornerTable(m.points, HasArea(m), options.cornerTolerance)
+        m_tables.push_back(HasLine(m) ? MakeCornerTable(m.field, m.points, HasArea(m), options.cornerTolerance)
                                      : CornerTable{});
         PlanMeasurement(i, m, m_tables.back(), layout, m_pages);
     }
@@ -236,7 +261,7 @@ void ReportDocument::DrawPage(cairo_t* cr, int index, ReportBaseMap* baseMap) co
     } else {
         DrawTitle(cr, text, layout, m, layout.top + PageLayout::kHeading);
     }
-    if (HasLine(m)) DrawCornerRows(cr, text, layout, table, plan, tableTop, !plan.first);
+    if (HasLine(m)) DrawCornerRows(cr, text, layout, table, m.field, plan, tableTop, !plan.first);
     if (plan.closing) {
         const double rowsBottom =
             tableTop + PageLayout::kTableHeading + PageLayout::kColumnHeads + PageLayout::kRow * plan.rowCount;

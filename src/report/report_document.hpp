@@ -1,7 +1,8 @@
 // A field report laid out page by page, to be drawn on any cairo context: a
 // PDF surface (WriteReportPdf), or the context a print dialog hands out.
 //
-// One measurement takes one page, or more when its corner table does not fit:
+// One measurement takes one page, or more when its corner table does not fit
+// (a fitted field's corners, or the points of a walk that is not one):
 // the table then continues on the next page, and the datum and the lines for
 // signatures close its last page. Pages are numbered over the whole report.
 #pragma once
@@ -20,7 +21,9 @@ namespace ostrel {
 
 struct ReportOptions {
     ReportPaper paper = ReportPaper::A4;
-    double cornerTolerance = kDefaultCornerTolerance;  // metres, printed above the table
+    // Metres, printed above the table of a walk that is not fitted; a fitted
+    // field's tolerance is its own.
+    double cornerTolerance = kDefaultCornerTolerance;
 };
 
 // What one page shows.

@@ -33,29 +33,39 @@ std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m) {
     const std::optional<double>& area = m.ours.areaSquareMetres;
     std::optional<double> percent;
     if (m.ours.areaVsDevice) percent = *m.ours.areaVsDevice * 100.0;
+    const FittedField& field = m.field;
+    std::string fittedArea = kAbsentFigure, fittedMu = kAbsentFigure, fittedPerimeter = kAbsentFigure;
+    if (field.IsFitted()) {
+        fittedArea = ShownFigure(Figure::FieldAreaM2, field.area) + " ± " + ShownFigure(Figure::FieldArea95, field.area95);
+        fittedMu = ShownFigure(Figure::FieldAreaMu, SquareMetresToMu(field.area));
+        fittedPerimeter = ShownFigure(Figure::FieldPerimeter, field.perimeter);
+    }
     return {
-        {"面积（m²）", ShownFigure(Figure::DeviceAreaM2, m.device.areaSquareMetres), ShownFigure(Figure::AreaM2, area)},
+        {"面积（m²）", ShownFigure(Figure::DeviceAreaM2, m.device.areaSquareMetres), ShownFigure(Figure::AreaM2, area),
+         fittedArea},
         {"面积（亩）", ShownFigure(Figure::DeviceAreaMu, m.device.areaMu),
-         ShownFigure(Figure::AreaMu, Converted(area, SquareMetresToMu))},
-        {"面积（公顷）", kAbsentFigure, ShownFigure(Figure::AreaHa, Converted(area, SquareMetresToHectares))},
-        {"面积（英亩）", kAbsentFigure, ShownFigure(Figure::AreaAcre, Converted(area, SquareMetresToAcres))},
-        {"与设备面积之差（%）", kAbsentFigure, ShownFigure(Figure::AreaVsDevicePercent, percent)},
+         ShownFigure(Figure::AreaMu, Converted(area, SquareMetresToMu)), fittedMu},
+        {"面积（公顷）", kAbsentFigure, ShownFigure(Figure::AreaHa, Converted(area, SquareMetresToHectares)),
+         kAbsentFigure},
+        {"面积（英亩）", kAbsentFigure, ShownFigure(Figure::AreaAcre, Converted(area, SquareMetresToAcres)),
+         kAbsentFigure},
+        {"周长（m）", kAbsentFigure, ShownFigure(Figure::Perimeter, m.ours.perimeter), fittedPerimeter},
+        {"与设备面积之差（%）", kAbsentFigure, ShownFigure(Figure::AreaVsDevicePercent, percent), kAbsentFigure},
     };
 }
 
 std::vector<FigureRow> LengthFigureRows(const ReportMeasurement& m) {
     std::vector<FigureRow> rows;
-    if (HasArea(m)) rows.push_back({"周长（m）", kAbsentFigure, ShownFigure(Figure::Perimeter, m.ours.perimeter)});
     const std::string device = ShownFigure(Figure::DeviceLength, m.device.trackLength);
     if (m.points.size() == 2) {
-        rows.push_back({"线段长度（m）", device, ShownFigure(Figure::TrackLength, m.ours.trackLength)});
+        rows.push_back({"线段长度（m）", device, ShownFigure(Figure::TrackLength, m.ours.trackLength), {}});
         return rows;
     }
-    std::optional<double> ours;
-    if (!m.points.empty()) ours = m.ours.trackLength;
-    rows.push_back({"轨迹长度（m）", device, ShownFigure(Figure::TrackLength, ours)});
+    std::optional<double> walked;
+    if (!m.points.empty()) walked = m.ours.trackLength;
+    rows.push_back({"轨迹长度（m）", device, ShownFigure(Figure::TrackLength, walked), {}});
     rows.push_back({"直线距离（m）", ShownFigure(Figure::DeviceStraight, m.device.straightDistance),
-                    ShownFigure(Figure::Straight, m.ours.straightDistance)});
+                    ShownFigure(Figure::Straight, m.ours.straightDistance), {}});
     return rows;
 }
 
@@ -99,9 +109,43 @@ std::string NoShapeNotice(const ReportMeasurement& m) {
 }
 
 std::string CornerTableHeading(const CornerTable& table) {
-    return std::string(table.closed ? "界址点" : "轨迹折点") + "（Douglas–Peucker 简化，容差 " +
-           FormatShortest(table.tolerance) + " m）    高斯-克吕格 3° 带：第 " + std::to_string(table.zone) +
-           " 带，中央子午线 " + FormatShortest(table.centralMeridian) + "°E";
+    const std::string zone = "    高斯-克吕格 3° 带：第 " + std::to_string(table.zone) + " 带，中央子午线 " +
+                             FormatShortest(table.centralMeridian) + "°E";
+    if (table.source == CornerSource::FittedField) {
+        return "界址点（拟合直边的交点，容差 " + ShownFigure(Figure::FieldTolerance, table.tolerance) + " m）" + zone;
+    }
+    return "轨迹折点（未拟合；Douglas–Peucker 简化，容差 " + FormatShortest(table.tolerance) + " m）" + zone;
+}
+
+std::string CornerTableNote(const CornerTable& table, const FittedField& field) {
+    if (table.source == CornerSource::SimplifiedWalk) {
+        return std::string("未拟合：") + FieldStatusWords(field.status) +
+               "。下表是测得轨迹本身的点，不是界址点。";
+    }
+    // The figure table has no row for a fix's noise; it is a third of the
+    // tolerance and is written as the tolerance is.
+    std::string note = "容差为单点坐标中误差 " + ShownFigure(Figure::FieldTolerance, field.noise.FixDeviation()) +
+                       " m（本次测量实测）的三倍：偏离直边不到容差的弯折算作定位误差，不算界址点。";
+    const CleaningCounts& cleaning = field.cleaning;
+    std::vector<std::string> cleaned;
+    if (cleaning.Removed() > 0) {
+        cleaned.push_back("略去跳点与无效定位 " + ShownFigure(Figure::PointsRemoved, cleaning.Removed()) + " 个");
+    }
+    if (cleaning.stops > 0) cleaned.push_back("合并停留 " + std::to_string(cleaning.stops) + " 处");
+    if (!cleaned.empty()) note += "拟合前" + cleaned.front() + (cleaned.size() > 1 ? "、" + cleaned.back() : "") + "。";
+    return note;
+}
+
+std::string CornerTableFootnote(const CornerTable& table) {
+    if (table.source == CornerSource::FittedField) {
+        return "边长为相邻界址点之间 WGS-84 椭球上的测地线长度；末点的边长回到 J1。";
+    }
+    if (table.closed) return "边长为表中平面坐标之间的距离；末点的边长回到第 1 点。";
+    return {};
+}
+
+std::string CornerName(const CornerTable& table, std::size_t row) {
+    return (table.source == CornerSource::FittedField ? "J" : "") + std::to_string(row + 1);
 }
 
 const std::vector<std::string>& CornerColumnHeads() {
@@ -112,13 +156,19 @@ const std::vector<std::string>& CornerColumnHeads() {
 
 std::vector<std::string> CornerRowCells(const CornerTable& table, std::size_t row) {
     const Corner& c = table.corners[row];
+    std::string side;
+    if (c.sideToNext) {
+        // A field's sides are written as its perimeter is.
+        side = table.source == CornerSource::FittedField ? ShownFigure(Figure::FieldPerimeter, *c.sideToNext)
+                                                         : FormatFixed(*c.sideToNext, 2);
+    }
     return {
-        std::to_string(row + 1),
+        CornerName(table, row),
         FormatFixed(c.position.latitude, 7),
         FormatFixed(c.position.longitude, 7),
         FormatFixed(c.northing, 3),
         FormatFixed(c.easting, 3),
-        c.sideToNext ? FormatFixed(*c.sideToNext, 2) : std::string(),
+        side,
     };
 }
 

@@ -1,8 +1,8 @@
 // The words and numbers of a report page, apart from any drawing: the rows of
-// figures, the warnings, the cells of the corner table. The figures are
-// written by the figure table (figure_table.hpp), as the summary and the
-// exports write them, so a figure on the page is the figure in the summary;
-// an absent one is its kAbsentFigure.
+// figures, the warnings, the lines and cells of the corner table. The
+// figures are written by the figure table (figure_table.hpp), as the summary
+// and the exports write them, so a figure on the page is the figure in the
+// summary; an absent one is its kAbsentFigure.
 #pragma once
 
 #include <string>
@@ -14,22 +14,31 @@
 
 namespace ostrel {
 
+// The columns of the figures: the device's own results, Ostrel's of the
+// walk as measured, and Ostrel's of the fitted field (the area group only).
+inline constexpr const char* kDeviceColumn = "设备结果";
+inline constexpr const char* kWalkedColumn = "按测得轨迹";
+inline constexpr const char* kFittedColumn = "按拟合地块";
+
 struct FigureRow {
     std::string label;   // with its unit
     std::string device;  // the device's figure, or kAbsentFigure
-    std::string ours;    // Ostrel's, or kAbsentFigure
+    std::string walked;  // Ostrel's of the walk, or kAbsentFigure
+    std::string fitted;  // Ostrel's of the fitted field, or kAbsentFigure; empty in the lengths
 };
 
 // The points that make a shape: an area needs three, a line two.
 bool HasArea(const ReportMeasurement& m);
 bool HasLine(const ReportMeasurement& m);
 
-// Area in its four units and the difference, for an area kind; none for two
-// points, which make a line.
+// Area in its four units, the perimeter and the difference from the
+// device's area, for an area kind; none for two points, which make a line.
+// The fitted field's area carries its 95% interval ("5982.0 ± 2.7"); a
+// field not fitted has kAbsentFigure in its column.
 std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m);
 
-// Perimeter (with an area), length along the track and straight distance;
-// a two-point line has its one length.
+// Length along the track and straight distance; a two-point line has its
+// one length. No fitted column.
 std::vector<FigureRow> LengthFigureRows(const ReportMeasurement& m);
 
 // One line per warning, in the order: a foreign log, points beyond the
@@ -41,10 +50,25 @@ std::vector<std::string> WarningLines(const ReportMeasurement& m);
 // empty for a measurement with one.
 std::string NoShapeNotice(const ReportMeasurement& m);
 
-// The line above the corner table: tolerance, zone and central meridian.
+// The line above the corner table: what its points are (the fitted
+// field's corners, or the walk's points and the simplification's tolerance),
+// the zone and the central meridian.
 std::string CornerTableHeading(const CornerTable& table);
 
-// The cells of one row of the corner table, numbered from 1.
+// The line under the heading: for a field, its tolerance and the noise of a
+// fix it comes from, and what the cleaning left out; for a walk, why it was
+// not fitted (FieldStatusWords).
+std::string CornerTableNote(const CornerTable& table, const FittedField& field);
+
+// The line under the last row, on how the sides were measured; empty for an
+// open track.
+std::string CornerTableFootnote(const CornerTable& table);
+
+// A point's number, on the map and in the table: J1, J2, ... for a field's
+// corners, 1, 2, ... for a walk's points.
+std::string CornerName(const CornerTable& table, std::size_t row);
+
+// The cells of one row of the corner table.
 std::vector<std::string> CornerRowCells(const CornerTable& table, std::size_t row);
 
 // The column heads of the corner table.

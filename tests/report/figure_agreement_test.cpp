@@ -60,9 +60,10 @@ TEST(FigureAgreement, EveryOutputWritesTheSameDigitsOfOneMeasurement) {
     const ReportMeasurement report = ReportOfMeasurement(*loaded);
     const std::vector<FigureRow> areaRows = AreaFigureRows(report);
     const std::vector<FigureRow> lengthRows = LengthFigureRows(report);
-    ASSERT_EQ(areaRows.size(), 5u);
-    ASSERT_EQ(lengthRows.size(), 3u);
-    ASSERT_EQ(lengthRows[1].label, "轨迹长度（m）");
+    ASSERT_EQ(areaRows.size(), 6u);
+    ASSERT_EQ(areaRows[4].label, "周长（m）");
+    ASSERT_EQ(lengthRows.size(), 2u);
+    ASSERT_EQ(lengthRows[0].label, "轨迹长度（m）");
     const std::string results = ResultsTextAsUtf8(loaded->records.results);
 
     struct {
@@ -71,16 +72,16 @@ TEST(FigureAgreement, EveryOutputWritesTheSameDigitsOfOneMeasurement) {
         std::string summary, geojson, kml, gpx, report, results;
     } const cases[] = {
         {"area in m²", area, row[kAreaM2Column], GeoJsonProperty(geojson, "area_m2"),
-         Between(kml, "WGS-84 area: ", " m2"), Between(gpx, "WGS-84 area: ", " m2"), areaRows[0].ours,
+         Between(kml, "WGS-84 area: ", " m2"), Between(gpx, "WGS-84 area: ", " m2"), areaRows[0].walked,
          Between(results, "面积: ", "平方米")},
         {"area in mu", mu, row[kAreaMuColumn], GeoJsonProperty(geojson, "area_mu"), Between(kml, " m2 = ", " mu"),
-         Between(gpx, " m2 = ", " mu"), areaRows[1].ours, Between(results, "平方米(", "亩)")},
+         Between(gpx, " m2 = ", " mu"), areaRows[1].walked, Between(results, "平方米(", "亩)")},
         {"perimeter", perimeter, row[kPerimeterColumn], GeoJsonProperty(geojson, "perimeter_m"),
-         Between(kml, "WGS-84 perimeter: ", " m"), Between(gpx, "WGS-84 perimeter: ", " m"), lengthRows[0].ours,
+         Between(kml, "WGS-84 perimeter: ", " m"), Between(gpx, "WGS-84 perimeter: ", " m"), areaRows[4].walked,
          Between(results, "周长: ", "m\r\n")},
         {"track length", length, row[kTrackLengthColumn], GeoJsonProperty(geojson, "track_length_m"),
          Between(kml, "WGS-84 track length: ", " m"), Between(gpx, "WGS-84 track length: ", " m"),
-         lengthRows[1].ours, Between(results, "曲线: ", "m\r\n")},
+         lengthRows[0].walked, Between(results, "曲线: ", "m\r\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.figure);

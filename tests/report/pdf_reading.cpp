@@ -77,14 +77,16 @@ std::map<unsigned, int> PageColours(const std::string& pdf, int page, int dpi) {
 }
 
 void ExpectSummaryFiguresOnPage(const std::string& pageText, const std::map<std::string, std::string>& summaryRow) {
-    const char* const kFigureColumns[] = {"device_area_m2", "device_area_mu", "device_length_m",   "device_straight_m",
-                                          "area_m2",        "area_mu",        "area_ha",           "area_acre",
-                                          "perimeter_m",    "track_length_m", "area_vs_device_percent"};
+    const char* const kFigureColumns[] = {"device_area_m2", "device_area_mu",   "device_length_m",   "device_straight_m",
+                                          "area_m2",        "area_mu",          "area_ha",           "area_acre",
+                                          "perimeter_m",    "track_length_m",   "area_vs_device_percent",
+                                          "field_area_m2",  "field_area_m2_95", "field_area_mu",     "field_perimeter_m"};
     const std::set<std::string> words = Words(pageText);
     int compared = 0;
     for (const char* column : kFigureColumns) {
-        const std::string& figure = summaryRow.at(column);
-        if (figure.empty()) continue;
+        const auto found = summaryRow.find(column);
+        if (found == summaryRow.end() || found->second.empty()) continue;
+        const std::string& figure = found->second;
         EXPECT_EQ(words.count(figure), 1u) << column << " " << figure << "\n" << pageText;
         ++compared;
     }

@@ -32,9 +32,10 @@ std::map<std::string, int> PdfImages(const std::string& pdf);
 std::map<unsigned, int> PageColours(const std::string& pdf, int page, int dpi);
 
 // Checks that a page's text holds each of the summary's figures (its CSV
-// columns of areas, lengths and the area against the device's) exactly once,
-// as a word of its own; a figure the row leaves empty is not looked for, and
-// at least three must be there.
+// columns of areas, lengths, the area against the device's and the fitted
+// field's area, interval and perimeter) as a word of its own; a figure the
+// row leaves empty, or a column it does not have, is not looked for, and at
+// least three must be there.
 void ExpectSummaryFiguresOnPage(const std::string& pageText, const std::map<std::string, std::string>& summaryRow);
 
 }  // namespace ostrel::testing

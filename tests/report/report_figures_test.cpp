@@ -29,16 +29,17 @@ TEST(ReportFigures, RowsFollowTheShape) {
         std::size_t areaRows;
         std::vector<std::string> lengthRows;
     } const cases[] = {
-        {"an area: four units and the difference", 4, true, 5, {"周长（m）", "轨迹长度（m）", "直线距离（m）"}},
+        {"an area: four units, the perimeter and the difference", 4, true, 6, {"轨迹长度（m）", "直线距离（m）"}},
         {"a track: lengths alone", 4, false, 0, {"轨迹长度（m）", "直线距离（m）"}},
         {"two points of an area: the line's length, no area", 2, true, 0, {"线段长度（m）"}},
-        {"one point of an area: the device's figures, nothing of ours", 1, true, 5, {"轨迹长度（m）", "直线距离（m）"}},
+        {"one point of an area: the device's figures, nothing of ours", 1, true, 6, {"轨迹长度（m）", "直线距离（m）"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const ReportMeasurement m = WithPoints(c.points, c.area);
         EXPECT_EQ(AreaFigureRows(m).size(), c.areaRows);
         EXPECT_EQ(Labels(LengthFigureRows(m)), c.lengthRows);
+        for (const FigureRow& row : LengthFigureRows(m)) EXPECT_EQ(row.fitted, "") << "no fitted column";
     }
 }
 
@@ -54,19 +55,38 @@ TEST(ReportFigures, NumbersHaveTheSummarysDecimals) {
     m.ours.areaVsDevice = (6000.2049 - 6001.45) / 6001.45;
     const std::vector<FigureRow> areas = AreaFigureRows(m);
     EXPECT_EQ(areas[0].device, "6001.45");
-    EXPECT_EQ(areas[0].ours, "6000.20");
+    EXPECT_EQ(areas[0].walked, "6000.20");
     EXPECT_EQ(areas[1].device, "9");  // the device's mu as short as it reads back, as the summary has it
-    EXPECT_EQ(areas[1].ours, "9.0003");
-    EXPECT_EQ(areas[2].ours, "0.6000");
-    EXPECT_EQ(areas[3].ours, "1.4827");
-    EXPECT_EQ(areas[4].ours, "-0.021");
+    EXPECT_EQ(areas[1].walked, "9.0003");
+    EXPECT_EQ(areas[2].walked, "0.6000");
+    EXPECT_EQ(areas[3].walked, "1.4827");
+    EXPECT_EQ(areas[4].walked, "320.00");
+    EXPECT_EQ(areas[5].walked, "-0.021");
     EXPECT_EQ(areas[2].device, kAbsentFigure);
+    // A walk not fitted has no figure of a field.
+    for (const FigureRow& row : areas) EXPECT_EQ(row.fitted, kAbsentFigure) << row.label;
     const std::vector<FigureRow> lengths = LengthFigureRows(m);
-    EXPECT_EQ(lengths[0].ours, "320.00");
-    EXPECT_EQ(lengths[1].device, "320.13");
-    EXPECT_EQ(lengths[1].ours, "320.11");
-    EXPECT_EQ(lengths[2].device, kAbsentFigure);
-    EXPECT_EQ(lengths[2].ours, "1.50");
+    EXPECT_EQ(lengths[0].device, "320.13");
+    EXPECT_EQ(lengths[0].walked, "320.11");
+    EXPECT_EQ(lengths[1].device, kAbsentFigure);
+    EXPECT_EQ(lengths[1].walked, "1.50");
+}
+
+// A fitted field's area stands with its 95% interval, in the field's own
+// decimals, beside the walk's; what the table has no figure of stays absent.
+TEST(ReportFigures, FittedFieldHasItsColumn) {
+    ReportMeasurement m = WithPoints(5, true);
+    m.ours.areaSquareMetres = 6000.2049;
+    m.field.status = FieldStatus::Fitted;
+    m.field.area = 6000.2049;
+    m.field.area95 = 2.06;
+    m.field.perimeter = 319.96;
+    const std::vector<FigureRow> areas = AreaFigureRows(m);
+    ASSERT_EQ(areas.size(), 6u);
+    const std::vector<std::string> expected = {"6000.2 ± 2.1", "9.00", kAbsentFigure, kAbsentFigure, "320.0",
+                                               kAbsentFigure};
+    for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_EQ(areas[i].fitted, expected[i]) << areas[i].label;
+    EXPECT_EQ(areas[0].walked, "6000.20");
 }
 
 TEST(ReportFigures, WarningsSayWhatAndHowMany) {
@@ -96,32 +116,88 @@ TEST(ReportFigures, WarningsSayWhatAndHowMany) {
     EXPECT_NE(WarningLines(offEarth)[0].find("1 个位置不在地球上"), std::string::npos);
 }
 
+// The same row of a field's corner and of a walk's point: the field's is
+// named J and its side written as the field's perimeter is.
 TEST(ReportFigures, CornerRowsAndLabels) {
-    CornerTable table;
-    table.zone = 38;
-    table.centralMeridian = 114.0;
-    table.tolerance = 0.5;
     Corner c;
-    c.position = TrackPoint{114.3100003, 30.5199999, 0};
+    c.position = GeoPosition{30.5199999, 114.3100003};
     c.northing = 3378044.3449;
     c.easting = 38529841.1781;
     c.sideToNext = 99.996;
-    table.corners = {c, c};
-    table.corners[1].sideToNext.reset();
-    EXPECT_EQ(CornerRowCells(table, 0),
-              (std::vector<std::string>{"1", "30.5199999", "114.3100003", "3378044.345", "38529841.178", "100.00"}));
-    EXPECT_EQ(CornerRowCells(table, 1).back(), "");
-    const std::string heading = CornerTableHeading(table);
-    for (const char* part : {"容差 0.5 m", "第 38 带", "中央子午线 114°E"}) {
-        EXPECT_NE(heading.find(part), std::string::npos) << part;
+    struct Case {
+        CornerSource source;
+        std::vector<std::string> first;
+        const char* secondName;
+        std::vector<const char*> heading;
+        const char* footnote;
+    } const cases[] = {
+        {CornerSource::FittedField,
+         {"J1", "30.5199999", "114.3100003", "3378044.345", "38529841.178", "100.0"},
+         "J2",
+         {"界址点", "容差 0.16 m", "第 38 带", "中央子午线 114°E"},
+         "测地线长度；末点的边长回到 J1"},
+        {CornerSource::SimplifiedWalk,
+         {"1", "30.5199999", "114.3100003", "3378044.345", "38529841.178", "100.00"},
+         "2",
+         {"轨迹折点", "未拟合", "容差 0.5 m", "第 38 带", "中央子午线 114°E"},
+         "平面坐标之间的距离"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.first[0]);
+        CornerTable table;
+        table.source = k.source;
+        table.zone = 38;
+        table.centralMeridian = 114.0;
+        table.tolerance = k.source == CornerSource::FittedField ? 0.159 : 0.5;
+        table.closed = true;
+        table.corners = {c, c};
+        table.corners[1].sideToNext.reset();
+        EXPECT_EQ(CornerRowCells(table, 0), k.first);
+        EXPECT_EQ(CornerRowCells(table, 1).front(), k.secondName);
+        EXPECT_EQ(CornerRowCells(table, 1).back(), "");
+        const std::string heading = CornerTableHeading(table);
+        for (const char* part : k.heading) EXPECT_NE(heading.find(part), std::string::npos) << part << " in " << heading;
+        EXPECT_NE(CornerTableFootnote(table).find(k.footnote), std::string::npos) << CornerTableFootnote(table);
+        table.closed = false;
+        EXPECT_EQ(CornerTableFootnote(table).empty(), k.source == CornerSource::SimplifiedWalk) << "an open track's";
     }
-    table.tolerance = 0.25;  // printed as given, not rounded to a tenth
-    EXPECT_NE(CornerTableHeading(table).find("容差 0.25 m"), std::string::npos);
+    CornerTable walk;
+    walk.tolerance = 0.25;  // printed as given, not rounded to a tenth
+    EXPECT_NE(CornerTableHeading(walk).find("容差 0.25 m"), std::string::npos);
     EXPECT_EQ(ScaleText(2500.0), "1:2500");
     EXPECT_EQ(ScaleBarText(500.0), "500 m");
     EXPECT_EQ(ScaleBarText(2000.0), "2 km");
     EXPECT_EQ(LatitudeText(-33.95, 2), "33.95°S");
     EXPECT_EQ(LongitudeText(114.3105, 4), "114.3105°E");
+}
+
+// The line under the heading: a field's noise and what was left out of it,
+// or why the walk is no field.
+TEST(ReportFigures, CornerTableNoteSaysWhereTheTableComesFrom) {
+    CornerTable fitted;
+    fitted.source = CornerSource::FittedField;
+    FittedField field;
+    field.status = FieldStatus::Fitted;
+    field.noise.white = 0.0025;  // 0.05 m in each coordinate
+    const std::string quiet = CornerTableNote(fitted, field);
+    EXPECT_NE(quiet.find("中误差 0.05 m"), std::string::npos) << quiet;
+    EXPECT_EQ(quiet.find("跳点"), std::string::npos) << "nothing was left out: " << quiet;
+    field.cleaning.spikes = 3;
+    field.cleaning.poorFixes = 1;
+    field.cleaning.stops = 2;
+    const std::string cleaned = CornerTableNote(fitted, field);
+    EXPECT_NE(cleaned.find("略去跳点与无效定位 4 个"), std::string::npos) << cleaned;
+    EXPECT_NE(cleaned.find("合并停留 2 处"), std::string::npos) << cleaned;
+
+    const CornerTable walk;
+    for (const FieldStatusNames& names : kFieldStatuses) {
+        if (names.status == FieldStatus::Fitted) continue;
+        FittedField notFitted;
+        notFitted.status = names.status;
+        const std::string note = CornerTableNote(walk, notFitted);
+        EXPECT_EQ(note.rfind(std::string("未拟合：") + names.words, 0), 0u) << note;
+        EXPECT_EQ(note.find('\n'), std::string::npos);
+    }
 }
 
 // Paper by the name a user types, and by the size a print dialog hands out

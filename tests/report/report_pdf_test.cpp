@@ -14,20 +14,25 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "batch_summary.hpp"
+#include "field_lines.hpp"
 #include "load_measurement.hpp"
 #include "file_helpers.hpp"
+#include "measurement_field.hpp"
 #include "output_text.hpp"
 #include "page_layout.hpp"
 #include "pdf_reading.hpp"
 #include "report_figures.hpp"
 #include "report_fixtures.hpp"
 #include "run_process.hpp"
+#include "sample_files.hpp"
 #include "text_checks.hpp"
+#include "walked_fields.hpp"
 
 namespace ostrel {
 namespace {
@@ -201,6 +206,157 @@ TEST_F(ReportPdfTest, MeasurementsWithoutAShapeOrWithALine) {
     }
 }
 
+// A row of the corner table as pdftotext lays it out: the point's name, its
+// latitude and longitude, its northing and easting, and its side when it has one.
+struct TableRow {
+    std::string name, latitude, longitude;
+    std::optional<double> side;
+};
+
+std::vector<TableRow> TableRows(const std::string& pageText) {
+    static const std::regex kRow(
+        R"(^\s*(J?\d+)\s+(\d+\.\d{7})\s+(\d+\.\d{7})\s+\d+\.\d{3}\s+\d+\.\d{3}(?:\s+(\d+\.\d+))?\s*$)");
+    std::vector<TableRow> rows;
+    std::istringstream lines(pageText);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, kRow)) continue;
+        TableRow row{match[1], match[2], match[3], std::nullopt};
+        if (match[4].matched) row.side = std::stod(match[4]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The words of the page's line that starts with `label`, after it.
+std::vector<std::string> RowWords(const std::string& pageText, const std::string& label) {
+    std::istringstream lines(pageText);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(label);
+        if (at == std::string::npos) continue;
+        std::istringstream in(line.substr(at + label.size()));
+        std::vector<std::string> words;
+        for (std::string word; in >> word;) words.push_back(word);
+        return words;
+    }
+    return {};
+}
+
+// Three walks of an area, each reported and read back: the table lists a
+// fitted field's corners, J1 onwards, with their sides, and the area row
+// has the field's area with its interval; a walk that is no field says why
+// and lists its own points instead, with no figure of a field.
+TEST_F(ReportPdfTest, CornerTableIsTheFittedFieldsOrTheWalksSaidSo) {
+    const testing::WalkedField noisy =
+        testing::WalkRound(testing::ShapeNamed("rectangle"), testing::WhiteNoise(0.35), 2024);
+    const std::vector<PlaneCorner> line = {{3378000.0, 38530000.0}, {3378000.0, 38530120.0}};
+    const std::vector<std::string> device = {"面积: 6000.00平方米(9.00亩)", "曲线: 320.00m"};
+    struct Case {
+        const char* why;
+        std::string path;
+        std::vector<double> sides;  // a fitted field's, from J1, within a metre
+        const char* notFitted;      // why a walk is no field, as the page says it
+    } const cases[] = {
+        {"the area sample, a 60 m x 100 m field", testing::SamplePath(testing::kAreaSampleName), {60, 100, 60, 100},
+         nullptr},
+        // Its walk simplified at 0.5 m had dozens of "corners".
+        {"a 100 m x 60 m field walked with 0.35 m of noise",
+         testing::WriteDeviceFile(m_folder.path(), "面积", "2024年05月01日08时00分00秒", noisy.points, device),
+         {100, 60, 100, 60}, nullptr},
+        {"a line walked there and back",
+         testing::WriteDeviceFile(m_folder.path(), "面积", "2024年05月02日08时00分00秒",
+                                  testing::WalkedInZone38(line, true, 1.0, 0.0, 0.3, 6), device),
+         {}, "沿一条线走去又走回"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto loaded = std::make_unique<LoadedMeasurement>();
+        ASSERT_EQ(LoadMeasurement(c.path, *loaded).status, LoadStatus::Loaded);
+        const FittedField field = FitMeasurementField(*loaded);
+        const std::string pdf = Write({testing::ReportOfFile(c.path)});
+        const int pages = std::stoi(PdfInfo(pdf).at("Pages"));
+        const std::string text = PageText(pdf, 1);
+        std::vector<TableRow> rows;
+        for (int page = 1; page <= pages; ++page) {
+            for (const TableRow& row : TableRows(PageText(pdf, page))) rows.push_back(row);
+        }
+        // The device's area, the walk's, then the field's.
+        const std::vector<std::string> areaRow = RowWords(text, "面积（m²）");
+        ASSERT_GE(areaRow.size(), 3u) << text;
+
+        if (c.notFitted == nullptr) {
+            ASSERT_TRUE(field.IsFitted()) << FieldStatusCode(field.status);
+            ASSERT_EQ(rows.size(), c.sides.size()) << text;
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                SCOPED_TRACE(rows[k].name);
+                EXPECT_EQ(rows[k].name, "J" + std::to_string(k + 1));
+                EXPECT_EQ(rows[k].latitude, FormatFixed(field.corners[k].latitude, 7));
+                EXPECT_EQ(rows[k].longitude, FormatFixed(field.corners[k].longitude, 7));
+                ASSERT_TRUE(rows[k].side.has_value());
+                EXPECT_NEAR(*rows[k].side, c.sides[k], 1.0);
+            }
+            EXPECT_NE(text.find("界址点（拟合直边的交点，容差 " + ShownFigure(Figure::FieldTolerance, field.tolerance) +
+                                " m）"),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(text.find("未拟合"), std::string::npos);
+            // The area as the window's field lines write it: "5982.0±2.7平方米".
+            const std::string lines = FieldResultsLines(field);
+            const std::size_t from = lines.find("地块面积: ") + std::string("地块面积: ").size();
+            const std::string shown = lines.substr(from, lines.find("平方米") - from);
+            const std::size_t plusMinus = shown.find("±");
+            ASSERT_NE(plusMinus, std::string::npos) << lines;
+            const std::vector<std::string> expected = {shown.substr(0, plusMinus), "±",
+                                                       shown.substr(plusMinus + std::string("±").size())};
+            ASSERT_GE(areaRow.size(), 5u) << text;
+            EXPECT_EQ(std::vector<std::string>(areaRow.begin() + 2, areaRow.begin() + 5), expected) << text;
+            EXPECT_EQ(pages, 1);
+        } else {
+            ASSERT_FALSE(field.IsFitted());
+            EXPECT_STREQ(FieldStatusWords(field.status), c.notFitted);
+            EXPECT_NE(text.find(std::string("未拟合：") + c.notFitted), std::string::npos) << text;
+            EXPECT_NE(text.find("轨迹折点（未拟合"), std::string::npos) << text;
+            ASSERT_GE(rows.size(), 2u) << "the walk is still listed:\n" << text;
+            for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k].name, std::to_string(k + 1));
+            EXPECT_EQ(areaRow[2], kAbsentFigure) << "a figure of a field that is none: " << text;
+        }
+    }
+}
+
+// Pixels of a page drawn at 100 dpi within 3 of a colour in each channel.
+int PixelsNear(const std::string& pdf, unsigned red, unsigned green, unsigned blue) {
+    int pixels = 0;
+    for (const auto& [colour, count] : testing::PageColours(pdf, 1, 100)) {
+        const auto near = [](unsigned a, unsigned b) { return (a > b ? a - b : b - a) <= 3; };
+        if (near(colour >> 16, red) && near((colour >> 8) & 0xFF, green) && near(colour & 0xFF, blue)) pixels += count;
+    }
+    return pixels;
+}
+
+// One walk with its field fitted and without: the fitted field's bold sides
+// over the walk drawn faint, or the walk as the one bold outline.
+TEST_F(ReportPdfTest, MapDrawsTheFieldBoldAndTheWalkFaint) {
+    ReportMeasurement m = testing::ReportOfFile(testing::SamplePath(testing::kAreaSampleName));
+    ASSERT_TRUE(m.field.IsFitted());
+    const std::string fitted = Write({m});
+    const int fieldSides = PixelsNear(fitted, 191, 13, 5), boldWalk = PixelsNear(fitted, 217, 26, 13);
+    const std::string text = PageText(fitted, 1);
+    m.field = FittedField{};  // written over the first
+    const std::string walkOnly = Write({m});
+    EXPECT_GT(fieldSides, 500) << "the field's sides";
+    EXPECT_EQ(boldWalk, 0) << "the walk is drawn faint under a field";
+    EXPECT_EQ(PixelsNear(walkOnly, 191, 13, 5), 0) << "no field to draw";
+    EXPECT_GT(PixelsNear(walkOnly, 217, 26, 13), 300) << "the walk is the outline";
+    // Each corner's name beside it on the map and in its row; J1 once more
+    // under the table, where the last side goes back to it.
+    const std::pair<const char*, std::size_t> names[] = {{"J1", 3}, {"J2", 2}, {"J3", 2}, {"J4", 2}};
+    for (const auto& [name, expected] : names) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++count;
+        EXPECT_EQ(count, expected) << name << "\n" << text;
+    }
+}
+
 // A name copied from a card in another encoding (GBK bytes, not UTF-8) is
 // printed with replacement marks, and the file is still written whole.
 TEST_F(ReportPdfTest, NameThatIsNotUtf8StillGivesAReport) {
@@ -224,6 +380,7 @@ TEST_F(ReportPdfTest, LongTableContinuesOnTheNextPages) {
     m.kindWord = "距离";
     m.timeText = "2024-05-01 08:00:00";
     m.points = testing::WalkedInZone38(zigzag, false, 1.0, 0.0, 0.02, 5);
+    m.field.status = FieldStatus::OpenTrack;
     const std::vector<ReportMeasurement> measurements = {m};
     const ReportDocument document(measurements, ReportOptions{});
     ASSERT_EQ(document.Corners(0).corners.size(), 121u);
