@@ -13,7 +13,10 @@ namespace ostrel {
 // A fix is left out when its receiver marks it as no fix or as estimated
 // (dead reckoning, GGA quality 6), when fewer than kFewestSatellites
 // satellites made it, or when its HDOP is beyond kMostHdop: at HDOP 5 a
-// receiver of 1 m accuracy under an open sky scatters by 5 m.
+// receiver of 1 m accuracy under an open sky scatters by 5 m. A count of no
+// satellites, or an HDOP of 0, says nothing: programs that convert logs
+// write them where they know none (a fix has at least three satellites, and
+// no fix a dilution of nothing).
 constexpr int kFewestSatellites = 4;
 constexpr double kMostHdop = 5.0;
 

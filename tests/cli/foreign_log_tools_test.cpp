@@ -107,6 +107,11 @@ void CheckWriter(const LogWriter& w, const TemporaryFolder& folder) {
     EXPECT_NE(json.find(w.withTimes ? "\"stamp\":\"2021-06-01T16:00:00\"" : "\"stamp\":\"0000-00-00T00:00:00\""),
               std::string::npos)
         << json.substr(0, 300);
+    // Its field: whatever the writer puts in the fields it does not know
+    // (gpsbabel's GGA says 0 satellites and an HDOP of 0), no fix is poor.
+    EXPECT_NE(json.find("\"field\":{\"status\":\"fitted\""), std::string::npos) << json.substr(0, 800);
+    EXPECT_EQ(NumberAfter(json, "field_corners"), 4.0) << json.substr(0, 800);
+    EXPECT_EQ(NumberAfter(json, "points_removed"), 0.0) << json.substr(0, 800);
 
     // Every point, as written: the walk to the digits the writer keeps.
     const ProcessResult csv = Cli({"export", file, "--format", "csv"});

@@ -57,6 +57,8 @@ TEST(WalkCleaning, WhatIsNoPositionIsLeftOutByItsReason) {
     walk.quality[12].satellites = 3;
     walk.quality[13].hdop = 7.5;
     walk.quality[14].hdop = kMostHdop;  // at the limit: kept
+    walk.quality[15].satellites = 0;    // a converter's "not known": kept
+    walk.quality[16].hdop = 0.0;
 
     const CleanedWalk cleaned = CleanWalk(walk.AsWalk());
     EXPECT_EQ(cleaned.counts.atZero, 2);
@@ -66,6 +68,8 @@ TEST(WalkCleaning, WhatIsNoPositionIsLeftOutByItsReason) {
     EXPECT_EQ(cleaned.fates[0], FixFate::AtZero);
     EXPECT_EQ(cleaned.fates[13], FixFate::Poor);
     EXPECT_EQ(cleaned.fates[14], FixFate::Kept);
+    EXPECT_EQ(cleaned.fates[15], FixFate::Kept);
+    EXPECT_EQ(cleaned.fates[16], FixFate::Kept);
     EXPECT_EQ(cleaned.points.size(), 40u - 8u);
     // The plane lies at the walk, not at 0,0.
     for (const PlaneXY& p : cleaned.points) EXPECT_LT(std::hypot(p.x, p.y), 60.0);
