@@ -17,6 +17,9 @@ constexpr double kCorrelationTimes[] = {1.5, 2.5, 4, 7, 12, 20, 30, 45, 70, 110,
 // two fixes share a time) to all of it, searched by golden section in its
 // logarithm, the likelihood having one peak along it.
 constexpr double kLeastWhiteShare = 0.001;
+// How much likelier, in log-likelihood, a model with a wandering part must be
+// than independent noise alone to be taken.
+constexpr double kWanderingEvidence = 5.99 / 2.0;
 constexpr int kWhiteShareSteps = 5;
 
 struct Likelihood {
@@ -130,6 +133,8 @@ NoiseEstimate EstimateNoise(const std::vector<SideResiduals>& sides) {
     NoiseEstimate estimate;
     double bestLikelihood = -std::numeric_limits<double>::infinity();
     std::vector<double> logLikelihoods;
+    // Independent noise alone: the same whatever the correlation time.
+    const Likelihood white = RestrictedLikelihood(sides, step, 1.0, kCorrelationTimes[0]);
     for (const double correlationTime : kCorrelationTimes) {
         WeightedNoiseModel best;
         double likeliest = -std::numeric_limits<double>::infinity();
@@ -165,6 +170,17 @@ NoiseEstimate EstimateNoise(const std::vector<SideResiduals>& sides) {
         }
         estimate.plausible.push_back(best);
         logLikelihoods.push_back(likeliest);
+    }
+    // A wandering part is taken into account where the walk shows one: where
+    // a model with one is likelier than independent noise alone by more than
+    // chance gives two more parameters in 19 walks of 20 (half the chi-square
+    // of two degrees of freedom's 95th percentile, 5.99). Else independent
+    // noise is the model: fixes that lie as independent noise would cannot
+    // rule out a small error that wanders over minutes, and would be given
+    // an interval several times wider than their own scatter asks.
+    if (std::isfinite(white.logLikelihood) && bestLikelihood - white.logLikelihood < kWanderingEvidence) {
+        NoiseModel independent{white.scale, 0.0, kCorrelationTimes[0]};
+        return NoiseEstimate{independent, {WeightedNoiseModel{independent, 1.0}}};
     }
     // The grid's times are evenly spaced in their logarithm, as nearly as
     // matters, so each stands for an equal share of the prior.

@@ -17,8 +17,11 @@
 // at all. The likelihood of each side is worked out with a Kalman filter in
 // one pass over its fixes; the sides are taken as independent of each other
 // (a composite likelihood), which costs little and keeps each pass scalar.
-// The figures come from a grid of correlation times from 1.5 s to 300 s and
-// shares of white noise from none to all.
+// The figures come from a grid of correlation times from 1.5 s to 300 s and,
+// for each, the likeliest share of white noise; a wandering part is kept only
+// where it is likelier than independent noise alone by more than two more
+// parameters gain by chance in 19 walks of 20 (a likelihood-ratio test at
+// the 5% level).
 #pragma once
 
 #include <vector>
