@@ -19,8 +19,8 @@ std::string FieldResultsLines(const FittedField& field) {
     std::string lines;
     switch (field.status) {
         case FieldStatus::Fitted:
-            lines += "地块面积: " + ShownFigure(Figure::FieldAreaM2, field.area) + "±" +
-                     ShownFigure(Figure::FieldArea95, field.area95) + "平方米 (" +
+            lines += "地块: " + ShownFigure(Figure::FieldAreaM2, field.area) + "±" +
+                     ShownFigure(Figure::FieldArea95, field.area95) + "平方米(" +
                      ShownFigure(Figure::FieldAreaMu, SquareMetresToMu(field.area)) + "亩)\r\n";
             lines += "界址点: " + std::to_string(field.corners.size()) + "个\r\n";
             break;

@@ -1,7 +1,9 @@
 // Ostrel's own lines about a measurement's field, shown after the device's
 // results (which stay exactly as the file has them): the fitted area with its
-// 95% interval, the corners, and what the cleaning took out, e.g.
-//     地块面积: 6000.2±2.1平方米 (9.00亩)
+// 95% interval (worded as the device words its own area, so that the line
+// fits the results area's width), the corners, and what the cleaning took
+// out, e.g.
+//     地块: 6000.2±2.1平方米(9.00亩)
 //     界址点: 4个
 //     剔除跳点: 3个, 合并停留: 2处
 // An open track gets its cleaned length instead; a walk that is not a field

@@ -33,7 +33,7 @@ bool HasLine(const ReportMeasurement& m);
 
 // Area in its four units, the perimeter and the difference from the
 // device's area, for an area kind; none for two points, which make a line.
-// The fitted field's area carries its 95% interval ("5982.0 ± 2.7"); a
+// The fitted field's area carries its 95% interval ("5982.0 ± 2.6"); a
 // field not fitted has kAbsentFigure in its column.
 std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m);
 

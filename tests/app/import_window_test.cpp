@@ -446,7 +446,7 @@ TEST_F(ProgramTest, TheAreaSamplesFieldIsDrawnWithItsFourCornersAndItsArea) {
     const std::string results = report.records["results"].at(1);
     std::smatch area;
     ASSERT_TRUE(std::regex_search(results, area,
-                                  std::regex("\\n地块面积: (\\d+\\.\\d)±(\\d+\\.\\d)平方米 \\((\\d+\\.\\d\\d)亩\\)\\n")))
+                                  std::regex("\\n地块: (\\d+\\.\\d)±(\\d+\\.\\d)平方米\\((\\d+\\.\\d\\d)亩\\)\\n")))
         << results;
     const double squareMetres = std::stod(area[1]), interval = std::stod(area[2]), mu = std::stod(area[3]);
     EXPECT_NEAR(squareMetres, 6001.45, 0.01 * 6001.45) << "the device's own area is 6001.45 m²";

@@ -109,7 +109,9 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
         ASSERT_EQ(calls.back().arguments.size(), 1u);
         EXPECT_TRUE(testing::IsValidJson(calls.back().arguments[0])) << calls.back().arguments[0];
         EXPECT_EQ(measurement->AllPoints().size(), static_cast<size_t>(row.allPoints < 0 ? row.points : row.allPoints));
-        if (row.field) EXPECT_STREQ(FieldStatusCode(result.field.status), row.field);
+        if (row.field) {
+            EXPECT_STREQ(FieldStatusCode(result.field.status), row.field);
+        }
         const std::string lines = FieldResultsLines(result.field);
         EXPECT_TRUE(testing::IsValidUtf8(lines));
         EXPECT_EQ(lines.find("nan"), std::string::npos) << lines;

@@ -300,9 +300,9 @@ TEST_F(ReportPdfTest, CornerTableIsTheFittedFieldsOrTheWalksSaidSo) {
                       std::string::npos)
                 << text;
             EXPECT_EQ(text.find("未拟合"), std::string::npos);
-            // The area as the window's field lines write it: "5982.0±2.7平方米".
+            // The area as the window's field lines write it: "5982.0±2.6平方米".
             const std::string lines = FieldResultsLines(field);
-            const std::size_t from = lines.find("地块面积: ") + std::string("地块面积: ").size();
+            const std::size_t from = lines.find("地块: ") + std::string("地块: ").size();
             const std::string shown = lines.substr(from, lines.find("平方米") - from);
             const std::size_t plusMinus = shown.find("±");
             ASSERT_NE(plusMinus, std::string::npos) << lines;

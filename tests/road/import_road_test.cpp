@@ -147,7 +147,7 @@ TEST(ImportRoad, TheFieldIsDrawnOverTheWalkAndItsLinesFollowTheResults) {
     EXPECT_NE(json.find("[30.52"), std::string::npos) << json;
 
     EXPECT_EQ(displays.fieldsShown, 1);
-    EXPECT_EQ(displays.fieldLines.rfind("地块面积: ", 0), 0u) << displays.fieldLines;
+    EXPECT_EQ(displays.fieldLines.rfind("地块: ", 0), 0u) << displays.fieldLines;
     EXPECT_NE(displays.fieldLines.find("界址点: 4个\r\n"), std::string::npos) << displays.fieldLines;
     EXPECT_NE(displays.fieldLines.find("剔除跳点: 0个, 合并停留: "), std::string::npos) << displays.fieldLines;
     EXPECT_EQ(displays.resultsShown.find("地块"), std::string::npos) << "the device's results stay its own";
