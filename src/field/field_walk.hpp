@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "fix_quality.hpp"
@@ -32,6 +33,9 @@ struct Walk {
     // The walk goes round a field and ends where it began: a field's outline,
     // to be fitted with straight sides. Otherwise an open track.
     bool outline = false;
+    // The fixes the user left out by hand (an edit of the field): indices of
+    // points, ascending; the cleaning takes them for no fixes at all.
+    std::vector<std::size_t> leftOut;
 };
 
 }  // namespace ostrel

@@ -1,19 +1,15 @@
 #include "fitted_field.hpp"
 
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/PolygonArea.hpp>
-
 #include <algorithm>
 #include <cmath>
 
 #include "area_uncertainty.hpp"
+#include "corner_polygon.hpp"
 #include "field_statistics.hpp"
 #include "side_selection.hpp"
 
 namespace ostrel {
 namespace {
-
-using GeographicLib::Geodesic;
 
 // The walk is narrower than this (metres, or so many times a fix's noise)
 // when it went out along a line and back.
@@ -54,31 +50,6 @@ double Width(const std::vector<PlaneXY>& points) {
     return std::sqrt(moments.SquaredDistances(all, moments.FitLine(all)) / all.count);
 }
 
-bool SegmentsMeet(const PlaneXY& a, const PlaneXY& b, const PlaneXY& c, const PlaneXY& d) {
-    const auto side = [](const PlaneXY& p, const PlaneXY& q, const PlaneXY& r) {
-        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
-    };
-    const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
-    const auto within = [](const PlaneXY& p, const PlaneXY& q, const PlaneXY& r) {
-        return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
-               r.y <= std::max(p.y, q.y);
-    };
-    return (d1 == 0 && within(a, b, c)) || (d2 == 0 && within(a, b, d)) || (d3 == 0 && within(c, d, a)) ||
-           (d4 == 0 && within(c, d, b));
-}
-
-bool CrossesItself(const std::vector<PlaneXY>& corners) {
-    const std::size_t K = corners.size();
-    for (std::size_t i = 0; i < K; ++i) {
-        for (std::size_t j = i + 2; j < K; ++j) {
-            if (i == 0 && j == K - 1) continue;  // they share corner 0
-            if (SegmentsMeet(corners[i], corners[(i + 1) % K], corners[j], corners[(j + 1) % K])) return true;
-        }
-    }
-    return false;
-}
-
 // How many times the polygon turns round, signed: 1 or -1 for a field.
 double Turns(const std::vector<PlaneXY>& corners) {
     const std::size_t K = corners.size();
@@ -93,24 +64,6 @@ double Turns(const std::vector<PlaneXY>& corners) {
     return angle / (2.0 * M_PI);
 }
 
-// Clockwise from the corner nearest the north-west corner of their box.
-std::vector<PlaneXY> AsBoundaryTable(std::vector<PlaneXY> corners) {
-    double twice = 0.0;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const PlaneXY& a = corners[i];
-        const PlaneXY& b = corners[(i + 1) % corners.size()];
-        twice += a.x * b.y - b.x * a.y;
-    }
-    if (twice > 0.0) std::reverse(corners.begin(), corners.end());
-    double north = corners[0].y, west = corners[0].x;
-    for (const PlaneXY& c : corners) north = std::max(north, c.y), west = std::min(west, c.x);
-    const auto first = std::min_element(corners.begin(), corners.end(), [&](const PlaneXY& a, const PlaneXY& b) {
-        return std::hypot(a.x - west, north - a.y) < std::hypot(b.x - west, north - b.y);
-    });
-    std::rotate(corners.begin(), first, corners.end());
-    return corners;
-}
-
 // Along the cleaned walk, geodesics, as the walked length is measured.
 double CleanedLength(const CleanedWalk& cleaned) {
     std::vector<TrackPoint> positions(cleaned.points.size());
@@ -121,24 +74,15 @@ double CleanedLength(const CleanedWalk& cleaned) {
 }
 
 void MeasureCorners(const FieldPlane& plane, const std::vector<PlaneXY>& corners, FittedField& field) {
-    GeographicLib::PolygonArea polygon(Geodesic::WGS84(), false);
     for (const PlaneXY& c : corners) {
         GeoPosition p;
         plane.Reverse(c, &p.latitude, &p.longitude);
         field.corners.push_back(p);
-        polygon.AddPoint(p.latitude, p.longitude);
     }
-    for (std::size_t k = 0; k < field.corners.size(); ++k) {
-        const GeoPosition& a = field.corners[k];
-        const GeoPosition& b = field.corners[(k + 1) % field.corners.size()];
-        double s12 = 0.0;
-        Geodesic::WGS84().Inverse(a.latitude, a.longitude, b.latitude, b.longitude, s12);
-        field.sideLengths.push_back(s12);
-    }
-    double perimeter = 0.0, area = 0.0;
-    polygon.Compute(false, true, perimeter, area);
-    field.area = std::fabs(area);
-    field.perimeter = perimeter;
+    CornerPolygon polygon = MeasureCornerPolygon(field.corners);
+    field.sideLengths = std::move(polygon.sideLengths);
+    field.area = polygon.area;
+    field.perimeter = polygon.perimeter;
 }
 
 }  // namespace
@@ -163,6 +107,7 @@ FittedField FitField(const Walk& walk) {
     field.cleaning = cleaned.counts;
     for (std::size_t i = 0; i < cleaned.fates.size(); ++i) {
         if (cleaned.fates[i] == FixFate::Spike || cleaned.fates[i] == FixFate::Poor) field.removedFixes.push_back(i);
+        if (cleaned.fates[i] == FixFate::LeftOut) field.leftOutFixes.push_back(i);
     }
     if (!cleaned.plane) return field;
 
@@ -230,7 +175,7 @@ FittedField FitField(const Walk& walk) {
         field.status = FieldStatus::MoreThanOneLap;
         return field;
     }
-    if (CrossesItself(model.corners)) {
+    if (CornersCross(model.corners)) {
         field.status = FieldStatus::CrossesItself;
         return field;
     }
@@ -240,7 +185,7 @@ FittedField FitField(const Walk& walk) {
     }
 
     const AreaUncertainty uncertainty = MeasureAreaUncertainty(ring, model, seconds, selection.noise);
-    MeasureCorners(*cleaned.plane, AsBoundaryTable(model.corners), field);
+    MeasureCorners(*cleaned.plane, InBoundaryOrder(model.corners), field);
     field.area95 = uncertainty.halfWidth95;
     field.tolerance = 3.0 * field.noise.FixDeviation();
     if (!std::isfinite(field.area) || !std::isfinite(field.area95) || !std::isfinite(field.perimeter)) {

@@ -85,6 +85,12 @@ struct FittedField {
     double cleanedLength = 0.0;
     // The fixes left out that have a place to show: spikes and poor fixes.
     std::vector<std::size_t> removedFixes;
+    // The fixes the user left out by hand (Walk::leftOut, those of the walk).
+    std::vector<std::size_t> leftOutFixes;
+    // The corners are the user's, placed by hand (field_edit.hpp): the area is
+    // that of the polygon as drawn, and no interval can be stated for it
+    // (area95 is zero); the noise and the tolerance are still the walk's.
+    bool byHand = false;
 
     bool IsFitted() const { return status == FieldStatus::Fitted; }
 };

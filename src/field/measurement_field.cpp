@@ -28,4 +28,20 @@ Walk WalkOf(const LoadedMeasurement& measurement) {
 
 FittedField FitMeasurementField(const LoadedMeasurement& measurement) { return FitField(WalkOf(measurement)); }
 
+MeasurementField FieldOfMeasurement(const LoadedMeasurement& measurement) {
+    MeasurementField result;
+    const Walk walk = WalkOf(measurement);
+    if (!measurement.path.empty()) {
+        result.edit = ReadFieldEdit(measurement.path, walk.points.size(), measurement.sha256);
+    }
+    if (result.Edited()) {
+        EditedField edited = FieldUnderEdit(walk, result.edit.edit);
+        result.field = std::move(edited.field);
+        result.changes = edited.changes;
+    } else {
+        result.field = FitField(walk);
+    }
+    return result;
+}
+
 }  // namespace ostrel

@@ -212,11 +212,19 @@ CleanedWalk CleanWalk(const Walk& walk) {
     cleaned.fates.assign(n, FixFate::Kept);
     const bool hasQuality = walk.quality.size() == n;
 
+    for (const std::size_t i : walk.leftOut) {
+        if (i < n && cleaned.fates[i] != FixFate::LeftOut) {
+            cleaned.fates[i] = FixFate::LeftOut;
+            ++cleaned.counts.leftOut;
+        }
+    }
     std::vector<double> latitudes, longitudes;
     for (std::size_t i = 0; i < n; ++i) {
         const TrackPoint& p = walk.points[i];
         FixFate& fate = cleaned.fates[i];
-        if (!IsPositionOnEarth(p.latitude, p.longitude)) {
+        if (fate == FixFate::LeftOut) {
+            continue;
+        } else if (!IsPositionOnEarth(p.latitude, p.longitude)) {
             fate = FixFate::NoPosition;
             ++cleaned.counts.noPositions;
         } else if (p.latitude == 0.0 && p.longitude == 0.0) {

@@ -5,6 +5,8 @@
 // fixes it stands for.
 //
 // In order:
+//   0. The fixes the user left out by hand (Walk::leftOut) are taken for no
+//      fixes at all.
 //   1. A fix that is no position is left out: not finite or off the Earth,
 //      exactly at 0,0 (many receivers write that before their first fix), or
 //      marked by its receiver as poor (IsPoorFix).
@@ -52,6 +54,7 @@ enum class FixFate : std::uint8_t {
     Poor,        // its receiver said it was poor
     Spike,
     Standing,    // one of a standing run's fixes, all merged into one point
+    LeftOut,     // left out by hand
 };
 
 struct CleaningCounts {
@@ -61,6 +64,7 @@ struct CleaningCounts {
     int spikes = 0;
     int stops = 0;          // standing runs merged, each into one point
     int standingFixes = 0;  // the fixes of those runs
+    int leftOut = 0;        // left out by hand: none of the cleaning's
 
     int Removed() const { return noPositions + atZero + poorFixes + spikes; }
 };
