@@ -19,27 +19,38 @@ void AppendPosition(std::string& json, double latitude, double longitude) {
     json += ']';
 }
 
-}  // namespace
-
-PageCall FieldPageCall(const FittedField& field, const LoadedMeasurement& measurement) {
-    std::string json = field.IsFitted() ? "{\"fitted\":true,\"corners\":[" : "{\"fitted\":false,\"corners\":[";
-    for (std::size_t k = 0; k < field.corners.size(); ++k) {
-        if (k > 0) json += ',';
-        AppendPosition(json, field.corners[k].latitude, field.corners[k].longitude);
-    }
-    json += "],\"removed\":[";
-    const TrackView points = measurement.AllPoints();
-    const std::size_t removed = field.removedFixes.size();
-    const std::size_t step = removed > kMostRemovedMarks ? (removed + kMostRemovedMarks - 1) / kMostRemovedMarks : 1;
+// The fixes' places, evenly taken down to kMostRemovedMarks.
+void AppendFixes(std::string& json, const std::vector<std::size_t>& fixes, const TrackView& points) {
+    json += '[';
+    const std::size_t count = fixes.size();
+    const std::size_t step = count > kMostRemovedMarks ? (count + kMostRemovedMarks - 1) / kMostRemovedMarks : 1;
     bool first = true;
-    for (std::size_t i = 0; i < removed; i += step) {
-        const std::size_t fix = field.removedFixes[i];
+    for (std::size_t i = 0; i < count; i += step) {
+        const std::size_t fix = fixes[i];
         if (fix >= points.size()) continue;
         if (!first) json += ',';
         first = false;
         AppendPosition(json, points[fix].latitude, points[fix].longitude);
     }
-    json += "]}";
+    json += ']';
+}
+
+}  // namespace
+
+PageCall FieldPageCall(const FittedField& field, const LoadedMeasurement& measurement, std::uint64_t revision) {
+    std::string json = field.IsFitted() ? "{\"fitted\":true,\"corners\":[" : "{\"fitted\":false,\"corners\":[";
+    for (std::size_t k = 0; k < field.corners.size(); ++k) {
+        if (k > 0) json += ',';
+        AppendPosition(json, field.corners[k].latitude, field.corners[k].longitude);
+    }
+    json += "],\"removed\":";
+    const TrackView points = measurement.AllPoints();
+    AppendFixes(json, field.removedFixes, points);
+    json += ",\"excluded\":";
+    AppendFixes(json, field.leftOutFixes, points);
+    json += field.IsFitted() ? ",\"editable\":true" : ",\"editable\":false";
+    json += field.byHand ? ",\"byHand\":true" : ",\"byHand\":false";
+    json += ",\"revision\":" + std::to_string(revision) + "}";
     PageCall call;
     call.name = "OstrelShowField";
     call.arguments = {json};

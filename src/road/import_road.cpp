@@ -32,12 +32,20 @@ std::vector<PageCall> PointCalls(const TrackTable& table) {
     return calls;
 }
 
+// The bytes are hashed as they are read, so that an edit saved for another
+// file's walk is known (field_edit_file.hpp).
+const ReadOptions kImportReading = [] {
+    ReadOptions options;
+    options.sha256 = true;
+    return options;
+}();
+
 }  // namespace
 
 ImportResult RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
                        ImportDisplays& displays, LoadedMeasurement& measurement) {
     MeasurementPlan plan = PlanMeasurement(FilePathName);
-    if (!plan.HoldsMeasurement()) return ImportResult{ImportOutcome::Refused, plan.failure, {}};
+    if (!plan.HoldsMeasurement()) return ImportResult{ImportOutcome::Refused, plan.failure, {}, {}, {}};
 
     CWebPage web;
     const auto resetMap = [&] {
@@ -49,23 +57,24 @@ ImportResult RunImport(const std::string& FilePathName, const DocumentSource& do
         // Before the file is opened: a file that cannot be opened still
         // leaves the map reset.
         resetMap();
-        load = ReadMeasurement(plan, measurement);
+        load = ReadMeasurement(plan, measurement, kImportReading);
         if (load.status != LoadStatus::Loaded) {
             OSTREL_TRACE("root@quarra: can't open src file...\r\n");
-            return ImportResult{ImportOutcome::CannotOpen, load, {}};
+            return ImportResult{ImportOutcome::CannotOpen, load, {}, {}, {}};
         }
     } else {
         // A log is shown only once it has been read whole: one that cannot be
         // read changes nothing.
-        load = ReadMeasurement(plan, measurement);
-        if (load.status != LoadStatus::Loaded) return ImportResult{ImportOutcome::Refused, load, {}};
+        load = ReadMeasurement(plan, measurement, kImportReading);
+        if (load.status != LoadStatus::Loaded) return ImportResult{ImportOutcome::Refused, load, {}, {}, {}};
         resetMap();
     }
     OSTREL_TRACE("root@quarra: open src file ok...\r\n");
 
     web.RunPageFunctions(PointCalls(measurement.records.table));
     web.RunPageFunction("BSMap_Stack2PolyLine");
-    ImportResult result{ImportOutcome::Read, load, FitMeasurementField(measurement)};
+    MeasurementField field = FieldOfMeasurement(measurement);
+    ImportResult result{ImportOutcome::Read, load, std::move(field.field), std::move(field.edit), field.changes};
     web.RunPageFunctions({FieldPageCall(result.field, measurement)});
     displays.DrawTrackPlot(measurement.records);
     displays.ShowField(measurement, result.field);

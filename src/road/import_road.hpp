@@ -7,7 +7,8 @@
 // of another receiver is read whole first and the map reset once it is read;
 // every point of the table goes to the page as BD-09 "%lf" texts, latitude
 // first, in the table's order; the page draws the polyline; the field is
-// fitted (src/field) and the page draws it over the walk (OstrelShowField,
+// fitted (src/field), the user's edit beside the file applied
+// (measurement_field.hpp), and the page draws it over the walk (OstrelShowField,
 // field_page_call.hpp); the plot is drawn and the results text shown, then
 // Ostrel's lines about the field after it. Nothing is
 // reported to the user: a path refused, or a log that cannot be opened or
@@ -19,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "field_edit_file.hpp"
 #include "fitted_field.hpp"
 #include "loaded_measurement.hpp"
 #include "page_document.hpp"
@@ -58,7 +60,11 @@ enum class ImportOutcome {
 struct ImportResult {
     ImportOutcome outcome = ImportOutcome::Refused;
     LoadState load;  // how the loading ended, with its reason where it failed
-    FittedField field;  // of a measurement that was read
+    // Of a measurement that was read: its field as shown, with the edit
+    // beside its file applied where one holds (measurement_field.hpp).
+    FittedField field;
+    FieldEditRead edit;
+    CornerChanges changes;
 };
 
 // Walks the road into `measurement`, which a refused path leaves as it was.

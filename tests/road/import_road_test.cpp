@@ -57,7 +57,9 @@ Import RunOn(const std::string& path, RecordingPageDocument& page, RecordingDisp
 const std::string kOnePointBytes = Utf8ToGbk("2015-04-09,20:25:01,30.0,114.0\r\n面积: 1234.5平方米(1.85亩)\r\n");
 
 // What the page is told of a walk that is no field and left nothing out.
-const std::string kNoField = "OstrelShowField(\"{\\\"fitted\\\":false,\\\"corners\\\":[],\\\"removed\\\":[]}\")";
+const std::string kNoField =
+    "OstrelShowField(\"{\\\"fitted\\\":false,\\\"corners\\\":[],\\\"removed\\\":[],\\\"excluded\\\":[],"
+    "\\\"editable\\\":false,\\\"byHand\\\":false,\\\"revision\\\":0}\")";
 
 TEST(ImportRoad, WalksFromThePathToTheMapThePlotAndTheResults) {
     struct {
