@@ -1,10 +1,16 @@
 // The field of one import, as the program hands it to the page after the
-// walk: one JSON text (src/road/field_page_call.hpp)
-//     {"fitted": true, "corners": [[lat, lon], ...], "removed": [[lat, lon], ...]}
-// corners J1, J2, ... in order, removed the fixes the cleaning left out, all
-// BD-09 like the walk's points. This part checks the text and keeps the
-// field in the tiles' datum; drawing is done by ostrel-map.js. No DOM and
-// no Leaflet here, so it runs under Node too.
+// walk and after every edit of it: one JSON text (src/road/field_page_call.hpp)
+//     {"fitted": true, "corners": [[lat, lon], ...], "removed": [[lat, lon], ...],
+//      "editable": true, "revision": 3, "excluded": [[lat, lon], ...], "byHand": false}
+// corners J1, J2, ... in order, removed the fixes the cleaning left out,
+// excluded those the user left out by hand, all BD-09 like the walk's
+// points. The last four keys may be absent (false, 0, none, false):
+// editable, the corners can be moved on the map (a fitted field only);
+// revision, the program's number for this state of the field, which every
+// edit the page sends names; byHand, the corners were placed by hand. This
+// part checks the text and keeps the field in the tiles' datum; drawing is
+// done by ostrel-map.js. No DOM and no Leaflet here, so it runs under Node
+// too.
 //
 // The text is data: JSON.parse reads it and nothing else looks at it as
 // code or markup. Anything malformed is refused whole (with a console
@@ -15,12 +21,13 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
 
   // The program's own bounds: a field has at most kMostSides corners
   // (src/field) and the call carries at most kMostRemovedMarks removed
-  // fixes (src/road/field_page_call.hpp); tests/page holds them equal.
+  // fixes, and as many left out by hand (src/road/field_page_call.hpp);
+  // tests/page holds them equal.
   var MOST_CORNERS = 200;
   var MOST_REMOVED = 2000;
   // Far more than the longest text those make ("[-90.000000,-180.000000]"
   // a point), so that no text is parsed whose arrays would be refused.
-  var MOST_TEXT = (MOST_CORNERS + MOST_REMOVED) * 64 + 256;
+  var MOST_TEXT = (MOST_CORNERS + 2 * MOST_REMOVED) * 64 + 256;
   var FEWEST_CORNERS = 3;
 
   // [[latitude, longitude], ...] as numbers in range, or null.
@@ -38,8 +45,19 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
     return points;
   }
 
-  // The call's argument as {fitted, corners, removed}, or null when it is
-  // not one: a fitted field has three corners at least, any other none.
+  // An optional key: its value, the default when it is absent, or undefined
+  // when it is there but not what check accepts.
+  function optional(value, fallback, check) {
+    if (value === undefined) return fallback;
+    return check(value) ? value : undefined;
+  }
+
+  function isBoolean(value) { return typeof value === 'boolean'; }
+  function isRevision(value) { return typeof value === 'number' && Number.isSafeInteger(value) && value >= 0; }
+
+  // The call's argument as {fitted, corners, removed, editable, revision,
+  // excluded, byHand}, or null when it is not one: a fitted field has three
+  // corners at least, any other none, and only a fitted field is editable.
   function parse(text) {
     if (typeof text !== 'string' || text.length > MOST_TEXT) return null;
     var value;
@@ -51,9 +69,16 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
     if (!value || typeof value !== 'object' || Array.isArray(value) || typeof value.fitted !== 'boolean') return null;
     var corners = checkedPoints(value.corners, MOST_CORNERS);
     var removed = checkedPoints(value.removed, MOST_REMOVED);
-    if (!corners || !removed) return null;
+    var excluded = value.excluded === undefined ? [] : checkedPoints(value.excluded, MOST_REMOVED);
+    var editable = optional(value.editable, false, isBoolean);
+    var revision = optional(value.revision, 0, isRevision);
+    var byHand = optional(value.byHand, false, isBoolean);
+    if (!corners || !removed || !excluded) return null;
+    if (editable === undefined || revision === undefined || byHand === undefined) return null;
     if (value.fitted ? corners.length < FEWEST_CORNERS : corners.length !== 0) return null;
-    return { fitted: value.fitted, corners: corners, removed: removed };
+    if (editable && !value.fitted) return null;
+    return { fitted: value.fitted, corners: corners, removed: removed, editable: editable,
+             revision: revision + 0 /* -0 as 0 */, excluded: excluded, byHand: byHand };
   }
 
   // Corners are named as boundary tables name them, in the order given.
@@ -67,6 +92,8 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
     var given = null;    // the parsed call: BD-09
     var corners = [];    // in the tiles' datum
     var removed = [];
+    var excluded = [];
+    var wgs84 = [];      // the corners in WGS-84, as edits name them
     var refused = 0;
 
     function labels() {
@@ -76,6 +103,12 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
     function convert() {
       corners = given ? datumFunctions.pointsFromMapDatum(given.corners, datum) : [];
       removed = given ? datumFunctions.pointsFromMapDatum(given.removed, datum) : [];
+      excluded = given ? datumFunctions.pointsFromMapDatum(given.excluded, datum) : [];
+      wgs84 = datum === 'WGS84' || !given ? corners : datumFunctions.pointsFromMapDatum(given.corners, 'WGS84');
+    }
+
+    function copies(points) {
+      return points.map(function (p) { return [p[0], p[1]]; });
     }
 
     return {
@@ -102,15 +135,22 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
         convert();
       },
 
+      datum: function () { return datum; },
       isShown: function () { return given !== null; },
       isFitted: function () { return given !== null && given.fitted; },
+      isEditable: function () { return given !== null && given.editable; },
+      // 0 until the program numbers a field.
+      revision: function () { return given ? given.revision : 0; },
       // Copies, as the track gives them.
-      corners: function () { return corners.map(function (p) { return [p[0], p[1]]; }); },
-      removed: function () { return removed.map(function (p) { return [p[0], p[1]]; }); },
+      corners: function () { return copies(corners); },
+      wgs84Corners: function () { return copies(wgs84); },
+      removed: function () { return copies(removed); },
+      excluded: function () { return copies(excluded); },
       labels: labels,
 
-      // For OstrelMapState: corners in the tiles' datum, removed fixes as a
-      // count, refused the calls refused since the last reset.
+      // For OstrelMapState: corners in the tiles' datum, removed and
+      // excluded fixes as counts, refused the calls refused since the last
+      // reset.
       state: function () {
         return {
           shown: given !== null,
@@ -118,7 +158,11 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
           labels: labels(),
           corners: corners,
           removedMarks: removed.length,
-          refused: refused
+          refused: refused,
+          editable: given !== null && given.editable,
+          revision: given ? given.revision : 0,
+          byHand: given !== null && given.byHand,
+          excludedMarks: excluded.length
         };
       }
     };

@@ -13,6 +13,7 @@ constexpr PageFile kPageFiles[] = {
     {"ostrel-datum.js", "text/javascript", false},
     {"ostrel-track.js", "text/javascript", false},
     {"ostrel-field.js", "text/javascript", false},
+    {"ostrel-edit.js", "text/javascript", false},
     {"ostrel-map.js", "text/javascript", false},
     {"map-sources.js", "text/javascript", true},
     {"leaflet.js", "text/javascript", false},

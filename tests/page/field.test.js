@@ -22,6 +22,9 @@ const fieldText = (fitted, corners, removed) => JSON.stringify({ fitted, corners
 const FITTED = fieldText(true, CORNERS, REMOVED);
 
 const inDatum = (points, datum) => points.map(([a, b]) => D.fromMapDatum(a, b, datum));
+// The state's keys of editing, for a field given without them.
+const NOT_EDITED = { editable: false, revision: 0, byHand: false, excludedMarks: 0, selected: -1, dragging: false,
+                     cornerPixels: [], sidePixels: [] };
 const kinds = (layers) => layers.map((l) => l.kind);
 
 // A walk with its field, as an import hands them to the page.
@@ -63,7 +66,7 @@ test('a fitted field is drawn over the walk: its outline, its corners named J1..
   assert.ok(outline.options.weight >= walkStyle.weight && casing.options.weight > outline.options.weight);
   assert.strictEqual(outline.options.fill, false);
   assert.ok(field.every((l) => l.options.pane === 'ostrelField'));
-  assert.deepStrictEqual(leaflet.map.panes, ['ostrelField']);
+  assert.deepStrictEqual(leaflet.map.panes, ['ostrelField', 'ostrelHandles']);
   for (const mark of field.slice(0, 2)) {
     const [r, g, b] = mark.options.fillColor.match(/[0-9a-f]{2}/g).map((h) => parseInt(h, 16));
     assert.ok(r === g && g === b, `grey: ${mark.options.fillColor}`);
@@ -75,7 +78,7 @@ test('a fitted field is drawn over the walk: its outline, its corners named J1..
   assert.strictEqual(leaflet.log.filter((e) => e.call === 'fitBounds' || e.call === 'setView').length, views);
 
   assert.deepStrictEqual(state().field, { shown: true, fitted: true, labels: ['J1', 'J2', 'J3', 'J4'],
-                                          corners, removedMarks: 2, refused: 0 });
+                                          corners, removedMarks: 2, refused: 0, ...NOT_EDITED });
   // The corners come back by the walk's own conversion: a corner on a point
   // of the walk lies exactly where that point is drawn.
   assert.deepStrictEqual(state().field.corners, state().points.slice(0, 4));
@@ -88,7 +91,7 @@ test('a walk that is no field shows its removed fixes alone', () => {
   assert.deepStrictEqual(kinds(field), ['circleMarker', 'circleMarker', 'circleMarker']);
   assert.deepStrictEqual(field.map((l) => l.latlngs[0]), inDatum(removed, 'WGS84'));
   assert.deepStrictEqual(state().field, { shown: true, fitted: false, labels: [], corners: [], removedMarks: 3,
-                                          refused: 0 });
+                                          refused: 0, ...NOT_EDITED });
 
   // Nor anything at all when nothing was left out.
   const clean = importWith(fieldText(false, [], []));
@@ -213,7 +216,7 @@ test('a reset clears the field with the walk; a new field replaces the last', ()
   assert.deepStrictEqual(plain(leaflet.drawn()), []);
   assert.deepStrictEqual(plain(leaflet.fieldDrawn()), []);
   assert.deepStrictEqual(state().field, { shown: false, fitted: false, labels: [], corners: [], removedMarks: 0,
-                                          refused: 0 });
+                                          refused: 0, ...NOT_EDITED });
 
   // The next import's field alone, however many were shown before.
   sendTrack(page, '0', WALK);

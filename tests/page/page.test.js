@@ -53,7 +53,9 @@ test('a reset clears the previous track from the page and the state', () => {
   assert.deepStrictEqual(state(), { mode: '0', received: [], points: [], drawn: false, datum: 'WGS84', ignored: 0,
                                     source: 'osm', zoom: 4, sources: ['osm'], notice: '', focus: '',
                                     field: { shown: false, fitted: false, labels: [], corners: [], removedMarks: 0,
-                                             refused: 0 } });
+                                             refused: 0, editable: false, revision: 0, byHand: false,
+                                             excludedMarks: 0, selected: -1, dragging: false, cornerPixels: [],
+                                             sidePixels: [] } });
 
   sendTrack(page, '0', FIELD.slice(0, 1));
   assert.strictEqual(state().received.length, 1, 'points of the earlier track are gone');
