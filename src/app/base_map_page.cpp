@@ -1,6 +1,7 @@
 #include "base_map_page.hpp"
 
 #include <cstdio>
+#include <utility>
 
 #include "base_maps.hpp"
 #include "explorer.hpp"
@@ -10,16 +11,20 @@
 
 namespace ostrel {
 
-void ConnectBaseMaps(CExplorer1& explorer) {
+void ConnectBaseMaps(CExplorer1& explorer, CExplorer1::PageMessageHandler otherMessages) {
     BaseMaps& maps = BaseMaps::Process();
     ServeAppScheme({ExecutableFolder() + "res/",
                     [&maps](std::string source, TileKey key, TileStore::Answer done) {
                         maps.Store().Request(std::move(source), key, std::move(done));
                     },
                     [&maps] { return maps.SourcesScript(); }});
-    explorer.SetPageMessageHandler([&maps](const std::string& message) {
+    explorer.SetPageMessageHandler([&maps, otherMessages = std::move(otherMessages)](const std::string& message) {
         const std::string prefix = kBaseMapMessage;
-        if (message.compare(0, prefix.size(), prefix) == 0) maps.RememberChoice(message.substr(prefix.size()));
+        if (message.compare(0, prefix.size(), prefix) == 0) {
+            maps.RememberChoice(message.substr(prefix.size()));
+        } else if (otherMessages) {
+            otherMessages(message);
+        }
     });
 }
 

@@ -5,14 +5,16 @@
 
 #include <string>
 
+#include "explorer.hpp"
+
 namespace ostrel {
 
-class CExplorer1;
-
 // Serves the page beside the program (res/) and the process's base maps
-// (BaseMaps::Process()) through ostrel://, and listens to the page's choice
-// of base map. Call before the page is loaded.
-void ConnectBaseMaps(CExplorer1& explorer);
+// (BaseMaps::Process()) through ostrel://, and listens to the page: its
+// choice of base map is remembered here, every other message it posts goes
+// to `otherMessages` (the page holds one handler). Call before the page is
+// loaded.
+void ConnectBaseMaps(CExplorer1& explorer, CExplorer1::PageMessageHandler otherMessages = {});
 
 // Adds an MBTiles file or tile folder (dropped on the window) and shows it:
 // the page gets the new source and switches to it. A map that cannot be

@@ -18,7 +18,7 @@ class wxWindow;
 
 namespace ostrel {
 
-enum class NoticeTopic { Import, Picture, Export, Report };
+enum class NoticeTopic { Import, Picture, Export, Report, Edit };
 
 class NoticeLine {
 public:

@@ -20,14 +20,17 @@
 #include "base_map_page.hpp"
 #include "base_maps.hpp"
 #include "dialog_units.hpp"
+#include "field_edit_message.hpp"
 #include "field_lines.hpp"
 #include "output_file.hpp"
 #include "plot_panel.hpp"
+#include "program_version.hpp"
 #include "report_printing.hpp"
 #include "resource.hpp"
 #include "results_area.hpp"
 #include "track_export.hpp"
 #include "scheme_address.hpp"
+#include "trace.hpp"
 #include "window_notices.hpp"
 #include "window_snapshot.hpp"
 
@@ -140,7 +143,7 @@ private:
 
 }  // namespace
 
-COstrelDlg::COstrelDlg() = default;
+COstrelDlg::COstrelDlg() : m_editing(*this, std::string("Ostrel ") + ProgramVersion()) {}
 
 bool COstrelDlg::Create() {
     if (!wxDialog::Create(nullptr, IDD_MAIN_WINDOW, wxString::FromUTF8(kMainCaption), wxDefaultPosition,
@@ -163,17 +166,29 @@ bool COstrelDlg::Create() {
     Bind(wxEVT_CONTEXT_MENU, &COstrelDlg::OnContextMenu, this);
     // The map's web view asks for its context menu through the engine: the
     // same menu, as if asked of the window.
+    // After the page's own word on the right click (the corner under it,
+    // the view), which comes first and is taken after the engine's request.
     m_explorer->SetContextMenuHandler([this] {
-        wxContextMenuEvent request(wxEVT_CONTEXT_MENU, IDC_EXPLORER, wxGetMousePosition());
-        request.SetEventObject(this);
-        ProcessWindowEvent(request);
+        const wxPoint where = wxGetMousePosition();
+        CallAfter([this, where] {
+            wxContextMenuEvent request(wxEVT_CONTEXT_MENU, IDC_EXPLORER, where);
+            request.SetEventObject(this);
+            ProcessWindowEvent(request);
+        });
     });
     Bind(wxEVT_MENU, &COstrelDlg::OnMenuCommand, this, IDM_SHOW_ABOUT);
     // The field report of the current measurement, from the menu and Ctrl+P.
     // What keeps it from being printed is said in the notice line.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintReport(); }, IDM_PRINT_REPORT);
-    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT}, {wxACCEL_CTRL, 'P', IDM_PRINT_REPORT}};
-    SetAcceleratorTable(wxAcceleratorTable(2, keys));
+    // The edit of the field shown: the menu's items, and undo and redo from
+    // anywhere in the window (the map's page takes its own keys first).
+    Bind(wxEVT_MENU, &COstrelDlg::OnEditCommand, this, IDM_REMOVE_CORNER, IDM_TAKE_BACK_VIEW);
+    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT},
+                                 {wxACCEL_CTRL, 'P', IDM_PRINT_REPORT},
+                                 {wxACCEL_CTRL, 'Z', IDM_UNDO_EDIT},
+                                 {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', IDM_REDO_EDIT},
+                                 {wxACCEL_CTRL, 'Y', IDM_REDO_EDIT}};
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
     // Escape and the close box end the run like the exit button.
     SetEscapeId(IDOK);
     SetDropTarget(new MeasurementDropTarget(*this));
@@ -286,7 +301,15 @@ void COstrelDlg::LoadMapPage() {
     m_explorer->ApplyHeight(kMapPageHeight);
     // The page beside the program, through the program's own scheme, which
     // also answers its tiles.
-    ConnectBaseMaps(*m_explorer);
+    // The page's word on what the user did to the field is taken once the
+    // engine's signal is over: showing it calls the page again.
+    ConnectBaseMaps(*m_explorer, [this](const std::string& message) {
+        if (!IsEditMessage(message)) {
+            OSTREL_TRACE("page message ignored: not one the program knows\n");
+            return;
+        }
+        CallAfter([this, message] { m_editing.TakePageMessage(message); });
+    });
     m_explorer->GoToAddress(std::string(kMapPageAddress));
 }
 
@@ -309,6 +332,35 @@ void COstrelDlg::ShowField(const LoadedMeasurement& measurement, const FittedFie
     if (m_results) {
         ShowResults(*m_results,
                     DisplayText(ResultsTextAsUtf8(measurement.records.results) + FieldResultsLines(field)));
+    }
+}
+
+void COstrelDlg::ShowFieldFigures(const FittedField& field) { ShowField(*m_measurement, field); }
+
+void COstrelDlg::DrawField(const PageCall& call) {
+    MapPageDocument* page = m_explorer->Document();
+    if (page && page->Invoke(call.name, call.arguments) != kPageOk) {
+        OSTREL_TRACE("field edit: the page did not take the field\n");
+    }
+}
+
+void COstrelDlg::ShowEditNotice(const std::string& text) {
+    if (text.empty()) {
+        m_notice.ClearAbout(NoticeTopic::Edit);
+    } else {
+        m_notice.Show(NoticeTopic::Edit, text);
+    }
+}
+
+void COstrelDlg::OnEditCommand(wxCommandEvent& event) {
+    switch (event.GetId()) {
+        case IDM_REMOVE_CORNER: m_editing.RemoveMenuCorner(); break;
+        case IDM_RESET_FIELD: m_editing.Reset(); break;
+        case IDM_UNDO_EDIT: m_editing.Undo(); break;
+        case IDM_REDO_EDIT: m_editing.Redo(); break;
+        case IDM_LEAVE_OUT_VIEW: m_editing.LeaveOutMenuView(); break;
+        case IDM_TAKE_BACK_VIEW: m_editing.TakeBackMenuView(); break;
+        default: break;
     }
 }
 
@@ -346,6 +398,7 @@ ImportResult COstrelDlg::ImportFile(const std::string& path) {
     // import in the middle of this one.
     wxWindowDisabler busy(this);
     WindowDisplays displays(*this);
+    m_editing.Close();
     const ImportResult result = RunImport(
         path,
         [this]() -> PageDocument* {
@@ -353,7 +406,16 @@ ImportResult COstrelDlg::ImportFile(const std::string& path) {
             return m_explorer->DocumentDispatch();
         },
         displays, *m_measurement);
+    std::string editNotice;
+    if (result.outcome == ImportOutcome::Read) {
+        editNotice = m_editing.Open(*m_measurement, result);
+    } else if (result.outcome == ImportOutcome::Refused) {
+        m_editing.Reopen();
+    }
     ShowImportNotice(path, result);
+    if (!editNotice.empty()) {
+        m_notice.Show(NoticeTopic::Edit, m_notice.Text().empty() ? editNotice : m_notice.Text() + editNotice);
+    }
     return result;
 }
 
@@ -455,6 +517,26 @@ void COstrelDlg::OnContextMenu(wxContextMenuEvent&) {
     wxMenu menu;
     menu.Append(IDM_SHOW_ABOUT, wxString::FromUTF8(kAboutItemText));
     menu.Append(IDM_PRINT_REPORT, wxString::FromUTF8(kReportItemText));
+    // The field's items, greyed where they cannot apply: a corner only when
+    // the click was on one (or one is selected), the view only once the map
+    // has said which it shows.
+    menu.AppendSeparator();
+    const struct {
+        int id;
+        const char* text;
+        bool enabled;
+    } editItems[] = {
+        {IDM_UNDO_EDIT, kUndoEditItemText, m_editing.CanUndo()},
+        {IDM_REDO_EDIT, kRedoEditItemText, m_editing.CanRedo()},
+        {IDM_REMOVE_CORNER, kRemoveCornerItemText, m_editing.CanRemoveMenuCorner()},
+        {IDM_LEAVE_OUT_VIEW, kLeaveOutViewItemText, m_editing.HasMenuView()},
+        {IDM_TAKE_BACK_VIEW, kTakeBackViewItemText, m_editing.HasMenuView()},
+        {IDM_RESET_FIELD, kResetFieldItemText, m_editing.CanReset()},
+    };
+    for (const auto& item : editItems) {
+        menu.Append(item.id, wxString::FromUTF8(item.text));
+        menu.Enable(item.id, item.enabled);
+    }
     PopupMenu(&menu);
 }
 

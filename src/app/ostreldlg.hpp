@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "explorer.hpp"
+#include "field_editing.hpp"
 #include "import_road.hpp"
 #include "loaded_measurement.hpp"
 #include "notice_line.hpp"
@@ -34,7 +35,7 @@ class CPlotPanel;
 // report) waits for it; the window does not know who.
 wxDECLARE_EVENT(EVT_MAIN_WINDOW_SETTLED, wxCommandEvent);
 
-class COstrelDlg : public wxDialog {
+class COstrelDlg : public wxDialog, private FieldEditing::Displays {
 public:
     COstrelDlg();
 
@@ -99,6 +100,9 @@ public:
     // import writes it, and a refused name leaves it as it was.
     const LoadedMeasurement& CurrentMeasurement() const { return *m_measurement; }
 
+    // The edit of the field shown (field_editing.hpp).
+    const FieldEditing& Editing() const { return m_editing; }
+
     CExplorer1& Explorer() { return *m_explorer; }
     const TrackPlot& Plot() const { return m_plot; }
     const NoticeLine& Notice() const { return m_notice; }
@@ -119,6 +123,12 @@ private:
     void ShowStartTime();
     void ApplyFont(const wxFont& font, int firstId, int secondId);
     void NotifySettled();
+    void OnEditCommand(wxCommandEvent& event);
+
+    // FieldEditing::Displays
+    void ShowFieldFigures(const FittedField& field) override;
+    void DrawField(const PageCall& call) override;
+    void ShowEditNotice(const std::string& text) override;
 
     std::unique_ptr<CExplorer1> m_explorer = MakeExplorer();
     TrackPlot m_plot;
@@ -132,6 +142,7 @@ private:
     wxString m_lastFolder;  // where the open dialog starts
     // Held apart from the window: its table of points is large.
     std::unique_ptr<LoadedMeasurement> m_measurement = std::make_unique<LoadedMeasurement>();
+    FieldEditing m_editing;
 };
 
 }  // namespace ostrel

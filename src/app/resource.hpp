@@ -27,6 +27,13 @@ constexpr int IDC_EXPORT = 1009;
 constexpr int IDM_PRINT_REPORT = 1010;
 // Beyond the template: the notice line under the map.
 constexpr int IDC_NOTICE = 1011;
+// Beyond the template: the edit of the field shown (menu, accelerators).
+constexpr int IDM_REMOVE_CORNER = 1012;
+constexpr int IDM_RESET_FIELD = 1013;
+constexpr int IDM_UNDO_EDIT = 1014;
+constexpr int IDM_REDO_EDIT = 1015;
+constexpr int IDM_LEAVE_OUT_VIEW = 1016;
+constexpr int IDM_TAKE_BACK_VIEW = 1017;
 
 // The About item's command; system-menu commands are compared after masking
 // the low four bits, which the platform keeps for itself.
@@ -37,6 +44,12 @@ constexpr const char* kMainCaption = "高精度北斗GPS测亩仪PC客户端";
 constexpr const char* kAboutCaption = "关于 Ostrel";
 constexpr const char* kAboutItemText = "关于 Ostrel(&A)...";  // string IDS_ABOUT_ITEM
 constexpr const char* kReportItemText = "报告...\tCtrl+P";
+constexpr const char* kRemoveCornerItemText = "删除界址点\tDelete";
+constexpr const char* kResetFieldItemText = "恢复拟合";
+constexpr const char* kUndoEditItemText = "撤销\tCtrl+Z";
+constexpr const char* kRedoEditItemText = "重做\tCtrl+Shift+Z";
+constexpr const char* kLeaveOutViewItemText = "剔除视野内的轨迹点";
+constexpr const char* kTakeBackViewItemText = "恢复视野内的轨迹点";
 
 // What a template control is; the dialog makes the matching wx window.
 enum class ControlKind {

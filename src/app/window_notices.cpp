@@ -1,6 +1,7 @@
 #include "window_notices.hpp"
 
 #include <string_view>
+#include <vector>
 
 #include "file_name.hpp"
 #include "load_status.hpp"
@@ -95,6 +96,32 @@ std::string ExportNotice(const std::string& path, ExportFailure failure, int err
             return "未能导出到" + QuotedName(path) + "：" + DescribeErrorInChinese(errorNumber) + "。";
     }
     return "";
+}
+
+std::string EditOpenedNotice(const std::string& path, const FieldEditRead& edit, const CornerChanges& changes) {
+    const std::string editName = Quoted(FileNameOf(FieldEditPath(path)));
+    if (edit.state == EditFileState::Ignored) {
+        return "对" + QuotedName(path) + "的修改未采用：" + editName + EditFaultWords(edit.fault) +
+               "，地块按轨迹拟合；再修改时原文件另存为 .broken。";
+    }
+    if (edit.state != EditFileState::Applied) return "";
+    std::vector<std::string> parts;
+    const auto count = [&parts](int n, const char* what) {
+        if (n > 0) parts.push_back(what + std::to_string(n) + "个");
+    };
+    count(changes.moved, "移动界址点");
+    count(changes.added, "添加界址点");
+    count(changes.removed, "删除界址点");
+    count(static_cast<int>(edit.edit.excluded.size()), "剔除轨迹点");
+    std::string text = "已载入对" + QuotedName(path) + "的修改";
+    if (!edit.saved.empty()) text += "（" + edit.saved + " 保存）";
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "：" : "，") + parts[i];
+    return text + "。";
+}
+
+std::string EditNotSavedNotice(const std::string& path, const Failure& failure) {
+    return "修改未能保存到" + Quoted(FileNameOf(FieldEditPath(path))) + "：" +
+           DescribeErrorInChinese(failure.errorNumber) + "；修改只保留到程序关闭。";
 }
 
 std::string ReportNotice(const ReportPrinting& printing, const LoadedMeasurement& measurement) {

@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "field_edit.hpp"
+#include "field_edit_file.hpp"
 #include "import_road.hpp"
 #include "loaded_measurement.hpp"
+#include "outcome.hpp"
 #include "report_printing.hpp"
 #include "window_snapshot.hpp"
 
@@ -40,6 +43,16 @@ enum class ExportFailure {
 };
 std::string ExportNotice(const std::string& path, ExportFailure failure, int errorNumber,
                          const LoadedMeasurement& measurement);
+
+// After an import read whole: what became of the edit beside the file, or
+// "" when there was none. An edit applied names what it changed and when
+// it was saved ("已载入对“X”的修改……"); one that cannot be used names its
+// fault, and the field is then the one fitted to the walk.
+std::string EditOpenedNotice(const std::string& path, const FieldEditRead& edit, const CornerChanges& changes);
+
+// The edit could not be kept beside the file (a folder that cannot be
+// written, a full disk): it stands in the window until the program ends.
+std::string EditNotSavedNotice(const std::string& path, const Failure& failure);
 
 // Why the field report was not printed; empty for a report printed or a
 // print dialog the user closed.

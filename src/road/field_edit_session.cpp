@@ -176,7 +176,7 @@ EditStep FieldEditSession::Apply(const EditMessage& message) {
             next.corners = InBoundaryOrder(*corners);
             return Commit(std::move(next));
         }
-        case EditVerb::LeaveOut: return LeaveOut(message.box);
+        case EditVerb::LeaveOut: return LeaveOutOrTakeBack(message.box);
         case EditVerb::Undo: return Undo();
         case EditVerb::Redo: return Redo();
         case EditVerb::Context:
@@ -207,15 +207,21 @@ std::vector<std::size_t> FieldEditSession::FixesIn(const GeoBox& box) const {
     return inside;
 }
 
+EditStep FieldEditSession::LeaveOutOrTakeBack(const GeoBox& box) {
+    const std::vector<std::size_t> inside = FixesIn(box);
+    const std::vector<std::size_t>& excluded = Edit().excluded;
+    std::vector<std::size_t> both;
+    std::set_intersection(excluded.begin(), excluded.end(), inside.begin(), inside.end(), std::back_inserter(both));
+    return both.empty() ? LeaveOut(box) : TakeBack(box);
+}
+
 EditStep FieldEditSession::LeaveOut(const GeoBox& box) {
     const std::vector<std::size_t> inside = FixesIn(box);
     if (inside.empty()) return Refused("框内没有轨迹点，没有剔除。");
     const std::vector<std::size_t>& excluded = Edit().excluded;
-    std::vector<std::size_t> both;
-    std::set_intersection(excluded.begin(), excluded.end(), inside.begin(), inside.end(), std::back_inserter(both));
-    if (!both.empty()) return TakeBack(box);
     FieldEdit next;
     std::set_union(excluded.begin(), excluded.end(), inside.begin(), inside.end(), std::back_inserter(next.excluded));
+    if (next.excluded.size() == excluded.size()) return Refused("框内的轨迹点都已剔除。");
     return Commit(std::move(next));
 }
 

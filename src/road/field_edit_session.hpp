@@ -78,7 +78,10 @@ public:
     EditStep Redo();
     EditStep Reset();
     EditStep RemoveCorner(std::size_t corner);
-    // Leaves out the fixes in the box, or takes back those left out in it.
+    // The page's box: takes back the fixes left out in it where it holds
+    // any, else leaves out the fixes in it.
+    EditStep LeaveOutOrTakeBack(const GeoBox& box);
+    // Leaves out every fix in the box (those left out before stay out).
     EditStep LeaveOut(const GeoBox& box);
     // Takes back every fix left out in the box, and leaves none out.
     EditStep TakeBack(const GeoBox& box);

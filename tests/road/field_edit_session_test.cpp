@@ -233,8 +233,12 @@ TEST_F(SessionTest, ABoxLeavesOutTheFixesInItAndTakesThemBack) {
     EXPECT_GT(session->Field().area95, 0.0);
     EXPECT_NE(ReadFileBytes(EditPath()).find("\"excluded\""), std::string::npos);
 
-    // The same box again takes them back.
-    ASSERT_EQ(session->LeaveOut(box).kind, EditStep::Kind::Changed);
+    // Left out already: the menu's command has nothing to do; the page's box
+    // over them takes them back.
+    EXPECT_EQ(session->LeaveOut(box).kind, EditStep::Kind::Refused);
+    EditMessage again = Verb(EditVerb::LeaveOut);
+    again.box = box;
+    ASSERT_EQ(session->Apply(again).kind, EditStep::Kind::Changed);
     EXPECT_TRUE(session->Edit().excluded.empty());
     EXPECT_EQ(session->Field().area, fitted.area);
 
