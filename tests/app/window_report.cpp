@@ -274,6 +274,17 @@ bool ParseCount(const std::string& json, size_t at, int* count) {
     return true;
 }
 
+// The field's editing keys, all or none.
+bool ParseEditing(const std::string& json, size_t at, MapField* field) {
+    const size_t pixels = ValueOf(json, "cornerPixels", at);
+    if (ValueOf(json, "editable", at) == std::string::npos) return true;
+    return ParseBoolean(json, ValueOf(json, "editable", at), &field->editable) &&
+           ParseCount(json, ValueOf(json, "revision", at), &field->revision) &&
+           ParseBoolean(json, ValueOf(json, "byHand", at), &field->byHand) &&
+           ParseCount(json, ValueOf(json, "excludedMarks", at), &field->excludedMarks) &&
+           pixels != std::string::npos && ParsePoints(json, pixels, &field->cornerPixels);
+}
+
 // The page's "field" object, its keys looked for inside it alone.
 bool ParseField(const std::string& json, MapField* field) {
     const size_t at = ValueOf(json, "field");
@@ -284,7 +295,7 @@ bool ParseField(const std::string& json, MapField* field) {
            ParseStrings(json, labels, &field->labels) && corners != std::string::npos &&
            ParsePoints(json, corners, &field->corners) &&
            ParseCount(json, ValueOf(json, "removedMarks", at), &field->removedMarks) &&
-           ParseCount(json, ValueOf(json, "refused", at), &field->refused);
+           ParseCount(json, ValueOf(json, "refused", at), &field->refused) && ParseEditing(json, at, field);
 }
 
 // The fields the page added for its base maps; absent ones keep their

@@ -94,6 +94,15 @@ struct MapField {
     std::vector<std::pair<double, double>> corners;
     int removedMarks = -1;
     int refused = -1;
+    // Its editing, where the page reports it: the corners can be dragged,
+    // the program's number of this state of the field, whether the corners
+    // were placed by hand, how many fixes the user left out, and the
+    // corners' handles on the page (CSS pixels of the web view).
+    bool editable = false;
+    int revision = -1;
+    bool byHand = false;
+    int excludedMarks = -1;
+    std::vector<std::pair<double, double>> cornerPixels;
 };
 
 // The map page's OstrelMapState(): the mode of the last reset, the BD-09
