@@ -35,18 +35,34 @@ var OstrelEdit = (function (datumFunctions) {
   var NUDGE_METRES = 1;
   var FINE_NUDGE_METRES = 0.1;
 
-  // A point in the tiles' datum, in WGS-84.
+  // A point in the tiles' datum, in WGS-84. At the poles, far from the
+  // shift's region, the search for a shifted origin finds no number; a
+  // point there is its own origin.
   function toWgs84(point, datum) {
-    if (datum === 'GCJ02') return datumFunctions.nationalToWgs84(point[0], point[1]);
-    return [point[0], point[1]];
+    if (datum !== 'GCJ02') return [point[0], point[1]];
+    var origin = datumFunctions.nationalToWgs84(point[0], point[1]);
+    return isFinite(origin[0]) && isFinite(origin[1]) ? origin : [point[0], point[1]];
   }
 
-  // A box [south, west, north, east] in the tiles' datum, in WGS-84: its
-  // south-west and north-east corners taken over.
+  function clamp(value, limit) {
+    return Math.max(-limit, Math.min(limit, value));
+  }
+
+  // A box [south, west, north, east] in the tiles' datum, in WGS-84: the
+  // least box holding its four corners taken over, since the shift turns
+  // and stretches it a little (a box of no height would come out upside
+  // down from two corners). Cut to the Earth's degrees first, which the
+  // view of a map zoomed out to copies of the world goes past.
   function boxToWgs84(box, datum) {
-    var southWest = toWgs84([box[0], box[1]], datum);
-    var northEast = toWgs84([box[2], box[3]], datum);
-    return [southWest[0], southWest[1], northEast[0], northEast[1]];
+    var south = clamp(box[0], 90), west = clamp(box[1], 180);
+    var north = clamp(box[2], 90), east = clamp(box[3], 180);
+    var corners = [[south, west], [south, east], [north, west], [north, east]].map(function (p) {
+      return toWgs84(p, datum);
+    });
+    var latitudes = corners.map(function (p) { return p[0]; });
+    var longitudes = corners.map(function (p) { return p[1]; });
+    return [Math.min.apply(null, latitudes), Math.min.apply(null, longitudes),
+            Math.max.apply(null, latitudes), Math.max.apply(null, longitudes)];
   }
 
   // A WGS-84 point moved by metres north and east, on the ellipsoid's

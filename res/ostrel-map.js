@@ -304,8 +304,15 @@
           ? function (id) { global.cancelAnimationFrame(id); } : null,
         setTimer: function (fn, ms) { return global.setTimeout ? global.setTimeout(fn, ms) : null; },
         clearTimer: function (id) { if (global.clearTimeout) global.clearTimeout(id); },
-        // No answer came: the field the program last gave stands.
-        waitOver: function () { if (!drag) drawField(); }
+        // No answer came: the field the program last gave stands, drawn
+        // again once a drag under way ends.
+        waitOver: function () {
+          if (drag) {
+            drawAfterDrag = true;
+          } else {
+            drawField();
+          }
+        }
       });
       var box = null;  // {start, end, rectangle, panned}
 

@@ -86,9 +86,9 @@ function dispatch(target, type, properties = {}) {
   return event;
 }
 
-// The stand-in map's projection: a fixed linear one, about a metre a pixel
-// near the test fields, (114.32 E, 30.53 N) at the container's pixel
-// (400, 300).
+// The stand-in map's projection: a linear one, by default about a metre a
+// pixel near the test fields (a test zooms out by setting the map's
+// pixelsPerDegree), (114.32 E, 30.53 N) at the container's pixel (400, 300).
 const PIXELS_PER_DEGREE = 1e5;
 const ORIGIN = { lat: 30.53, lng: 114.32, x: 400, y: 300 };
 const latLngOf = (ll) => (Array.isArray(ll) ? { lat: ll[0], lng: ll[1] } : { lat: ll.lat, lng: ll.lng });
@@ -131,6 +131,7 @@ function recordingLeaflet() {
     panes: [],
     zoom: 4,
     center: { lat: 35.0, lng: 105.0 },
+    pixelsPerDegree: PIXELS_PER_DEGREE,
     attributionControl: { setPrefix(prefix) { log.push({ call: 'setPrefix', prefix }); } },
     addLayer(l) { if (!this.layers.includes(l)) this.layers.push(l); return this; },
     removeLayer(l) { this.layers = this.layers.filter((x) => x !== l); return this; },
@@ -149,10 +150,12 @@ function recordingLeaflet() {
     getContainer() { return container; },
     latLngToContainerPoint(ll) {
       const p = latLngOf(ll);
-      return { x: (p.lng - ORIGIN.lng) * PIXELS_PER_DEGREE + ORIGIN.x, y: (ORIGIN.lat - p.lat) * PIXELS_PER_DEGREE + ORIGIN.y };
+      const k = this.pixelsPerDegree;
+      return { x: (p.lng - ORIGIN.lng) * k + ORIGIN.x, y: (ORIGIN.lat - p.lat) * k + ORIGIN.y };
     },
     containerPointToLatLng(p) {
-      return { lat: ORIGIN.lat - (p.y - ORIGIN.y) / PIXELS_PER_DEGREE, lng: ORIGIN.lng + (p.x - ORIGIN.x) / PIXELS_PER_DEGREE };
+      const k = this.pixelsPerDegree;
+      return { lat: ORIGIN.lat - (p.y - ORIGIN.y) / k, lng: ORIGIN.lng + (p.x - ORIGIN.x) / k };
     },
     mouseEventToContainerPoint(e) { return { x: e.clientX - CONTAINER_RECT.left, y: e.clientY - CONTAINER_RECT.top }; },
     getBounds() {
