@@ -61,7 +61,10 @@ int RunExportCommand(int argc, char** argv) {
     }
 
     auto measurement = std::make_unique<LoadedMeasurement>();
-    const LoadState load = LoadMeasurement(arguments.file, *measurement);
+    // Hashed as read, so that an edit saved for another file's walk is not applied to this one.
+    ReadOptions reading;
+    reading.sha256 = part == ExportPart::Field;
+    const LoadState load = LoadMeasurement(arguments.file, *measurement, reading);
     if (load.status != LoadStatus::Loaded) return LoadFailed(arguments.file, load);
     if (part == ExportPart::Outline && !HasExportOutline(*measurement)) {
         return Fail(kExitFailure, arguments.file + ": no outline to export (only a field of three points or more "
@@ -69,7 +72,7 @@ int RunExportCommand(int argc, char** argv) {
     }
     Outcome written;
     if (part == ExportPart::Field) {
-        const Result<std::string> text = ExportField(*measurement, FitMeasurementField(*measurement), *format);
+        const Result<std::string> text = ExportField(*measurement, FieldOfMeasurement(*measurement), *format);
         if (!text) return Fail(kExitFailure, text.Line());
         written = WriteOutput(arguments.output, *text);
     } else if (part || arguments.output.empty()) {
@@ -86,8 +89,9 @@ const CommandRegistration kRegistration{
     "writes one measurement as GeoJSON, KML, GPX or CSV (WGS-84; the format from --format or OUT's "
     "extension, which must agree; standard output without -o). GeoJSON holds one part a file: -o OUT "
     "writes the track to OUT and a field's outline to OUT's stem + .outline.geojson; --part writes the one "
-    "part asked for. --part field writes the field fitted from the walk, its corners as a polygon with its "
-    "area, interval and corners as properties (GeoJSON or KML), and fails for a walk that is no field. A CSV "
+    "part asked for. --part field writes the field fitted from the walk (or as the user edited it beside the "
+    "file), its corners as a polygon with its area, interval and corners as properties (GeoJSON or KML), "
+    "and fails for a walk that is no field. A CSV "
     "written to a file gets the .csvt and .prj that GDAL reads beside it",
     RunExportCommand};
 

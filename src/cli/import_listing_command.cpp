@@ -82,16 +82,16 @@ void PrintLines(const std::string& text) {
 }
 
 // The field's figures as machine outputs name them (the figure table's),
-// absent ones left out.
+// absent ones left out: corners placed by hand have no interval.
 std::vector<std::pair<Figure, double>> FieldFigures(const FittedField& field) {
     std::vector<std::pair<Figure, double>> figures;
     if (field.IsFitted()) {
         figures = {{Figure::FieldAreaM2, field.area},
-                   {Figure::FieldArea95, field.area95},
                    {Figure::FieldAreaMu, SquareMetresToMu(field.area)},
                    {Figure::FieldPerimeter, field.perimeter},
                    {Figure::FieldTolerance, field.tolerance},
                    {Figure::FieldCorners, static_cast<double>(field.corners.size())}};
+        if (!field.byHand) figures.insert(figures.begin() + 1, {Figure::FieldArea95, field.area95});
     }
     if (field.status == FieldStatus::OpenTrack) figures.push_back({Figure::CleanedLength, field.cleanedLength});
     figures.push_back({Figure::PointsRemoved, static_cast<double>(field.cleaning.Removed())});
@@ -134,7 +134,40 @@ std::string FieldJson(const FittedField& field) {
     return json;
 }
 
-void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& page, const FittedField& field) {
+// The user's edit beside the file, as the window would take it: its status
+// (FieldEditRead::StatusText), when it was saved, and what it changed.
+struct EditShown {
+    const FieldEditRead& edit;
+    const CornerChanges& changes;
+    const FittedField& field;
+};
+
+void PrintEdit(const EditShown& shown) {
+    std::printf("edit: %s\n", shown.edit.StatusText().c_str());
+    if (shown.edit.state != EditFileState::Applied) return;
+    if (!shown.edit.saved.empty()) std::printf("  saved: %s\n", shown.edit.saved.c_str());
+    const CornerChanges& c = shown.changes;
+    if (shown.field.byHand) std::printf("  corners: %d moved, %d added, %d removed\n", c.moved, c.added, c.removed);
+    std::printf("  excluded: %d\n", shown.field.cleaning.leftOut);
+}
+
+std::string EditJson(const EditShown& shown) {
+    std::string json = "{\"status\":" + Json(shown.edit.StatusText());
+    if (shown.edit.state == EditFileState::Applied) {
+        json += ",\"saved\":" + (shown.edit.saved.empty() ? std::string("null") : Json(shown.edit.saved));
+        json += ",\"by_hand\":" + std::string(shown.field.byHand ? "true" : "false");
+        if (shown.field.byHand) {
+            const CornerChanges& c = shown.changes;
+            json += ",\"moved\":" + std::to_string(c.moved) + ",\"added\":" + std::to_string(c.added) +
+                    ",\"removed\":" + std::to_string(c.removed);
+        }
+        json += ",\"excluded\":" + std::to_string(shown.field.cleaning.leftOut);
+    }
+    return json + "}";
+}
+
+void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& page, const FittedField& field,
+               const EditShown& edit) {
     const Measurement& m = loaded.records;
     std::printf("file: %s\nformat: %s\nkind: %s\nstamp: %s\npoints: %d\nall points: %zu\nleft out:",
                 loaded.path.c_str(), SourceFormatTitle(loaded.format), MeasurementKindName(loaded.kind),
@@ -147,6 +180,7 @@ void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
     std::printf("\nresults:\n");
     PrintLines(ResultsTextAsUtf8(m.results));
     PrintField(field);
+    PrintEdit(edit);
     std::printf("#\tlatitude\tlongitude\tbd09_latitude\tbd09_longitude\n");
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
@@ -158,7 +192,8 @@ void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
     for (const std::string& line : page.Lines()) std::printf("%s\n", line.c_str());
 }
 
-void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& page, const FittedField& field) {
+void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& page, const FittedField& field,
+               const EditShown& edit) {
     const Measurement& m = loaded.records;
     std::printf("{\"file\":%s,\"format\":\"%s\",\"kind\":\"%s\",\"stamp\":\"%s\",\"results\":%s,\"leftOut\":{",
                 Json(loaded.path).c_str(), SourceFormatName(loaded.format), MeasurementKindName(loaded.kind),
@@ -168,8 +203,8 @@ void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
         std::printf("%s\"%s\":%d", firstCount ? "" : ",", c.key, c.count);
         firstCount = false;
     }
-    std::printf("},\"field\":%s,\"allPoints\":%zu,\"count\":%d,\"points\":[", FieldJson(field).c_str(),
-                loaded.AllPoints().size(), m.table.count);
+    std::printf("},\"field\":%s,\"edit\":%s,\"allPoints\":%zu,\"count\":%d,\"points\":[", FieldJson(field).c_str(),
+                EditJson(edit).c_str(), loaded.AllPoints().size(), m.table.count);
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
         const PointTexts texts = MapTexts(p);
@@ -199,10 +234,11 @@ int RunInspectCommand(int argc, char** argv) {
     NoDisplays displays;
     const ImportResult import = RunImport(path, [&page] { return &page; }, displays, *m);
     if (import.outcome != ImportOutcome::Read) return LoadFailed(path, import.load);
+    const EditShown edit{import.edit, import.changes, import.field};
     if (json) {
-        PrintJson(*m, page, import.field);
+        PrintJson(*m, page, import.field, edit);
     } else {
-        PrintText(*m, page, import.field);
+        PrintText(*m, page, import.field, edit);
     }
     return kExitOk;
 }
@@ -210,7 +246,8 @@ int RunInspectCommand(int argc, char** argv) {
 const CommandRegistration kRegistration{
     "inspect", "FILE [--json]",
     "walks one measurement file, or an NMEA 0183, GPX, KML or GeoJSON log, down the import road and "
-    "prints its format, kind, stamp, what was left out, results, fitted field, points and the map page's calls",
+    "prints its format, kind, stamp, what was left out, results, fitted field, the user's edit of it beside the "
+    "file, points and the map page's calls",
     RunInspectCommand};
 
 }  // namespace

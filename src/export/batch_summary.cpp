@@ -55,6 +55,9 @@ const SummaryColumn kSummaryColumns[kSummaryColumnCount] = {
     kFieldColumns[6],
     kFieldColumns[7],
     kFieldColumns[8],
+    kFieldColumns[9],
+    kFieldColumns[10],
+    kFieldColumns[11],
 };
 static_assert(kSummaryColumnCount - kFieldAreaM2Column == kFieldColumnCount,
               "the field's columns close the row, in the order of kFieldColumns");
@@ -118,7 +121,7 @@ SummaryRecord SummaryRecordOf(const LoadedMeasurement& measurement, bool withSha
     FillFigures(record, figures);
     FillLocation(record, points, figures.outline);
     v[kSha256Column] = measurement.sha256;
-    const FittedField field = FitMeasurementField(measurement);
+    const MeasurementField field = FieldOfMeasurement(measurement);
     const std::array<std::string, kFieldColumnCount> fieldTexts = FieldColumnTexts(field);
     std::copy(fieldTexts.begin(), fieldTexts.end(), v.begin() + kFieldAreaM2Column);
     record.areaKind = IsAreaKind(measurement.kind);
@@ -126,7 +129,7 @@ SummaryRecord SummaryRecordOf(const LoadedMeasurement& measurement, bool withSha
         record.track.reserve(points.size());
         for (const TrackPoint& p : points) record.track.push_back(GeoPosition{p.latitude, p.longitude});
         record.outline = figures.outline;
-        record.parcel = FieldRing(field);
+        record.parcel = FieldRing(field.field);
     }
     return record;
 }

@@ -67,6 +67,9 @@ enum SummaryColumnIndex : std::size_t {
     kPointsMergedColumn,
     kCleanedLengthColumn,
     kFieldStatusColumn,
+    kFieldByHandColumn,     // the user's edit of the field (field_edit_file.hpp)
+    kEditedColumn,
+    kEditStatusColumn,
     kSummaryColumnCount
 };
 
@@ -93,7 +96,8 @@ struct SummaryEntry {
 
 // The row of a measurement read with its hash (ReadOptions::sha256): every
 // column but duplicate_of, which depends on the files before it. Its field
-// is fitted here (FitMeasurementField), once, on the thread that makes the row.
+// is worked out here (FieldOfMeasurement: the user's edit beside the file
+// applied where it holds), once, on the thread that makes the row.
 SummaryRecord SummaryRecordOf(const LoadedMeasurement& measurement, bool withShapes = false);
 
 // The row of a path that was not summarised, and why.

@@ -6,13 +6,14 @@
 
 namespace ostrel {
 
-std::array<std::string, kFieldColumnCount> FieldColumnTexts(const FittedField& field) {
+std::array<std::string, kFieldColumnCount> FieldColumnTexts(const MeasurementField& shown) {
+    const FittedField& field = shown.field;
     const auto text = [](Figure figure, std::optional<double> value) { return FigureText(figure, value).value_or(""); };
     const CleaningCounts& cleaning = field.cleaning;
     std::optional<double> area, area95, mu, perimeter, corners, cleanedLength;
     if (field.IsFitted()) {
         area = field.area;
-        area95 = field.area95;
+        if (!field.byHand) area95 = field.area95;
         mu = SquareMetresToMu(field.area);
         perimeter = field.perimeter;
         corners = static_cast<double>(field.corners.size());
@@ -28,6 +29,9 @@ std::array<std::string, kFieldColumnCount> FieldColumnTexts(const FittedField& f
         text(Figure::PointsMerged, cleaning.standingFixes),
         text(Figure::CleanedLength, cleanedLength),
         FieldStatusCode(field.status),
+        field.byHand ? "true" : "false",
+        shown.Edited() ? "true" : "false",
+        shown.edit.StatusText(),
     };
 }
 

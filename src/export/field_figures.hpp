@@ -4,9 +4,11 @@
 // from the figure table.
 //
 // What does not apply is absent (an empty text): the area, its interval, its
-// mu, the perimeter and the corners of a walk that was not fitted, and the
-// cleaned length of anything but an open track. What the cleaning took out
-// and the field's status every walk has, fitted or not.
+// mu, the perimeter and the corners of a walk that was not fitted, the
+// interval of corners placed by hand (no walk can say how far those are from
+// the truth), and the cleaned length of anything but an open track. What the
+// cleaning took out, the field's status, whether its corners are the user's
+// and what became of the user's edit beside the file every walk has.
 #pragma once
 
 #include <array>
@@ -17,6 +19,7 @@
 #include "batch_summary.hpp"
 #include "figure_table.hpp"
 #include "fitted_field.hpp"
+#include "measurement_field.hpp"
 
 namespace ostrel {
 
@@ -30,11 +33,15 @@ inline constexpr SummaryColumn kFieldColumns[] = {
     {FigureName(Figure::PointsMerged), SummaryValueType::Integer},   // the fixes of standing runs
     {FigureName(Figure::CleanedLength), SummaryValueType::Real},
     {"field_status", SummaryValueType::Text},  // FieldStatusCode: "fitted", or why not
+    {"field_by_hand", SummaryValueType::Boolean},  // the corners are the user's (FittedField::byHand)
+    {"edited", SummaryValueType::Boolean},         // an edit beside the file was applied
+    {"edit_status", SummaryValueType::Text},       // FieldEditRead::StatusText: "none", "applied", "ignored: ..."
 };
 constexpr std::size_t kFieldColumnCount = sizeof kFieldColumns / sizeof kFieldColumns[0];
 
-// The texts of kFieldColumns for `field`, in their order.
-std::array<std::string, kFieldColumnCount> FieldColumnTexts(const FittedField& field);
+// The texts of kFieldColumns for a measurement's field as the roads show it
+// (FieldOfMeasurement), in their order.
+std::array<std::string, kFieldColumnCount> FieldColumnTexts(const MeasurementField& shown);
 
 // A fitted field's corners as the ring of a polygon: J1 first, then round
 // counter-clockwise as seen from above (GeoJSON's right-hand rule, and the

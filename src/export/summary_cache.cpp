@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+
+#include "field_edit_file.hpp"
 
 namespace ostrel {
 namespace {
@@ -19,7 +22,9 @@ constexpr int kRowsPerTransaction = 500;
 // What wrote the cache: the program's version and the columns of a row. A
 // cache that says anything else is rebuilt. Raise the layout number whenever
 // what a file gives changes without the version or the columns changing.
-constexpr int kCacheLayout = 3;  // 3: the fitted field's columns, and its ring among the shapes
+// 3: the fitted field's columns, and its ring among the shapes; 4: the edit
+// beside each file, in the key and the columns.
+constexpr int kCacheLayout = 4;
 
 std::string CacheVersion() {
     std::string version = "Ostrel " OSTREL_VERSION " summary cache layout " + std::to_string(kCacheLayout) + ":";
@@ -98,11 +103,26 @@ void AppendPositions(std::string& out, const std::vector<GeoPosition>& positions
 
 }  // namespace
 
+namespace {
+
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+}  // namespace
+
 std::optional<SummaryCacheKey> SummaryCacheKeyOf(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return SummaryCacheKey{path, static_cast<std::int64_t>(info.st_size),
-                           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    SummaryCacheKey key{path, static_cast<std::int64_t>(info.st_size), Nanoseconds(info.st_mtim)};
+    // Whatever stands at the edit's name counts, a folder too: its row says
+    // why it was not used, until it goes.
+    struct stat edit {};
+    if (stat(FieldEditPath(path).c_str(), &edit) == 0) {
+        key.editSize = static_cast<std::int64_t>(edit.st_size);
+        key.editChangedNanoseconds = std::max(Nanoseconds(edit.st_mtim), Nanoseconds(edit.st_ctim));
+    }
+    return key;
 }
 
 SummaryCache::~SummaryCache() {
@@ -175,7 +195,9 @@ Outcome SummaryCache::Open(const std::string& path) {
                                       "DROP TABLE IF EXISTS summary_cache_about;"
                                       "CREATE TABLE summary_cache_about(version TEXT NOT NULL);"
                                       "CREATE TABLE summary_cache_files(path TEXT PRIMARY KEY, size INTEGER NOT NULL,"
-                                      " modified_ns INTEGER NOT NULL, row BLOB NOT NULL, shapes BLOB) WITHOUT ROWID;");
+                                      " modified_ns INTEGER NOT NULL, edit_size INTEGER NOT NULL,"
+                                      " edit_changed_ns INTEGER NOT NULL, row BLOB NOT NULL, shapes BLOB)"
+                                      " WITHOUT ROWID;");
             !emptied) {
             return emptied;
         }
@@ -191,9 +213,10 @@ Outcome SummaryCache::Open(const std::string& path) {
     }
     if (Outcome synchronous = Execute("PRAGMA synchronous = NORMAL;"); !synchronous) return synchronous;
     if (sqlite3_prepare_v2(m_db,
-                           "SELECT row, shapes FROM summary_cache_files WHERE path = ? AND size = ? AND modified_ns = ?",
+                           "SELECT row, shapes FROM summary_cache_files WHERE path = ? AND size = ? AND modified_ns = ?"
+                           " AND edit_size = ? AND edit_changed_ns = ?",
                            -1, &m_find, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO summary_cache_files VALUES (?, ?, ?, ?, ?)", -1, &m_store,
+        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO summary_cache_files VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &m_store,
                            nullptr) != SQLITE_OK) {
         return SqliteFailure("cannot use the cache");
     }
@@ -206,6 +229,8 @@ bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, SummaryReco
     sqlite3_bind_text(m_find, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(m_find, 2, key.size);
     sqlite3_bind_int64(m_find, 3, key.modifiedNanoseconds);
+    sqlite3_bind_int64(m_find, 4, key.editSize);
+    sqlite3_bind_int64(m_find, 5, key.editChangedNanoseconds);
     if (sqlite3_step(m_find) != SQLITE_ROW) return false;
     const bool hasShapes = sqlite3_column_type(m_find, 1) != SQLITE_NULL;
     if (withShapes && !hasShapes) return false;
@@ -240,11 +265,13 @@ Outcome SummaryCache::Store(const SummaryCacheKey& key, const SummaryRecord& rec
     sqlite3_bind_text(m_store, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(m_store, 2, key.size);
     sqlite3_bind_int64(m_store, 3, key.modifiedNanoseconds);
-    sqlite3_bind_blob(m_store, 4, row.data(), static_cast<int>(row.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(m_store, 4, key.editSize);
+    sqlite3_bind_int64(m_store, 5, key.editChangedNanoseconds);
+    sqlite3_bind_blob(m_store, 6, row.data(), static_cast<int>(row.size()), SQLITE_TRANSIENT);
     if (hasShapes) {
-        sqlite3_bind_blob(m_store, 5, shapes.data(), static_cast<int>(shapes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(m_store, 7, shapes.data(), static_cast<int>(shapes.size()), SQLITE_TRANSIENT);
     } else {
-        sqlite3_bind_null(m_store, 5);
+        sqlite3_bind_null(m_store, 7);
     }
     if (sqlite3_step(m_store) != SQLITE_DONE) {
         Failure failure = SqliteFailure("cannot write the cache");

@@ -3,8 +3,9 @@
 // changed, and gives the same rows as a run without the cache.
 //
 // A row is kept under the file's absolute path, its size and its
-// modification time (to the nanosecond): a file whose size or time differs
-// is read again. Only rows of files read are kept; a file skipped is tried
+// modification time (to the nanosecond), and those of the user's edit beside
+// it (FILE.ostrel.json, or that there is none): a file whose size or time
+// differs, or whose edit was made, changed or removed, is read again. Only rows of files read are kept; a file skipped is tried
 // again each time, as what kept it out (its permissions, a folder mounted
 // late) may change without its time changing.
 //
@@ -30,10 +31,16 @@ struct SummaryCacheKey {
     std::string path;  // absolute, as it was walked (not resolved through links)
     std::int64_t size = 0;
     std::int64_t modifiedNanoseconds = 0;
+    // The edit beside the file (FieldEditPath): its size, and the later of
+    // its modification and status change times, so that an edit put back
+    // with an old time or made readable is read again; both -1 when there is
+    // none.
+    std::int64_t editSize = -1;
+    std::int64_t editChangedNanoseconds = -1;
 };
 
-// The key of the file at `path` as it is now (its links followed); none for
-// a path that is no regular file.
+// The key of the file at `path` as it is now (its links followed), with its
+// edit's; none for a path that is no regular file.
 std::optional<SummaryCacheKey> SummaryCacheKeyOf(const std::string& path);
 
 class SummaryCache {

@@ -34,6 +34,7 @@ constexpr SummaryColumnIndex kSkippedColumns[] = {kFileColumn, kStatusColumn, kR
 constexpr SummaryColumnIndex kParcelColumns[] = {
     kFileColumn,           kFieldAreaM2Column,  kFieldArea95Column,   kFieldAreaMuColumn, kFieldPerimeterColumn,
     kFieldCornersColumn,   kPointsRemovedColumn, kPointsMergedColumn, kFieldStatusColumn,
+    kFieldByHandColumn,    kEditedColumn,       kEditStatusColumn,
 };
 
 // The columns a layer's features carry: every one, or those of a list.

@@ -142,7 +142,7 @@ std::vector<Property> Properties(const ExportContext& c, const char* part) {
 
 // The fitted field's properties, named and typed as the summary's columns
 // are; not the cleaned length, an open track's, which no field has.
-std::vector<Property> FieldProperties(const ExportContext& c, const FittedField& field) {
+std::vector<Property> FieldProperties(const ExportContext& c, const MeasurementField& field) {
     std::vector<Property> properties = IdentityProperties(c, "field");
     const std::array<std::string, kFieldColumnCount> texts = FieldColumnTexts(field);
     for (std::size_t i = 0; i < kFieldColumnCount; ++i) {
@@ -225,11 +225,11 @@ std::string WriteGeoJson(const ExportContext& c, ExportPart part) {
     return out;
 }
 
-std::string WriteFieldGeoJson(const ExportContext& c, const FittedField& field) {
+std::string WriteFieldGeoJson(const ExportContext& c, const MeasurementField& field) {
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n{\"type\":\"Feature\",\"properties\":";
     AppendGeoJsonProperties(out, FieldProperties(c, field));
     out += ",\"geometry\":";
-    AppendOutlineGeometry(out, FieldRing(field));
+    AppendOutlineGeometry(out, FieldRing(field.field));
     out += "}\n]}\n";
     return out;
 }
@@ -333,13 +333,13 @@ std::string WriteKml(const ExportContext& c) {
 
 // The fitted field alone: one placemark, its polygon counter-clockwise as
 // OGC's KML asks of an outer boundary, the field's lines as its description.
-std::string WriteFieldKml(const ExportContext& c, const FittedField& field) {
+std::string WriteFieldKml(const ExportContext& c, const MeasurementField& field) {
     const std::vector<Property> properties = FieldProperties(c, field);
     std::string out = kKmlStart;
     AppendXmlElement(out, "name", c.fileName);
     AppendKmlSchema(out, kKmlFieldSchemaId, properties);
-    AppendKmlPlacemarkStart(out, c, c.title + " 地块", FieldResultsLines(field), kKmlFieldSchemaId, properties);
-    AppendKmlPolygonEnd(out, FieldRing(field));
+    AppendKmlPlacemarkStart(out, c, c.title + " 地块", FieldResultsLines(field.field), kKmlFieldSchemaId, properties);
+    AppendKmlPolygonEnd(out, FieldRing(field.field));
     return out + kKmlEnd;
 }
 
@@ -450,12 +450,14 @@ Outcome CanHoldField(ExportFormat format) {
                        " has no place for (its points and lines only); export it as GeoJSON or KML"};
 }
 
-Result<std::string> ExportField(const LoadedMeasurement& measurement, const FittedField& field, ExportFormat format) {
+Result<std::string> ExportField(const LoadedMeasurement& measurement, const MeasurementField& field,
+                                ExportFormat format) {
     if (Outcome holds = CanHoldField(format); !holds) return holds;
-    if (!field.IsFitted()) {
+    if (!field.field.IsFitted()) {
+        const FieldStatus status = field.field.status;
         return Failure{measurement.path, 0,
-                       std::string("no field to export: ") + FieldStatusWords(field.status) + " (" +
-                           FieldStatusCode(field.status) + "); nothing written"};
+                       std::string("no field to export: ") + FieldStatusWords(status) + " (" + FieldStatusCode(status) +
+                           "); nothing written"};
     }
     const ExportContext context = MakeContext(measurement);
     return format == ExportFormat::Kml ? WriteFieldKml(context, field) : WriteFieldGeoJson(context, field);

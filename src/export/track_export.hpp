@@ -36,6 +36,7 @@
 
 #include "fitted_field.hpp"
 #include "loaded_measurement.hpp"
+#include "measurement_field.hpp"
 #include "outcome.hpp"
 
 namespace ostrel {
@@ -68,17 +69,21 @@ std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat forma
 // why a field cannot be written in them (nothing is named).
 Outcome CanHoldField(ExportFormat format);
 
-// The fitted field of the measurement (`field`, FitMeasurementField's) as one
+// The field of the measurement as the roads show it (`field`,
+// FieldOfMeasurement's: the user's edit applied where it holds) as one
 // polygon, its corners closed back to J1, counter-clockwise (RFC 7946's
 // winding, and KML's for an outer boundary), with the field's figures as
-// properties named as the summary's columns are (field_figures.hpp):
+// properties named as the summary's columns are (field_figures.hpp), the
+// edit's among them (field_by_hand, edited, edit_status; corners placed by
+// hand have no interval, and their field_area_m2_95 is null):
 //   - GeoJSON: a FeatureCollection of the one Feature, its part "field";
 //   - KML: one Placemark, the figures in its ExtendedData (typed by a
 //     Schema of their own) and its description the field's results lines.
 // A failure, the file named, for a walk that was not fitted, saying why in
 // words and by its code ("边界自相交 (crosses_itself)"); and CanHoldField's
 // for GPX and CSV.
-Result<std::string> ExportField(const LoadedMeasurement& measurement, const FittedField& field, ExportFormat format);
+Result<std::string> ExportField(const LoadedMeasurement& measurement, const MeasurementField& field,
+                                ExportFormat format);
 
 // True when the measurement has an outline to export (ExportPart::Outline).
 bool HasExportOutline(const LoadedMeasurement& measurement);

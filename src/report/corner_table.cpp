@@ -28,6 +28,7 @@ CornerTable FieldTable(const FittedField& field) {
     CornerTable table;
     table.source = CornerSource::FittedField;
     table.tolerance = field.tolerance;
+    table.byHand = field.byHand;
     table.closed = true;
     SetZone(field.corners, table);
     for (std::size_t k = 0; k < field.corners.size(); ++k) {

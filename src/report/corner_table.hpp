@@ -44,6 +44,8 @@ struct CornerTable {
     // Metres: of the simplification for a walk; for a field the bend it took
     // as the receiver's (FittedField::tolerance).
     double tolerance = 0.0;
+    // A field's corners placed by the user (FittedField::byHand), not fitted.
+    bool byHand = false;
     bool closed = false;  // a ring: the last side goes back to the first point
     std::vector<Corner> corners;
     // How far, metres, the farthest point walked lies from a walk's table; 0

@@ -87,8 +87,11 @@ void DrawFigures(PageText& text, const PageLayout& layout, const ReportMeasureme
     const double bottom =
         y + PageLayout::kFigureRow * static_cast<double>(1 + std::max(areas.size(), lengths.size())) + 2.0;
     const char* how = areas.empty() ? "按测得轨迹：所有测点依次相连；WGS-84 椭球上的测地线长度"
-                                    : "按测得轨迹：所有测点依次相连围成；按拟合地块：拟合直边交出的界址点围成，± 为 95% "
-                                      "区间；均为 WGS-84 椭球上的测地线面积与长度";
+                      : m.field.byHand
+                          ? "按测得轨迹：所有测点依次相连围成；按拟合地块：人工修改的界址点围成，无 95% 区间；均为 "
+                            "WGS-84 椭球上的测地线面积与长度"
+                          : "按测得轨迹：所有测点依次相连围成；按拟合地块：拟合直边交出的界址点围成，± 为 95% "
+                            "区间；均为 WGS-84 椭球上的测地线面积与长度";
     text.Draw(how, layout.left, bottom, layout.width, TextAlign::Right, TextStyle{6.5, false, 0.4, 0.4, 0.4});
 }
 

@@ -36,7 +36,9 @@ std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m) {
     const FittedField& field = m.field;
     std::string fittedArea = kAbsentFigure, fittedMu = kAbsentFigure, fittedPerimeter = kAbsentFigure;
     if (field.IsFitted()) {
-        fittedArea = ShownFigure(Figure::FieldAreaM2, field.area) + " ± " + ShownFigure(Figure::FieldArea95, field.area95);
+        // Corners placed by hand have no interval: the area is the polygon's as drawn.
+        fittedArea = ShownFigure(Figure::FieldAreaM2, field.area);
+        if (!field.byHand) fittedArea += " ± " + ShownFigure(Figure::FieldArea95, field.area95);
         fittedMu = ShownFigure(Figure::FieldAreaMu, SquareMetresToMu(field.area));
         fittedPerimeter = ShownFigure(Figure::FieldPerimeter, field.perimeter);
     }
@@ -96,7 +98,30 @@ std::vector<std::string> WarningLines(const ReportMeasurement& m) {
     if (w.outlineCrossesItself) {
         lines.push_back("边界自相交：面积按相交的多边形计算，可能与实际地块不符。");
     }
+    if (std::string edit = FieldEditLine(m); !edit.empty()) lines.push_back(std::move(edit));
     return lines;
+}
+
+std::string FieldEditLine(const ReportMeasurement& m) {
+    const ReportFieldEdit& edit = m.edit;
+    if (edit.state == EditFileState::Ignored) {
+        return std::string("地块的修改文件未采用（") + EditFaultWords(edit.fault) + "），地块按轨迹拟合。";
+    }
+    if (edit.state != EditFileState::Applied) return {};
+    const int leftOut = m.field.cleaning.leftOut;
+    const std::string saved = edit.saved.empty() ? "" : "（" + edit.saved + "）";
+    std::string line;
+    if (edit.handCorners) {
+        const CornerChanges& c = edit.changes;
+        line = "界址点经人工修改：移动" + std::to_string(c.moved) + "个，添加" + std::to_string(c.added) + "个，删除" +
+               std::to_string(c.removed) + "个" + saved;
+        if (leftOut > 0) line += "；人工剔除轨迹点" + std::to_string(leftOut) + "个";
+    } else if (leftOut > 0) {
+        line = "人工剔除轨迹点" + std::to_string(leftOut) + "个，地块按其余点拟合" + saved;
+    } else {
+        return {};
+    }
+    return line + "。";
 }
 
 std::string NoShapeNotice(const ReportMeasurement& m) {
@@ -111,6 +136,7 @@ std::string NoShapeNotice(const ReportMeasurement& m) {
 std::string CornerTableHeading(const CornerTable& table) {
     const std::string zone = "    高斯-克吕格 3° 带：第 " + std::to_string(table.zone) + " 带，中央子午线 " +
                              FormatShortest(table.centralMeridian) + "°E";
+    if (table.source == CornerSource::FittedField && table.byHand) return "界址点（人工修改）" + zone;
     if (table.source == CornerSource::FittedField) {
         return "界址点（拟合直边的交点，容差 " + ShownFigure(Figure::FieldTolerance, table.tolerance) + " m）" + zone;
     }
@@ -121,6 +147,9 @@ std::string CornerTableNote(const CornerTable& table, const FittedField& field) 
     if (table.source == CornerSource::SimplifiedWalk) {
         return std::string("未拟合：") + FieldStatusWords(field.status) +
                "。下表是测得轨迹本身的点，不是界址点。";
+    }
+    if (table.byHand) {
+        return "界址点由人工放置，不是拟合直边的交点：面积为所放多边形的面积，不给 95% 区间。";
     }
     // The figure table has no row for a fix's noise; it is a third of the
     // tolerance and is written as the tolerance is.

@@ -33,8 +33,9 @@ bool HasLine(const ReportMeasurement& m);
 
 // Area in its four units, the perimeter and the difference from the
 // device's area, for an area kind; none for two points, which make a line.
-// The fitted field's area carries its 95% interval ("5982.0 ± 2.6"); a
-// field not fitted has kAbsentFigure in its column.
+// The fitted field's area carries its 95% interval ("5982.0 ± 2.6"), corners
+// placed by hand none ("5990.4"); a field not fitted has kAbsentFigure in
+// its column.
 std::vector<FigureRow> AreaFigureRows(const ReportMeasurement& m);
 
 // Length along the track and straight distance; a two-point line has its
@@ -43,8 +44,16 @@ std::vector<FigureRow> LengthFigureRows(const ReportMeasurement& m);
 
 // One line per warning, in the order: a foreign log, points beyond the
 // track's capacity, points left out for other reasons (each reason with its
-// count), an outline that crosses itself.
+// count), an outline that crosses itself, the user's edit of the field
+// (FieldEditLine).
 std::vector<std::string> WarningLines(const ReportMeasurement& m);
+
+// What the user's edit did to the field, in one line: corners placed by hand
+// ("界址点经人工修改：移动2个，添加1个，删除0个（2027-01-01T12:00:00Z）", with
+// "；人工剔除轨迹点3个" where fixes were left out too), fixes left out alone
+// ("人工剔除轨迹点3个，地块按其余点拟合（...）"), or an edit beside the file
+// that was not used, and why. Empty when there is no edit.
+std::string FieldEditLine(const ReportMeasurement& m);
 
 // The notice on the page of a measurement without a shape (0 or 1 point);
 // empty for a measurement with one.
@@ -55,9 +64,10 @@ std::string NoShapeNotice(const ReportMeasurement& m);
 // the zone and the central meridian.
 std::string CornerTableHeading(const CornerTable& table);
 
-// The line under the heading: for a field, its tolerance and the noise of a
-// fix it comes from, and what the cleaning left out; for a walk, why it was
-// not fitted (FieldStatusWords).
+// The line under the heading: for a fitted field, its tolerance and the
+// noise of a fix it comes from, and what the cleaning left out; for corners
+// placed by hand, that they are; for a walk, why it was not fitted
+// (FieldStatusWords).
 std::string CornerTableNote(const CornerTable& table, const FittedField& field);
 
 // The line under the last row, on how the sides were measured; empty for an

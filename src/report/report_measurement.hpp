@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "field_edit.hpp"
+#include "field_edit_file.hpp"
 #include "fitted_field.hpp"
 #include "loaded_measurement.hpp"
 #include "measurement.hpp"
@@ -49,6 +51,18 @@ struct ReportWarnings {
     std::string foreignLog;
 };
 
+// What the user's edit of the field did, as the page tells it: the corners
+// moved, added and removed by hand (against those fitted to the same fixes),
+// the fixes left out by hand (FittedField::cleaning.leftOut), and when it was
+// saved; or why an edit beside the file was not used.
+struct ReportFieldEdit {
+    EditFileState state = EditFileState::None;
+    bool handCorners = false;  // the field's corners are the user's
+    CornerChanges changes;
+    std::string saved;         // as the edit gives it; may be empty
+    EditFault fault = EditFault::None;  // when ignored
+};
+
 struct ReportMeasurement {
     std::string fileName;  // UTF-8, as the user knows the file
     std::string kindWord;  // 面积, 车载, 长宽, 距离, or the foreign log's own word
@@ -58,10 +72,12 @@ struct ReportMeasurement {
     ReportGeodesicFigures ours;
     ReportWarnings warnings;
     std::vector<TrackPoint> points;  // WGS-84 degrees as measured, in the order walked
-    // The field fitted to those points (FitMeasurementField): its corners are
-    // the table's and its area stands beside the device's and the walk's.
-    // A record made by hand that leaves it as it is has a walk not fitted.
+    // The field of those points as the roads show it (FieldOfMeasurement:
+    // the user's edit applied where it holds): its corners are the table's
+    // and its area stands beside the device's and the walk's. A record made
+    // by hand that leaves it as it is has a walk not fitted.
     FittedField field;
+    ReportFieldEdit edit;
 };
 
 }  // namespace ostrel

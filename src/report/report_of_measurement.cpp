@@ -62,8 +62,19 @@ ReportMeasurement ReportOfMeasurement(const LoadedMeasurement& measurement, Fitt
     return report;
 }
 
+ReportMeasurement ReportOfMeasurement(const LoadedMeasurement& measurement, const MeasurementField& field) {
+    ReportMeasurement report = ReportOfMeasurement(measurement, field.field);
+    ReportFieldEdit& edit = report.edit;
+    edit.state = field.edit.state;
+    edit.handCorners = field.field.byHand;
+    edit.changes = field.changes;
+    edit.saved = field.edit.saved;
+    edit.fault = field.edit.fault;
+    return report;
+}
+
 ReportMeasurement ReportOfMeasurement(const LoadedMeasurement& measurement) {
-    return ReportOfMeasurement(measurement, FitMeasurementField(measurement));
+    return ReportOfMeasurement(measurement, FieldOfMeasurement(measurement));
 }
 
 }  // namespace ostrel

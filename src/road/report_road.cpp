@@ -17,6 +17,14 @@ void Tell(const ReportRequest& request, ReportStep step, std::size_t done, std::
     if (request.progress) request.progress(step, done, total);
 }
 
+// The bytes are hashed as they are read, so that an edit saved for another
+// file's walk is not applied (field_edit_file.hpp).
+const ReadOptions kReportReading = [] {
+    ReadOptions options;
+    options.sha256 = true;
+    return options;
+}();
+
 void Skip(const ReportRequest& request, const std::string& path, std::string reason) {
     if (request.skipped) request.skipped(Failure{path, 0, std::move(reason)});
 }
@@ -49,9 +57,10 @@ ReportRoadResult WriteFieldReport(const ReportRequest& request) {
         const SummaryEntry& entry = entries[i];
         if (!entry.problem.empty()) {
             Skip(request, entry.path, entry.problem);
-        } else if (const LoadState state = LoadMeasurement(entry.path, *scratch); state.status == LoadStatus::Loaded) {
-            // Fitted here once: the page's table, map and area all take this one.
-            measurements.push_back(ReportOfMeasurement(*scratch, FitMeasurementField(*scratch)));
+        } else if (const LoadState state = LoadMeasurement(entry.path, *scratch, kReportReading);
+                   state.status == LoadStatus::Loaded) {
+            // Worked out here once: the page's table, map and area all take this one.
+            measurements.push_back(ReportOfMeasurement(*scratch, FieldOfMeasurement(*scratch)));
         } else {
             Skip(request, entry.path, DescribeLoadFailure(state));
         }

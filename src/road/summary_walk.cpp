@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "field_edit_file.hpp"
 #include "load_status.hpp"
 
 namespace ostrel {
@@ -77,6 +78,7 @@ public:
             const Child child = std::move(top.children[top.next++]);
             const std::string path = JoinPath(top.path, child.name);
             if (m_ignored.Holds(child.name, path)) continue;
+            if (child.kind != Kind::Folder && IsFieldEditFileName(child.name)) continue;
             switch (child.kind) {
                 case Kind::Folder: Enter(path); break;  // sets m_current when it cannot be listed
                 case Kind::LinkToFolder: m_current = SummaryEntry{path, "a link to a folder (not followed)"}; break;
@@ -130,6 +132,8 @@ SummaryWalk::SummaryWalk(const std::vector<std::string>& operands, const std::ve
         if (fs::is_directory(fs::status(operand, error))) {
             m_sources.push_back(std::make_unique<FolderWalk>(operand, *m_ignored));
         } else if (fs::exists(fs::symlink_status(operand, error))) {
+            // A shell's `summary *` names the edits beside the files too.
+            if (IsFieldEditFileName(fs::path(operand).filename().string())) continue;
             m_sources.push_back(std::make_unique<SingleEntry>(SummaryEntry{operand, ""}));
         } else {
             const LoadState gone{LoadStatus::CannotOpen, ENOENT, {}};

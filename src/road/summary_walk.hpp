@@ -13,7 +13,9 @@
 namespace ostrel {
 
 // The files named by the operands: a file stands for itself, a folder for
-// every file below it, at any depth. Links to folders found inside a folder
+// every file below it, at any depth. The user's edits of fields
+// (IsFieldEditFileName: FILE.ostrel.json, and one put aside) are no entries,
+// named or found: each is part of its measurement and read with it. Links to folders found inside a folder
 // are not followed (they could make a loop) and come back with a problem, as
 // do operands that do not exist and folders that cannot be listed. The
 // entries come sorted by path (byte order), each path once, so that the same

@@ -40,6 +40,7 @@ constexpr int kExitWaitMs = 5000;
 const std::string kStillStartUp = "图形和结果仍是启动时的内容。";
 const std::string kNoPoints = "中没有可用的定位点，地图和图形上没有轨迹。";
 const std::string kDevice = "“面积测量2015年04月09日20时25分00秒.nmea”";
+const std::string kEditIgnored = "对" + kDevice + "的修改未采用：…，地块按轨迹拟合；再修改时原文件另存为 .broken。";
 const std::string kNeither = "既不是测量文件的名称（文件名中没有“.nmea”），也不是 Ostrel 能读的记录（NMEA 0183、GPX、KML 或 GeoJSON）。";
 
 const std::map<std::string, std::string>& ExpectedNotices() {
@@ -70,6 +71,19 @@ const std::map<std::string, std::string>& ExpectedNotices() {
         {"two_laps", ""},
         {"all_at_zero", ""},
         {"spikes", ""},
+        // A good walk with an edit beside it that cannot be used: shown
+        // fitted from the walk, the notice line saying why the edit was not.
+        {"edit_not_json", kEditIgnored},
+        {"edit_unknown_version", kEditIgnored},
+        {"edit_nan", kEditIgnored},
+        {"edit_1e999", kEditIgnored},
+        {"edit_off_the_earth", kEditIgnored},
+        {"edit_two_corners", kEditIgnored},
+        {"edit_201_corners", kEditIgnored},
+        {"edit_over_1_mib", kEditIgnored},
+        {"edit_folder", kEditIgnored},
+        {"edit_other_measurement", kEditIgnored},
+        {"edit_excluded_no_fix", kEditIgnored},
         {"text_file", "“notes.txt”" + kNeither + "地图、" + kStillStartUp},
         {"log_without_fix", "“receiver.log”是没有定位的记录：接收机没有得到可用的定位点，地图和图形上没有轨迹。"},
         {"log_of_5000_fixes", ""},

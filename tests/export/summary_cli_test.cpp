@@ -38,7 +38,7 @@ const char kHeader[] =
     "device_length_m,device_straight_m,area_m2,area_mu,area_ha,area_acre,perimeter_m,track_length_m,"
     "area_vs_device_percent,self_intersecting,centroid_latitude,centroid_longitude,min_latitude,min_longitude,"
     "max_latitude,max_longitude,sha256,duplicate_of,field_area_m2,field_area_m2_95,field_area_mu,field_perimeter_m,"
-    "field_corners,points_removed,points_merged,cleaned_length_m,field_status";
+    "field_corners,points_removed,points_merged,cleaned_length_m,field_status,field_by_hand,edited,edit_status";
 
 ProcessResult Summary(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{OSTREL_CLI, "summary"};

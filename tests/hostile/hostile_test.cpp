@@ -112,6 +112,16 @@ TEST_P(HostileFileTest, ImportRoadShowsWhatTheRowSays) {
         if (row.field) {
             EXPECT_STREQ(FieldStatusCode(result.field.status), row.field);
         }
+        if (row.editStatus) {
+            // The edit is not used: the field is the walk's own, and the edit says why.
+            EXPECT_EQ(result.edit.state, EditFileState::Ignored);
+            EXPECT_EQ(result.edit.StatusText().rfind(row.editStatus, 0), 0u) << result.edit.StatusText();
+            EXPECT_FALSE(result.field.byHand);
+            EXPECT_EQ(result.field.cleaning.leftOut, 0);
+            EXPECT_GT(result.field.area95, 0.0);
+        } else {
+            EXPECT_EQ(result.edit.state, EditFileState::None);
+        }
         const std::string lines = FieldResultsLines(result.field);
         EXPECT_TRUE(testing::IsValidUtf8(lines));
         EXPECT_EQ(lines.find("nan"), std::string::npos) << lines;
@@ -168,7 +178,8 @@ TEST_P(HostileFileTest, InspectPrintsWhatTheRowSays) {
 }
 
 // The summary of the row's folder, as a season's files are summarised: one
-// row for the file, read or skipped with the reason inspect gives. A folder
+// row for the file, read or skipped with the reason inspect gives, and with
+// what became of the edit beside it. A folder
 // is walked into rather than read, and a vanished file is not listed, so
 // those rows are the road's and inspect's alone.
 TEST_P(HostileFileTest, SummaryListsWhatTheRowSays) {
@@ -184,6 +195,11 @@ TEST_P(HostileFileTest, SummaryListsWhatTheRowSays) {
         EXPECT_NE(run.out.find("\"read\":1,\"skipped\":0"), std::string::npos) << run.out.substr(0, 2000);
         const int points = row.allPoints < 0 ? row.points : row.allPoints;
         EXPECT_NE(run.out.find("\"points\":" + std::to_string(points) + ","), std::string::npos) << run.out;
+        // The edit beside the file is no row of its own (the counts above), and its row says what became of it.
+        std::string status = JsonString(row.editStatus ? row.editStatus : "none", JsonTextMode::Data);
+        if (row.editStatus) status.pop_back();
+        EXPECT_NE(run.out.find("\"field_by_hand\":false,\"edited\":false,\"edit_status\":" + status), std::string::npos)
+            << run.out;
     } else {
         EXPECT_NE(run.out.find("\"read\":0,\"skipped\":1"), std::string::npos) << run.out;
         // The reason as the JSON text gives it, from its start.

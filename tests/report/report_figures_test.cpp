@@ -171,6 +171,65 @@ TEST(ReportFigures, CornerRowsAndLabels) {
     EXPECT_EQ(LongitudeText(114.3105, 4), "114.3105°E");
 }
 
+// The user's edit, told in one warning line: what it did to the corners and
+// when, the fixes left out by hand, or why an edit beside the file was not
+// used. Corners placed by hand have no interval, on the figures' row and in
+// the corner table.
+TEST(ReportFigures, AnEditIsToldInOneLine) {
+    struct Case {
+        const char* why;
+        EditFileState state;
+        bool handCorners;
+        CornerChanges changes;
+        int leftOut;
+        const char* saved;
+        std::string line;
+    } const cases[] = {
+        {"no edit", EditFileState::None, false, {}, 0, "", ""},
+        {"corners moved, added and removed, and when", EditFileState::Applied, true, {2, 1, 0}, 0,
+         "2027-01-01T12:00:00Z", "界址点经人工修改：移动2个，添加1个，删除0个（2027-01-01T12:00:00Z）。"},
+        {"corners and fixes left out, no time saved", EditFileState::Applied, true, {0, 0, 1}, 3, "",
+         "界址点经人工修改：移动0个，添加0个，删除1个；人工剔除轨迹点3个。"},
+        {"fixes left out alone: the field fitted again", EditFileState::Applied, false, {}, 5, "2027-01-02T08:00:00Z",
+         "人工剔除轨迹点5个，地块按其余点拟合（2027-01-02T08:00:00Z）。"},
+        {"an edit that changes nothing says nothing", EditFileState::Applied, false, {}, 0, "2027-01-02T08:00:00Z", ""},
+        {"an edit not used, and why", EditFileState::Ignored, false, {}, 0, "",
+         "地块的修改文件未采用（测量文件在修改保存之后已变），地块按轨迹拟合。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ReportMeasurement m = WithPoints(5, true);
+        m.field.status = FieldStatus::Fitted;
+        m.field.area = 5990.44;
+        m.field.area95 = c.handCorners ? 0.0 : 2.6;
+        m.field.byHand = c.handCorners;
+        m.field.cleaning.leftOut = c.leftOut;
+        m.edit.state = c.state;
+        m.edit.handCorners = c.handCorners;
+        m.edit.changes = c.changes;
+        m.edit.saved = c.saved;
+        if (c.state == EditFileState::Ignored) m.edit.fault = EditFault::OtherMeasurement;
+        EXPECT_EQ(FieldEditLine(m), c.line);
+        const std::vector<std::string> warnings = WarningLines(m);
+        EXPECT_EQ(warnings.size(), c.line.empty() ? 0u : 1u);
+        if (!c.line.empty() && !warnings.empty()) EXPECT_EQ(warnings.back(), c.line);
+        EXPECT_EQ(AreaFigureRows(m)[0].fitted, c.handCorners ? "5990.4" : "5990.4 ± 2.6");
+    }
+
+    CornerTable table;
+    table.source = CornerSource::FittedField;
+    table.zone = 38;
+    table.centralMeridian = 114.0;
+    table.byHand = true;
+    FittedField field;
+    field.status = FieldStatus::Fitted;
+    field.byHand = true;
+    const std::string heading = CornerTableHeading(table);
+    EXPECT_EQ(heading.rfind("界址点（人工修改）", 0), 0u) << heading;
+    EXPECT_EQ(heading.find("拟合直边"), std::string::npos) << heading;
+    EXPECT_NE(CornerTableNote(table, field).find("人工放置"), std::string::npos) << CornerTableNote(table, field);
+}
+
 // The line under the heading: a field's noise and what was left out of it,
 // or why the walk is no field.
 TEST(ReportFigures, CornerTableNoteSaysWhereTheTableComesFrom) {

@@ -63,6 +63,14 @@ struct HostileFile {
     // What the fitter makes of a case read (FieldStatusCode), where the row
     // says: the walks that are no field.
     const char* field = nullptr;
+    // For the rows of a good walk with a user's edit beside it
+    // (FILE.ostrel.json) that cannot be used: the edit's bytes, or a folder
+    // in its place (SetUp::Folder), and how the edit's status begins
+    // (FieldEditRead::StatusText), as inspect and the summary give it. Every
+    // road fits the field from the walk then, and says why.
+    std::string (*editBytes)() = nullptr;
+    SetUp editSetUp = SetUp::Bytes;
+    const char* editStatus = nullptr;
 };
 
 // Every case is stored under this name: an area measurement, so the map is
@@ -210,6 +218,51 @@ inline std::string RectangleWithSpikes() {
     return walk;
 }
 
+// ---- a good walk with an edit beside it that cannot be used ----
+
+inline std::string Rectangle() { return WalkLines({{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}); }
+
+// An edit of the rectangle's field whose corners are the text given.
+inline std::string EditWithCorners(const std::string& corners) {
+    return "{\"ostrel_edit\":1,\"program\":\"Ostrel 1.4.0\",\"saved\":\"2027-01-01T12:00:00Z\",\"corners\":" + corners +
+           "}\n";
+}
+// n corners round a circle of 40 m about the field's middle.
+inline std::string CornersRound(int n) {
+    std::string corners = "[";
+    char corner[64];
+    for (int i = 0; i < n; ++i) {
+        const double angle = -2.0 * M_PI * i / n;
+        std::snprintf(corner, sizeof corner, "%s[%.9f,%.9f]", i == 0 ? "" : ",",
+                      30.52 + (30.0 + 40.0 * std::sin(angle)) / 110850.0, 114.31 + (50.0 + 40.0 * std::cos(angle)) / 96030.0);
+        corners += corner;
+    }
+    return corners + "]";
+}
+inline std::string EditCutShort() { return "{\"ostrel_edit\":1,\"corners\":[[30.52,114.31],"; }
+inline std::string EditOfNextVersion() { return "{\"ostrel_edit\":2,\"corners\":[]}\n"; }
+inline std::string EditWithNaN() {
+    return EditWithCorners("[[NaN,114.31],[30.5205,114.3110],[30.5200,114.3110]]");
+}
+inline std::string EditWithHugeNumber() {
+    return EditWithCorners("[[1e999,114.31],[30.5205,114.3110],[30.5200,114.3110]]");
+}
+inline std::string EditOffTheEarth() {
+    return EditWithCorners("[[95.0,114.31],[30.5205,114.3110],[30.5200,114.3110]]");
+}
+inline std::string EditOfTwoCorners() { return EditWithCorners("[[30.52,114.31],[30.5205,114.3110]]"); }
+inline std::string EditOf201Corners() { return EditWithCorners(CornersRound(201)); }
+// Good corners, then spaces to one byte over the 1 MiB an edit may have.
+inline std::string EditOverOneMebibyte() {
+    std::string text = EditWithCorners(CornersRound(4));
+    return text + std::string((std::size_t{1} << 20) + 1 - text.size(), ' ');
+}
+inline std::string EditOfAnotherMeasurement() {
+    return "{\"ostrel_edit\":1,\"measurement_sha256\":\"" + std::string(64, 'a') + "\",\"corners\":" + CornersRound(4) +
+           "}\n";
+}
+inline std::string EditLeavingOutNoFix() { return "{\"ostrel_edit\":1,\"excluded\":[3,100000]}\n"; }
+
 // ---- logs of other receivers, told by their content ----
 
 // Three GGA sentences of a receiver without a fix: quality 0, no position.
@@ -324,6 +377,42 @@ inline const std::vector<HostileFile>& HostileFiles() {
          hostile_bytes::RectangleWithSpikes, Outcome::Read, 245, kHostileStampLine, 0, "points: 245\n", nullptr, -1, {},
          "fitted"},
 
+        // A good walk, and beside it an edit that cannot be used: the field
+        // is fitted from the walk, and the edit's status says why.
+        {"edit_not_json", "an edit cut short, no JSON text", SetUp::Bytes, hostile_bytes::Rectangle, Outcome::Read, 245,
+         kHostileStampLine, 0, "edit: ignored: not_json\n", nullptr, -1, {}, "fitted", hostile_bytes::EditCutShort,
+         SetUp::Bytes, "ignored: not_json"},
+        {"edit_unknown_version", "an edit of a version to come", SetUp::Bytes, hostile_bytes::Rectangle, Outcome::Read, 245,
+         kHostileStampLine, 0, "edit: ignored: unknown_version (\"ostrel_edit\" is 2)\n", nullptr, -1, {}, "fitted",
+         hostile_bytes::EditOfNextVersion, SetUp::Bytes, "ignored: unknown_version (\"ostrel_edit\" is 2)"},
+        {"edit_nan", "a corner of NaN, which JSON has no word for", SetUp::Bytes, hostile_bytes::Rectangle, Outcome::Read,
+         245, kHostileStampLine, 0, "edit: ignored: not_json\n", nullptr, -1, {}, "fitted", hostile_bytes::EditWithNaN,
+         SetUp::Bytes, "ignored: not_json"},
+        {"edit_1e999", "a corner's latitude of 1e999, past any double: the JSON reader refuses it", SetUp::Bytes,
+         hostile_bytes::Rectangle, Outcome::Read, 245, kHostileStampLine, 0, "edit: ignored: not_json\n", nullptr, -1, {},
+         "fitted", hostile_bytes::EditWithHugeNumber, SetUp::Bytes, "ignored: not_json"},
+        {"edit_off_the_earth", "a corner at latitude 95", SetUp::Bytes, hostile_bytes::Rectangle, Outcome::Read, 245,
+         kHostileStampLine, 0, "edit: ignored: bad_corners (corner 1 is no position)\n", nullptr, -1, {}, "fitted",
+         hostile_bytes::EditOffTheEarth, SetUp::Bytes, "ignored: bad_corners (corner 1 is no position)"},
+        {"edit_two_corners", "two corners, which enclose nothing", SetUp::Bytes, hostile_bytes::Rectangle, Outcome::Read,
+         245, kHostileStampLine, 0, "edit: ignored: bad_corners (fewer than 3 corners)\n", nullptr, -1, {}, "fitted",
+         hostile_bytes::EditOfTwoCorners, SetUp::Bytes, "ignored: bad_corners (fewer than 3 corners)"},
+        {"edit_201_corners", "201 corners, one more than a field may have", SetUp::Bytes, hostile_bytes::Rectangle,
+         Outcome::Read, 245, kHostileStampLine, 0, "edit: ignored: bad_corners (more than 200 corners)\n", nullptr, -1, {},
+         "fitted", hostile_bytes::EditOf201Corners, SetUp::Bytes, "ignored: bad_corners (more than 200 corners)"},
+        {"edit_over_1_mib", "an edit one byte over 1 MiB", SetUp::Bytes, hostile_bytes::Rectangle, Outcome::Read, 245,
+         kHostileStampLine, 0, "edit: ignored: too_large\n", nullptr, -1, {}, "fitted", hostile_bytes::EditOverOneMebibyte,
+         SetUp::Bytes, "ignored: too_large"},
+        {"edit_folder", "a folder in the edit's place", SetUp::Bytes, hostile_bytes::Rectangle, Outcome::Read, 245,
+         kHostileStampLine, 0, "edit: ignored: cannot_read (not a regular file)\n", nullptr, -1, {}, "fitted", nullptr,
+         SetUp::Folder, "ignored: cannot_read (not a regular file)"},
+        {"edit_other_measurement", "an edit saved for another measurement's bytes", SetUp::Bytes,
+         hostile_bytes::Rectangle, Outcome::Read, 245, kHostileStampLine, 0, "edit: ignored: other_measurement\n", nullptr,
+         -1, {}, "fitted", hostile_bytes::EditOfAnotherMeasurement, SetUp::Bytes, "ignored: other_measurement"},
+        {"edit_excluded_no_fix", "a fix left out that the walk does not have", SetUp::Bytes, hostile_bytes::Rectangle,
+         Outcome::Read, 245, kHostileStampLine, 0, "edit: ignored: bad_excluded", nullptr, -1, {}, "fitted",
+         hostile_bytes::EditLeavingOutNoFix, SetUp::Bytes, "ignored: bad_excluded"},
+
         // Files under names of no device file: read when their content is a
         // log Ostrel reads, refused without a trace otherwise.
         {"text_file", "plain text under a name of no measurement", SetUp::Bytes, hostile_bytes::PlainText,
@@ -381,11 +470,29 @@ inline std::string HostileResultsStart(const HostileFile& file) {
     return file.resultsStart.empty() ? kHostileStampLine : file.resultsStart;
 }
 
-// Makes the file of a case at `folder`/HostileFileName and gives its path.
-// A Vanishes file is made whole: the caller removes it at the moment it must
-// go.
+inline void WriteHostileBytes(const std::string& path, const std::string& content) {
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(content.data(), 1, content.size(), out);
+        std::fclose(out);
+    }
+}
+
+// The edit of a case beside its file, where the row has one.
+inline void MakeHostileEdit(const HostileFile& file, const std::string& path) {
+    const std::string edit = path + ".ostrel.json";
+    if (file.editSetUp == SetUp::Folder) {
+        mkdir(edit.c_str(), 0755);
+    } else if (file.editBytes != nullptr) {
+        WriteHostileBytes(edit, file.editBytes());
+    }
+}
+
+// Makes the file of a case at `folder`/HostileFileName, with its edit beside
+// it, and gives its path. A Vanishes file is made whole: the caller removes
+// it at the moment it must go.
 inline std::string MakeHostileFile(const HostileFile& file, const std::string& folder) {
     const std::string path = folder + "/" + HostileFileName(file);
+    MakeHostileEdit(file, path);
     switch (file.setUp) {
         case SetUp::Folder: mkdir(path.c_str(), 0755); return path;
         case SetUp::NamedPipe: mkfifo(path.c_str(), 0644); return path;
@@ -399,11 +506,7 @@ inline std::string MakeHostileFile(const HostileFile& file, const std::string& f
         case SetUp::Vanishes:
         case SetUp::Unreadable: break;
     }
-    const std::string content = file.bytes();
-    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(content.data(), 1, content.size(), out);
-        std::fclose(out);
-    }
+    WriteHostileBytes(path, file.bytes());
     if (file.setUp == SetUp::Unreadable) chmod(path.c_str(), 0);
     return path;
 }
