@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -308,7 +310,15 @@ void COstrelDlg::LoadMapPage() {
             OSTREL_TRACE("page message ignored: not one the program knows\n");
             return;
         }
-        CallAfter([this, message] { m_editing.TakePageMessage(message); });
+        // The trace times each from its arrival to its figures shown
+        // (bench/edit-round-trip reads it).
+        const auto arrived = std::chrono::steady_clock::now();
+        CallAfter([this, message, arrived] {
+            m_editing.TakePageMessage(message);
+            const std::chrono::duration<double, std::milli> taken = std::chrono::steady_clock::now() - arrived;
+            OSTREL_TRACE("field edit: %.24s taken in %.3f ms\n", message.c_str() + std::strlen(kFieldEditMessagePrefix),
+                         taken.count());
+        });
     });
     m_explorer->GoToAddress(std::string(kMapPageAddress));
 }
