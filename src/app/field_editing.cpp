@@ -50,6 +50,7 @@ std::string FieldEditing::Open(const LoadedMeasurement& measurement, const Impor
     m_closed.reset();
     m_closedPath.clear();
     m_path = measurement.path;
+    m_openedEdit = result.edit;
     const auto kept = m_unsaved.find(m_path);
     if (kept != m_unsaved.end()) {
         // The walk is the one the edit was made on: its path was read again
@@ -59,9 +60,11 @@ std::string FieldEditing::Open(const LoadedMeasurement& measurement, const Impor
                                                        result.edit.state, m_program);
         m_displays.ShowFieldFigures(m_session->Field());
         m_displays.DrawField(m_session->FieldCall());
+        m_savedAt.clear();
         return EditNotSavedNotice(m_path, kept->second.failure);
     }
     const bool applied = result.edit.state == EditFileState::Applied;
+    m_savedAt = applied ? result.edit.saved : "";
     m_session = std::make_unique<FieldEditSession>(measurement, result.field, applied ? result.edit.edit : FieldEdit{},
                                                    result.edit.state, m_program);
     return EditOpenedNotice(m_path, result.edit, result.changes);
@@ -124,14 +127,31 @@ void FieldEditing::Show(const EditStep& step) {
             m_displays.ShowFieldFigures(m_session->Field());
             m_displays.DrawField(m_session->FieldCall());
             if (step.saved) {
+                m_savedAt = UtcNowText();
                 m_unsaved.erase(m_path);
                 m_displays.ShowEditNotice("");
             } else {
+                m_savedAt.clear();
                 m_unsaved[m_path] = Unsaved{m_session->Edit(), step.saved.failure()};
                 m_displays.ShowEditNotice(EditNotSavedNotice(m_path, step.saved.failure()));
             }
             return;
     }
+}
+
+MeasurementField FieldEditing::ReportField() const {
+    MeasurementField report;
+    if (!m_session) return report;
+    report.field = m_session->Field();
+    if (!m_session->Edit().Empty()) {
+        report.edit.state = EditFileState::Applied;
+        report.edit.edit = m_session->Edit();
+        report.edit.saved = m_savedAt;
+        report.changes = m_session->Changes();
+    } else if (m_openedEdit.state == EditFileState::Ignored) {
+        report.edit = m_openedEdit;  // the report says why it was not used
+    }
+    return report;
 }
 
 void FieldEditing::Undo() {

@@ -19,6 +19,7 @@
 #include "field_edit_session.hpp"
 #include "import_road.hpp"
 #include "loaded_measurement.hpp"
+#include "measurement_field.hpp"
 #include "outcome.hpp"
 #include "page_document.hpp"
 
@@ -77,6 +78,9 @@ public:
     // corners differ from the fitted ones, for the report.
     const FittedField* Field() const { return m_session ? &m_session->Field() : nullptr; }
     const FieldEdit* Edit() const { return m_session ? &m_session->Edit() : nullptr; }
+    // The field as the report gives it: the edit as it stands in the window,
+    // with when it was last saved (empty when it is not on disk).
+    MeasurementField ReportField() const;
 
 private:
     void TakeOne(const std::string& text);
@@ -85,6 +89,8 @@ private:
     Displays& m_displays;
     std::string m_program;
     std::string m_path;
+    std::string m_savedAt;  // of the edit beside the file, as the file says or as saved here
+    FieldEditRead m_openedEdit;  // what lay beside the file when it was opened
     std::unique_ptr<FieldEditSession> m_session;
     std::unique_ptr<FieldEditSession> m_closed;
     std::string m_closedPath;

@@ -465,7 +465,10 @@ void COstrelDlg::OnSaveAs(wxCommandEvent&) {
 }
 
 void COstrelDlg::PrintReport() {
-    const ReportPrinting printing = PrintMeasurementReport(this, *m_measurement);
+    // The field as the window shows it: the edit in the window may not be
+    // on disk (a folder that cannot be written).
+    const MeasurementField field = m_editing.IsOpen() ? m_editing.ReportField() : FieldOfMeasurement(*m_measurement);
+    const ReportPrinting printing = PrintMeasurementReport(this, *m_measurement, field);
     const std::string notice = ReportNotice(printing, *m_measurement);
     if (!notice.empty()) {
         m_notice.Show(NoticeTopic::Report, notice);

@@ -78,11 +78,12 @@ GtkPrintSettings* SettingsFor(const LoadedMeasurement& measurement) {
 
 }  // namespace
 
-ReportPrinting PrintMeasurementReport(wxWindow* parent, const LoadedMeasurement& measurement) {
+ReportPrinting PrintMeasurementReport(wxWindow* parent, const LoadedMeasurement& measurement,
+                                      const MeasurementField& field) {
     using Result = ReportPrinting::Result;
     if (!measurement.IsLoaded()) return {Result::NothingToReport, {}};
     PrintJob job;
-    job.measurements.push_back(ReportOfMeasurement(measurement));
+    job.measurements.push_back(ReportOfMeasurement(measurement, field));
     job.baseMap = WindowBaseMap();
 
     GtkPrintOperation* operation = gtk_print_operation_new();

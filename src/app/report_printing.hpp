@@ -7,6 +7,7 @@
 #include <string>
 
 #include "loaded_measurement.hpp"
+#include "measurement_field.hpp"
 
 class wxWindow;
 
@@ -32,6 +33,9 @@ struct ReportPrinting {
 // setup picks another (A3 and Letter are laid out for; any other sheet gets
 // the A4 page scaled to fit). "Print to File" suggests the measurement's own
 // name and folder.
-ReportPrinting PrintMeasurementReport(wxWindow* parent, const LoadedMeasurement& measurement);
+// `field` is the measurement's field as the window shows it, the user's edit
+// applied.
+ReportPrinting PrintMeasurementReport(wxWindow* parent, const LoadedMeasurement& measurement,
+                                      const MeasurementField& field);
 
 }  // namespace ostrel

@@ -50,11 +50,15 @@ FieldEditSession::FieldEditSession(const LoadedMeasurement& measurement, FittedF
       m_field(std::move(shown)),
       m_openedFile(openedFile),
       m_program(std::move(program)) {
-    if (!m_field.byHand) {
-        m_fitted = m_field;
-        m_fittedExcluded = Edit().excluded;
-        m_haveFitted = true;
-    }
+    // The field fitted to the same fixes, which corners placed by hand are
+    // told from (and which an undo back to them shows).
+    m_fitted = m_field.byHand ? FitField(WithFixesLeftOut(m_walk, Edit().excluded)) : m_field;
+    m_fittedExcluded = Edit().excluded;
+    m_haveFitted = true;
+}
+
+CornerChanges FieldEditSession::Changes() const {
+    return m_field.byHand ? CompareCorners(m_fitted.corners, m_field.corners) : CornerChanges{};
 }
 
 void FieldEditSession::Recompute() {

@@ -68,6 +68,9 @@ public:
     std::uint64_t Revision() const { return m_revision; }
     bool CanUndo() const { return m_history.CanUndo(); }
     bool CanRedo() const { return m_history.CanRedo(); }
+    // How the corners differ from those fitted to the same fixes (none
+    // where the corners are fitted).
+    CornerChanges Changes() const;
     // What the last context message asked about.
     std::optional<std::size_t> ContextCorner() const { return m_contextCorner; }
     std::optional<GeoBox> ContextView() const { return m_contextView; }

@@ -101,6 +101,13 @@ TEST_F(FieldEditingTest, EachStepIsShownAndEveryChangeTheProgramDidNotTakeIsAnsw
     EXPECT_NE(displays.drawn[0].find("\"byHand\":true"), std::string::npos);
     EXPECT_TRUE(editing.CanUndo());
     EXPECT_TRUE(editing.CanReset());
+    // The report gives the field as the window shows it, and what changed.
+    const MeasurementField report = editing.ReportField();
+    EXPECT_EQ(report.edit.state, EditFileState::Applied);
+    EXPECT_EQ(report.changes.moved, 1);
+    EXPECT_EQ(report.changes.added + report.changes.removed, 0);
+    EXPECT_EQ(report.edit.saved.size(), std::string("2027-01-01T00:00:00Z").size()) << report.edit.saved;
+    EXPECT_EQ(report.field.area, editing.Field()->area);
 
     // A change made on revision 0, which the page no longer shows: answered
     // with the field as it stands, and for the trace alone.
@@ -135,6 +142,7 @@ TEST_F(FieldEditingTest, EachStepIsShownAndEveryChangeTheProgramDidNotTakeIsAnsw
     EXPECT_TRUE(editing.Field()->byHand);
     editing.Redo();
     EXPECT_FALSE(editing.Field()->byHand);
+    EXPECT_EQ(editing.ReportField().edit.state, EditFileState::None);
 }
 
 TEST_F(FieldEditingTest, AMessageThatComesWhileTheFieldIsDrawnIsTakenAfterIt) {
