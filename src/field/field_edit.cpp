@@ -30,6 +30,12 @@ CornersFault HandCornersFault(const std::vector<GeoPosition>& corners) {
     for (const GeoPosition& c : corners) {
         if (!IsPositionOnEarth(c.latitude, c.longitude)) return CornersFault::NotOnEarth;
     }
+    const GeographicLib::Geodesic& earth = GeographicLib::Geodesic::WGS84();
+    for (const GeoPosition& c : corners) {
+        double metres = 0.0;
+        earth.Inverse(corners.front().latitude, corners.front().longitude, c.latitude, c.longitude, metres);
+        if (!(metres <= kFarthestHandCornerMetres)) return CornersFault::TooFar;
+    }
     if (CornersCross(corners)) return CornersFault::SidesCross;
     const double area = MeasureCornerPolygon(corners).area;
     if (!(area >= kSmallestHandArea) || !std::isfinite(area)) return CornersFault::NoArea;
@@ -42,6 +48,7 @@ std::string CornersFaultText(CornersFault fault) {
         case CornersFault::TooFew: return "fewer than " + std::to_string(kFewestHandCorners) + " corners";
         case CornersFault::TooMany: return "more than " + std::to_string(kMostSides) + " corners";
         case CornersFault::NotOnEarth: return "a corner that is no position on Earth";
+        case CornersFault::TooFar: return "corners more than 100 km apart";
         case CornersFault::SidesCross: return "sides that cross";
         case CornersFault::NoArea: return "an area under a square metre";
     }

@@ -31,12 +31,17 @@ struct FieldEdit {
 
 // Why corners placed by hand make no field: they make one with at least
 // kFewestHandCorners and at most kMostSides corners, each a position on
-// Earth, sides that do not cross and an area of kSmallestHandArea at least
+// Earth within kFarthestHandCornerMetres of the first, sides that do not
+// cross and an area of kSmallestHandArea at least
 // (corners on one line enclose next to nothing, not nothing, on the
 // ellipsoid).
 constexpr std::size_t kFewestHandCorners = 3;
 constexpr double kSmallestHandArea = 1.0;  // square metres
-enum class CornersFault { None, TooFew, TooMany, NotOnEarth, SidesCross, NoArea };
+// No corner lies farther than this from the first: a field is far smaller,
+// and over larger spans the plane in which the sides are checked for
+// crossing no longer stands for the ellipsoid.
+constexpr double kFarthestHandCornerMetres = 100000.0;
+enum class CornersFault { None, TooFew, TooMany, NotOnEarth, TooFar, SidesCross, NoArea };
 CornersFault HandCornersFault(const std::vector<GeoPosition>& corners);
 // In English, for files and traces: "sides that cross".
 std::string CornersFaultText(CornersFault fault);

@@ -19,6 +19,18 @@
 namespace ostrel {
 namespace {
 
+// The stamp's texts are shown (the window's notice, the report): kept short,
+// and cut between characters, never inside one.
+constexpr std::size_t kMostStampBytes = 64;
+std::string Utf8Prefix(std::string text, std::size_t most) {
+    if (text.size() <= most) return text;
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text;
+}
+
+
 using Json = nlohmann::json;
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -99,10 +111,10 @@ FieldEditRead ParseFieldEdit(std::string_view text, std::size_t walkPoints, std:
     FieldEditRead read;
     read.state = EditFileState::Applied;
     if (const auto saved = object.find("saved"); saved != object.end() && saved->is_string()) {
-        read.saved = saved->get<std::string>().substr(0, 64);
+        read.saved = Utf8Prefix(saved->get<std::string>(), kMostStampBytes);
     }
     if (const auto program = object.find("program"); program != object.end() && program->is_string()) {
-        read.program = program->get<std::string>().substr(0, 64);
+        read.program = Utf8Prefix(program->get<std::string>(), kMostStampBytes);
     }
     if (const auto hash = object.find("measurement_sha256"); hash != object.end()) {
         if (!hash->is_string() || !IsHexDigest(hash->get<std::string>())) {

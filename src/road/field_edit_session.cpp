@@ -33,6 +33,7 @@ std::string RefusalOf(EditVerb verb, CornersFault fault) {
         case CornersFault::TooFew: return std::string(what) + "：地块至少要有三个界址点。";
         case CornersFault::TooMany: return std::string(what) + "：地块最多有 " + std::to_string(kMostSides) + " 个界址点。";
         case CornersFault::SidesCross: return std::string(what) + "：那样边界会自相交。";
+        case CornersFault::TooFar: return std::string(what) + "：界址点相距超过 100 公里。";
         case CornersFault::NotOnEarth:
         case CornersFault::NoArea: return std::string(what) + "：那样地块没有面积。";
         case CornersFault::None: break;
@@ -136,17 +137,19 @@ std::optional<std::vector<GeoPosition>> FieldEditSession::CornersAfter(const Edi
     return corners;
 }
 
-EditStep FieldEditSession::Preview(std::vector<GeoPosition> corners) const {
+EditStep FieldEditSession::Preview(EditVerb verb, const std::vector<GeoPosition>& corners) const {
     EditStep step;
     step.kind = EditStep::Kind::Previewed;
-    const CornersFault fault = HandCornersFault(corners);
+    // Checked as the drop would be: in the order it would be kept.
+    const std::vector<GeoPosition> ordered = InBoundaryOrder(corners);
+    const CornersFault fault = HandCornersFault(ordered);
     if (fault == CornersFault::None) {
-        step.preview = ApplyHandCorners(m_fitted, corners);
+        step.preview = ApplyHandCorners(m_fitted, ordered);
         return step;
     }
     // As it would be were the corner let go here: not taken.
     step.preview = m_field;
-    step.why = RefusalOf(EditVerb::Move, fault);
+    step.why = RefusalOf(verb == EditVerb::PreviewAdd ? EditVerb::Add : EditVerb::Move, fault);
     return step;
 }
 
@@ -166,18 +169,21 @@ EditStep FieldEditSession::Apply(const EditMessage& message) {
         case EditVerb::PreviewAdd: {
             std::optional<std::vector<GeoPosition>> corners = CornersAfter(message, whyNot);
             if (!corners) return Ignored(whyNot);
-            return Preview(std::move(*corners));
+            return Preview(message.verb, *corners);
         }
         case EditVerb::Move:
         case EditVerb::Add:
         case EditVerb::Remove: {
             std::optional<std::vector<GeoPosition>> corners = CornersAfter(message, whyNot);
             if (!corners) return Ignored(whyNot);
-            if (const CornersFault fault = HandCornersFault(*corners); fault != CornersFault::None) {
+            // Checked in the order kept, which the field is then worked out
+            // from (ApplyHandCorners checks the same list).
+            std::vector<GeoPosition> ordered = InBoundaryOrder(*corners);
+            if (const CornersFault fault = HandCornersFault(ordered); fault != CornersFault::None) {
                 return Refused(RefusalOf(message.verb, fault));
             }
             FieldEdit next = Edit();
-            next.corners = InBoundaryOrder(*corners);
+            next.corners = std::move(ordered);
             return Commit(std::move(next));
         }
         case EditVerb::LeaveOut: return LeaveOutOrTakeBack(message.box);

@@ -98,7 +98,7 @@ public:
 private:
     EditStep Commit(FieldEdit next);
     EditStep Show();
-    EditStep Preview(std::vector<GeoPosition> corners) const;
+    EditStep Preview(EditVerb verb, const std::vector<GeoPosition>& corners) const;
     std::optional<std::vector<GeoPosition>> CornersAfter(const EditMessage& message, std::string& whyNot) const;
     void Recompute();
     std::vector<std::size_t> FixesIn(const GeoBox& box) const;

@@ -46,6 +46,9 @@ TEST(HandCorners, MakeAFieldOnlyWhenTheyEncloseOne) {
         {"all on one line", At({{0, 0}, {50, 0}, {100, 0}}), CornersFault::NoArea},
         {"a sliver under a square metre", At({{0, 0}, {100, 0}, {50, 0.01}}), CornersFault::NoArea},
         {"a latitude beyond the pole", {{91.0, 114.0}, {30.5, 114.3}, {30.6, 114.3}}, CornersFault::NotOnEarth},
+        {"a corner dragged to the other side of the Earth",
+         {{30.5, 114.3}, {30.5, 114.301}, {-30.52, -65.64}, {30.4995, 114.3}}, CornersFault::TooFar},
+        {"a corner 101 km away", {{30.5, 114.3}, {30.5, 114.301}, {31.412, 114.3}}, CornersFault::TooFar},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HandCornersFault(c.corners), c.fault) << c.why;
