@@ -1,10 +1,13 @@
 // The field of one import, as the program hands it to the page after the
 // walk and after every edit of it: one JSON text (src/road/field_page_call.hpp)
 //     {"fitted": true, "corners": [[lat, lon], ...], "removed": [[lat, lon], ...],
-//      "editable": true, "revision": 3, "excluded": [[lat, lon], ...], "byHand": false}
+//      "editable": true, "revision": 3, "excluded": [[lat, lon], ...], "byHand": false,
+//      "cornersWgs84": [[lat, lon], ...]}
 // corners J1, J2, ... in order, removed the fixes the cleaning left out,
 // excluded those the user left out by hand, all BD-09 like the walk's
-// points. The last four keys may be absent (false, 0, none, false):
+// points. cornersWgs84, where given, are the same corners in WGS-84 to
+// nine decimals, which edits start from. It and the four keys before it may
+// be absent (false, 0, none, false):
 // editable, the corners can be moved on the map (a fitted field only);
 // revision, the program's number for this state of the field, which every
 // edit the page sends names; byHand, the corners were placed by hand. This
@@ -27,7 +30,7 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
   var MOST_REMOVED = 2000;
   // Far more than the longest text those make ("[-90.000000,-180.000000]"
   // a point), so that no text is parsed whose arrays would be refused.
-  var MOST_TEXT = (MOST_CORNERS + 2 * MOST_REMOVED) * 64 + 256;
+  var MOST_TEXT = (2 * MOST_CORNERS + 2 * MOST_REMOVED) * 64 + 256;
   var FEWEST_CORNERS = 3;
 
   // [[latitude, longitude], ...] as numbers in range, or null.
@@ -70,6 +73,10 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
     var corners = checkedPoints(value.corners, MOST_CORNERS);
     var removed = checkedPoints(value.removed, MOST_REMOVED);
     var excluded = value.excluded === undefined ? [] : checkedPoints(value.excluded, MOST_REMOVED);
+    var cornersWgs84 = value.cornersWgs84 === undefined ? null : checkedPoints(value.cornersWgs84, MOST_CORNERS);
+    if (value.cornersWgs84 !== undefined && (!cornersWgs84 || !corners || cornersWgs84.length !== corners.length)) {
+      return null;
+    }
     var editable = optional(value.editable, false, isBoolean);
     var revision = optional(value.revision, 0, isRevision);
     var byHand = optional(value.byHand, false, isBoolean);
@@ -78,7 +85,8 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
     if (value.fitted ? corners.length < FEWEST_CORNERS : corners.length !== 0) return null;
     if (editable && !value.fitted) return null;
     return { fitted: value.fitted, corners: corners, removed: removed, editable: editable,
-             revision: revision + 0 /* -0 as 0 */, excluded: excluded, byHand: byHand };
+             revision: revision + 0 /* -0 as 0 */, excluded: excluded, byHand: byHand,
+             cornersWgs84: cornersWgs84 };
   }
 
   // Corners are named as boundary tables name them, in the order given.
@@ -104,7 +112,11 @@ var OstrelField = (function (datumFunctions, trackFunctions) {
       corners = given ? datumFunctions.pointsFromMapDatum(given.corners, datum) : [];
       removed = given ? datumFunctions.pointsFromMapDatum(given.removed, datum) : [];
       excluded = given ? datumFunctions.pointsFromMapDatum(given.excluded, datum) : [];
-      wgs84 = datum === 'WGS84' || !given ? corners : datumFunctions.pointsFromMapDatum(given.corners, 'WGS84');
+      if (given && given.cornersWgs84) {
+        wgs84 = given.cornersWgs84;
+      } else {
+        wgs84 = datum === 'WGS84' || !given ? corners : datumFunctions.pointsFromMapDatum(given.corners, 'WGS84');
+      }
     }
 
     function copies(points) {

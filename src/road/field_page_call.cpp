@@ -1,5 +1,7 @@
 #include "field_page_call.hpp"
 
+#include <cstdio>
+
 #include "fixed_text.hpp"
 #include "map_datum.hpp"
 
@@ -42,6 +44,16 @@ PageCall FieldPageCall(const FittedField& field, const LoadedMeasurement& measur
     for (std::size_t k = 0; k < field.corners.size(); ++k) {
         if (k > 0) json += ',';
         AppendPosition(json, field.corners[k].latitude, field.corners[k].longitude);
+    }
+    // The same corners in WGS-84 to a tenth of a millimetre, which the page
+    // starts from when it nudges one by a tenth of a metre (the BD-09 text
+    // above is good to a few centimetres).
+    json += "],\"cornersWgs84\":[";
+    for (std::size_t k = 0; k < field.corners.size(); ++k) {
+        char position[64];
+        std::snprintf(position, sizeof position, "%s[%.9f,%.9f]", k > 0 ? "," : "", field.corners[k].latitude,
+                      field.corners[k].longitude);
+        json += position;
     }
     json += "],\"removed\":";
     const TrackView points = measurement.AllPoints();

@@ -1,9 +1,11 @@
 // The map page's call that draws a measurement's field over its walk, after
 // the three calls of the walk itself: OstrelShowField with one argument, a
 // JSON text the page reads as data,
-//     {"fitted": true, "corners": [[lat, lon], ...], "removed": [[lat, lon], ...],
-//      "excluded": [[lat, lon], ...], "editable": true, "byHand": false, "revision": 0}
-// corners J1, J2, ... in order (none when the walk was not fitted), removed
+//     {"fitted": true, "corners": [[lat, lon], ...], "cornersWgs84": [[lat, lon], ...],
+//      "removed": [[lat, lon], ...], "excluded": [[lat, lon], ...], "editable": true,
+//      "byHand": false, "revision": 0}
+// corners J1, J2, ... in order (none when the walk was not fitted), the
+// same in WGS-84 to nine decimals (where edits start from), removed
 // the fixes the cleaning left out that have a place and excluded those the
 // user left out by hand, each at most kMostRemovedMarks of them, evenly
 // taken; all BD-09 as the walk's points are (six decimals). A fitted field's

@@ -279,6 +279,18 @@ test('Ctrl+Arrow moves the selected corner 1 m, Ctrl+Shift+Arrow 0.1 m, measured
     assert.ok(Math.abs(line.metres - metres) < 1e-3, `${why}: ${line.metres} m`);
     assert.ok(Math.abs(line.azimuth - azimuth) < 1e-3, `${why}: azimuth ${line.azimuth}`);
   }
+
+  // The program's own WGS-84 corners, where it gives them, are where a nudge
+  // starts: the BD-09 corners are good to centimetres only.
+  const exact = WGS84_CORNERS.map(([lat, lon]) => [lat + 3e-7, lon - 2e-7]);
+  for (const datum of ['WGS84', 'GCJ02']) {
+    const { key, select, posted } = editPage({ sources: datum === 'GCJ02' ? NATIONAL : undefined,
+                                               field: { cornersWgs84: exact } });
+    select(1);
+    key(ctrl('ArrowUp', { shiftKey: true }));
+    const line = geodesic(exact[1], posted()[0].at);
+    assert.ok(Math.abs(line.metres - 0.1) < 1e-4 && Math.abs(line.azimuth) < 1e-2, `${datum}: ${line.metres} m`);
+  }
 });
 
 test('the right click asks for the program\'s menu: the corner under it or the selected, and the view', () => {
@@ -594,6 +606,8 @@ test('the optional keys are taken as given, or the whole call is refused', () =>
     ['excluded with a point of one number', { excluded: [[30.5]] }],
     ['excluded as an object', { excluded: { 0: [30.5, 114.3] } }],
     ['excluded null', { excluded: null }],
+    ['cornersWgs84 one short', { cornersWgs84: WGS84_CORNERS.slice(1) }],
+    ['cornersWgs84 with a point off the Earth', { cornersWgs84: [[91, 114.3], ...WGS84_CORNERS.slice(1)] }],
   ];
   const { page, leaflet, state, key, posted } = editPage();
   for (const [why, keys] of REFUSED) {

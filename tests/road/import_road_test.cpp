@@ -58,7 +58,7 @@ const std::string kOnePointBytes = Utf8ToGbk("2015-04-09,20:25:01,30.0,114.0\r\n
 
 // What the page is told of a walk that is no field and left nothing out.
 const std::string kNoField =
-    "OstrelShowField(\"{\\\"fitted\\\":false,\\\"corners\\\":[],\\\"removed\\\":[],\\\"excluded\\\":[],"
+    "OstrelShowField(\"{\\\"fitted\\\":false,\\\"corners\\\":[],\\\"cornersWgs84\\\":[],\\\"removed\\\":[],\\\"excluded\\\":[],"
     "\\\"editable\\\":false,\\\"byHand\\\":false,\\\"revision\\\":0}\")";
 
 TEST(ImportRoad, WalksFromThePathToTheMapThePlotAndTheResults) {
