@@ -26,4 +26,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool IsFieldEditFileName(std::string_view fileName) {
+    const auto endsWith = [&fileName](std::string_view end) {
+        return fileName.size() >= end.size() && fileName.substr(fileName.size() - end.size()) == end;
+    };
+    if (endsWith(kSetAsideSuffix)) fileName.remove_suffix(kSetAsideSuffix.size());
+    return fileName.size() > kFieldEditSuffix.size() && endsWith(kFieldEditSuffix);
+}
+
 }  // namespace ostrel

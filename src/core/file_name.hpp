@@ -23,6 +23,14 @@ std::string_view FileNameOf(std::string_view path);
 // (".kml") has one.
 std::string_view ExtensionOf(std::string_view path);
 
+// The user's edit of a measurement's field lives beside its file, as
+// FILE + kFieldEditSuffix; one that could not be used is put aside as that +
+// kSetAsideSuffix. True for either name: each belongs to its measurement and
+// is no measurement of its own.
+constexpr std::string_view kFieldEditSuffix = ".ostrel.json";
+constexpr std::string_view kSetAsideSuffix = ".broken";
+bool IsFieldEditFileName(std::string_view fileName);
+
 // True when the two texts are equal once ASCII letters are taken in one case.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 

@@ -33,6 +33,7 @@ std::string Reason(const LoadState& state) {
         case LoadStatus::NoNmeaInName: return Refusal("no \".nmea\"");
         case LoadStatus::NoKindWord: return Refusal("no kind word: " + KindWordList());
         case LoadStatus::NoStampWord: return Refusal("no \"测量\"");
+        case LoadStatus::EditFile: return "an edit of the field of the measurement beside it, not a measurement";
         case LoadStatus::CannotOpen: return std::string("cannot open: ") + std::strerror(state.error);
         case LoadStatus::NotRegularFile: return "cannot open: not a regular file";
         case LoadStatus::TooLarge:
@@ -47,7 +48,7 @@ std::string Reason(const LoadState& state) {
 
 bool IsRefusedByName(LoadStatus status) {
     return status == LoadStatus::NoNmeaInName || status == LoadStatus::NoKindWord ||
-           status == LoadStatus::NoStampWord;
+           status == LoadStatus::NoStampWord || status == LoadStatus::EditFile;
 }
 
 std::string DescribeLoadFailure(const LoadState& state) {
@@ -81,6 +82,7 @@ std::string ReasonInChinese(const LoadState& state) {
         case LoadStatus::NoNmeaInName: return RefusalInChinese("“.nmea”");
         case LoadStatus::NoKindWord: return RefusalInChinese("测量类别：" + KindWordListInChinese());
         case LoadStatus::NoStampWord: return RefusalInChinese("“测量”");
+        case LoadStatus::EditFile: return "是测量文件旁的地块修改文件，不是测量文件：请打开测量文件本身";
         case LoadStatus::CannotOpen: return "无法打开：" + DescribeErrorInChinese(state.error);
         case LoadStatus::NotRegularFile: return "无法打开：不是普通文件";
         case LoadStatus::TooLarge: return "无法打开：文件大于 " + std::to_string(kLargestInputFile >> 20) + " MiB";

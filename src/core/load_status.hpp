@@ -16,6 +16,7 @@ enum class LoadStatus {
     NoNmeaInName,  // the name holds no ".nmea"
     NoKindWord,    // ".nmea", but none of the kind words 面积, 车载, 长宽, 距离
     NoStampWord,   // no "测量" for the stamp to be read from
+    EditFile,      // the name is that of the edit beside a measurement (IsFieldEditFileName)
 
     // The file was not read, or not to its end. For a device file the name
     // was taken and the records started (the stamp line alone); for any

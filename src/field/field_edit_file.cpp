@@ -33,10 +33,6 @@ std::string Utf8Prefix(std::string text, std::size_t most) {
 
 using Json = nlohmann::json;
 
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 FieldEditRead Ignored(EditFault fault, std::string detail = {}) {
     FieldEditRead read;
     read.state = EditFileState::Ignored;
@@ -66,11 +62,6 @@ std::optional<GeoPosition> ReadPosition(const Json& value) {
 
 std::string FieldEditPath(const std::string& measurementPath) {
     return measurementPath + std::string(kFieldEditSuffix);
-}
-
-bool IsFieldEditFileName(std::string_view fileName) {
-    if (EndsWith(fileName, kSetAsideSuffix)) fileName.remove_suffix(kSetAsideSuffix.size());
-    return fileName.size() > kFieldEditSuffix.size() && EndsWith(fileName, kFieldEditSuffix);
 }
 
 const char* EditFaultCode(EditFault fault) {

@@ -29,20 +29,17 @@
 #include <string_view>
 
 #include "field_edit.hpp"
+#include "file_name.hpp"
 #include "outcome.hpp"
 
 namespace ostrel {
 
 constexpr int kFieldEditVersion = 1;
 constexpr std::uintmax_t kMostEditFileBytes = 1024 * 1024;
-constexpr std::string_view kFieldEditSuffix = ".ostrel.json";
-constexpr std::string_view kSetAsideSuffix = ".broken";
 
+// FILE + kFieldEditSuffix (file_name.hpp, where every road that lists files
+// finds the edit's names).
 std::string FieldEditPath(const std::string& measurementPath);
-// True for the name of an edit file, or of one put aside
-// (SetAsideIgnoredEdit): each belongs to its measurement and is no
-// measurement of its own.
-bool IsFieldEditFileName(std::string_view fileName);
 
 enum class EditFault {
     None,

@@ -115,6 +115,11 @@ MeasurementPlan PlanMeasurement(const std::string& path) {
     MeasurementPlan plan;
     plan.path = path;
     const std::string_view name = FileNameOf(path);
+    // "X.nmea.ostrel.json" has a device file's words: it is its edit.
+    if (IsFieldEditFileName(name)) {
+        plan.failure = LoadState{LoadStatus::EditFile, 0, {}};
+        return plan;
+    }
     const std::optional<LoadStatus> refusal = DeviceNameRefusal(name, plan.stamp);
     if (!refusal) {
         plan.kind = *ClassifyMeasurementName(name);

@@ -30,6 +30,8 @@ TEST(LoadStatusTest, EachFailureHasItsOwnLine) {
          "neither a measurement file's name (it has no \"测量\") nor a log Ostrel reads (NMEA 0183, GPX, KML or "
          "GeoJSON)",
          "既不是测量文件的名称（文件名中没有“测量”），也不是 Ostrel 能读的记录（NMEA 0183、GPX、KML 或 GeoJSON）", true},
+        {{LoadStatus::EditFile, 0, {}}, "an edit of the field of the measurement beside it, not a measurement",
+         "是测量文件旁的地块修改文件，不是测量文件：请打开测量文件本身", true},
         {{LoadStatus::CannotOpen, ENOENT, {}}, "cannot open: No such file or directory", "无法打开：没有这个文件或文件夹", false},
         {{LoadStatus::CannotOpen, EACCES, {}}, "cannot open: Permission denied", "无法打开：没有权限", false},
         {{LoadStatus::CannotOpen, EISDIR, {}}, "cannot open: Is a directory", "无法打开：这是一个文件夹", false},

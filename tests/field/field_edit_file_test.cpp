@@ -79,8 +79,12 @@ TEST(FieldEditFile, ReadsAnEditAndIgnoresWhatCannotBeUsed) {
         const FieldEditRead read = ParseFieldEdit(c.text, 10, kHash);
         EXPECT_EQ(read.state, c.state);
         EXPECT_EQ(read.fault, c.fault);
-        if (c.status) EXPECT_EQ(read.StatusText(), c.status);
-        if (read.state != EditFileState::Applied) EXPECT_TRUE(read.edit.Empty()) << "nothing of it is applied";
+        if (c.status) {
+            EXPECT_EQ(read.StatusText(), c.status);
+        }
+        if (read.state != EditFileState::Applied) {
+            EXPECT_TRUE(read.edit.Empty()) << "nothing of it is applied";
+        }
     }
     const FieldEditRead both = ParseFieldEdit(cases[0].text, 10, kHash);
     ASSERT_TRUE(both.edit.corners);

@@ -90,6 +90,10 @@ TEST(LoadMeasurementTest, ARefusedNameLeavesTheValueAsItWas) {
         {folder.Write("面积测量2015年04月09日20时25分00秒.NMEA", deviceLines), LoadStatus::NoNmeaInName, 0},
         {folder.Write("测量2015年04月09日20时25分00秒.nmea", deviceLines), LoadStatus::NoKindWord, 0},
         {folder.Write("面积2015年04月09日20时25分00秒.nmea", deviceLines), LoadStatus::NoStampWord, 0},
+        // The edit beside a measurement has the measurement's words, and is none.
+        {folder.Write("面积测量2015年04月09日20时25分00秒.nmea.ostrel.json", "{\"ostrel_edit\": 1}"),
+         LoadStatus::EditFile, 0},
+        {folder.Write("walk.gpx.ostrel.json.broken", "<gpx version=\"1.1\"></gpx>"), LoadStatus::EditFile, 0},
         {folder.Write("empty.gpx", ""), LoadStatus::NoNmeaInName, 0},
         // Nothing to open, so nothing shows a measurement: no map reset.
         {"/no/such/folder/面积测量2015年04月09日20时25分00秒.txt", LoadStatus::CannotOpen, ENOENT},

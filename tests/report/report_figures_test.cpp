@@ -212,7 +212,9 @@ TEST(ReportFigures, AnEditIsToldInOneLine) {
         EXPECT_EQ(FieldEditLine(m), c.line);
         const std::vector<std::string> warnings = WarningLines(m);
         EXPECT_EQ(warnings.size(), c.line.empty() ? 0u : 1u);
-        if (!c.line.empty() && !warnings.empty()) EXPECT_EQ(warnings.back(), c.line);
+        if (!c.line.empty() && !warnings.empty()) {
+            EXPECT_EQ(warnings.back(), c.line);
+        }
         EXPECT_EQ(AreaFigureRows(m)[0].fitted, c.handCorners ? "5990.4" : "5990.4 ± 2.6");
     }
 
