@@ -59,7 +59,10 @@ FittedField ApplyHandCorners(FittedField fitted, const std::vector<GeoPosition>&
 // kSameCornerMetres of a fitted corner are kept; of the others, as many as
 // pair with a fitted corner not kept are moved, the rest of the hand
 // corners added and the rest of the fitted ones removed.
-constexpr double kSameCornerMetres = 0.005;
+// Two centimetres: far below what a receiver can tell, and above what
+// writing a corner to seven decimals of a degree moves it (an edit written
+// by another program).
+constexpr double kSameCornerMetres = 0.02;
 struct CornerChanges {
     int moved = 0;
     int added = 0;

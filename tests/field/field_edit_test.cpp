@@ -100,7 +100,8 @@ TEST(HandCorners, CountWhatChangedFromTheFittedCorners) {
         CornerChanges changes;
     } const cases[] = {
         {"none changed", kRectangle, {0, 0, 0}},
-        {"within half a centimetre is the same corner", {{0.003, 60}, {100, 60}, {100, 0}, {0, 0}}, {0, 0, 0}},
+        {"within two centimetres is the same corner", {{0.015, 60}, {100, 60}, {100, 0}, {0, 0}}, {0, 0, 0}},
+        {"three centimetres is a move", {{0.03, 60}, {100, 60}, {100, 0}, {0, 0}}, {1, 0, 0}},
         {"one moved a metre", {{1, 60}, {100, 60}, {100, 0}, {0, 0}}, {1, 0, 0}},
         {"one added", {{0, 60}, {50, 62}, {100, 60}, {100, 0}, {0, 0}}, {0, 1, 0}},
         {"one removed", {{0, 60}, {100, 60}, {100, 0}}, {0, 0, 1}},
@@ -113,6 +114,14 @@ TEST(HandCorners, CountWhatChangedFromTheFittedCorners) {
         EXPECT_EQ(changes.added, c.changes.added) << c.why;
         EXPECT_EQ(changes.removed, c.changes.removed) << c.why;
     }
+    // Written to seven decimals of a degree, as another program may write
+    // them, the corners are the ones fitted.
+    std::vector<GeoPosition> rounded = fitted;
+    for (GeoPosition& p : rounded) {
+        p.latitude = std::round(p.latitude * 1e7) / 1e7;
+        p.longitude = std::round(p.longitude * 1e7) / 1e7;
+    }
+    EXPECT_FALSE(CompareCorners(fitted, rounded).Any());
     const CornerChanges fromNothing = CompareCorners({}, fitted);
     EXPECT_EQ(fromNothing.added, 4) << "corners placed where nothing was fitted are all added";
 }
