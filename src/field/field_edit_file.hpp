@@ -3,7 +3,7 @@
 // so that every road that shows the field shows the edit too:
 //
 //     {"ostrel_edit": 1,
-//      "program": "Ostrel 1.4.0",
+//      "program": "Ostrel 0.1.0",
 //      "saved": "2027-01-01T08:30:00Z",
 //      "measurement_sha256": "3f1c...",
 //      "corners": [[30.527221234, 114.320906123], ...],
@@ -103,7 +103,7 @@ FieldEditRead ReadFieldEdit(const std::string& measurementPath, std::size_t walk
 
 struct FieldEditStamp {
     std::string saved;    // UTC, "YYYY-MM-DDTHH:MM:SSZ"
-    std::string program;  // "Ostrel 1.4.0"
+    std::string program;  // "Ostrel 0.1.0"
     std::string sha256;   // of the measurement's bytes; left out when empty
 };
 
