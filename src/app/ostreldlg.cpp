@@ -77,8 +77,10 @@ constexpr const char* kSaveTitle = "另存为";
 constexpr const char* kSaveFilter = "测量记录(*.bmp)|*.bmp|所有文件(*.*)|*.*";
 constexpr const char* kSaveName = "测量记录";
 constexpr const char* kExportFilter =
-    "GeoJSON (*.geojson)|*.geojson|KML (*.kml)|*.kml|GPX (*.gpx)|*.gpx|CSV (*.csv)|*.csv";
-constexpr const char* kExportExtensions[] = {"geojson", "kml", "gpx", "csv"};
+    "GeoJSON (*.geojson)|*.geojson|KML (*.kml)|*.kml|GPX (*.gpx)|*.gpx|CSV (*.csv)|*.csv|"
+    "DXF 图形，国家坐标 (*.dxf)|*.dxf|Shapefile，国家坐标 (*.shp)|*.shp|CASS 坐标文件 (*.dat)|*.dat|"
+    "界址点坐标交换文件 (*.txt)|*.txt";
+constexpr const char* kExportExtensions[] = {"geojson", "kml", "gpx", "csv", "dxf", "shp", "dat", "txt"};
 
 // The size LoadMapPage gives the map, within its template rectangle.
 constexpr int kMapPageWidth = 640;
@@ -499,7 +501,8 @@ void COstrelDlg::OnExport(wxCommandEvent&) {
     if (dialog.ShowModal() != wxID_OK) return;
     wxString path = dialog.GetPath();
     const int filter = dialog.GetFilterIndex();
-    if (!ExportFormatOfPath(path.utf8_string()) && filter >= 0 && filter < 4) {
+    if (!ExportFormatOfPath(path.utf8_string()) && filter >= 0 &&
+        filter < static_cast<int>(std::size(kExportExtensions))) {
         path += wxString(".") + kExportExtensions[filter];
     }
     // The notice line has said what went wrong.
@@ -515,7 +518,14 @@ Outcome COstrelDlg::ExportMeasurement(const std::string& path) {
     const std::optional<ExportFormat> format = ExportFormatOfPath(path);
     if (!format) return fail(ExportFailure::NoExportFormat, 0);
     if (!m_measurement->IsLoaded()) return fail(ExportFailure::NothingToExport, 0);
-    if (const Outcome written = WriteExport(*m_measurement, *format, path); !written) {
+    // The field as the window shows it, its edit as it stands.
+    const MeasurementField field = m_editing.IsOpen() ? m_editing.ReportField() : FieldOfMeasurement(*m_measurement);
+    if ((*format == ExportFormat::Cass || *format == ExportFormat::Jzd) && !field.field.IsFitted()) {
+        Failure notice{{}, 0, NoFieldExportNotice(path, field.field)};
+        m_notice.Show(NoticeTopic::Export, notice.reason);
+        return Outcome(std::move(notice));
+    }
+    if (const Outcome written = WriteExport(*m_measurement, field, *format, path); !written) {
         return fail(ExportFailure::CannotWrite, written.ErrorNumber());
     }
     m_notice.ClearAbout(NoticeTopic::Export);

@@ -89,13 +89,19 @@ std::string ExportNotice(const std::string& path, ExportFailure failure, int err
                          const LoadedMeasurement& measurement) {
     switch (failure) {
         case ExportFailure::NoExportFormat:
-            return "未能导出：" + QuotedName(path) + "的扩展名不是导出格式（.geojson、.kml、.gpx 或 .csv）。";
+            return "未能导出：" + QuotedName(path) +
+                   "的扩展名不是导出格式（.geojson、.kml、.gpx、.csv、.dxf、.shp、.dat 或 .txt）。";
         case ExportFailure::NothingToExport:
             return "未能导出：" + NothingLoaded(measurement, "导出");
         case ExportFailure::CannotWrite:
             return "未能导出到" + QuotedName(path) + "：" + DescribeErrorInChinese(errorNumber) + "。";
     }
     return "";
+}
+
+std::string NoFieldExportNotice(const std::string& path, const FittedField& field) {
+    return "未能导出到" + QuotedName(path) + "：没有拟合出地块（" + FieldStatusWords(field.status) +
+           "），这种文件只记界址点。";
 }
 
 std::string EditOpenedNotice(const std::string& path, const FieldEditRead& edit, const CornerChanges& changes) {

@@ -43,6 +43,9 @@ enum class ExportFailure {
 };
 std::string ExportNotice(const std::string& path, ExportFailure failure, int errorNumber,
                          const LoadedMeasurement& measurement);
+// The format holds a field only (CASS, the exchange file), and the walk is
+// none: why (its status's words).
+std::string NoFieldExportNotice(const std::string& path, const FittedField& field);
 
 // After an import read whole: what became of the edit beside the file, or
 // "" when there was none. An edit applied names what it changed and when

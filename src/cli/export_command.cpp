@@ -1,5 +1,7 @@
-// ostrel-cli export: one measurement file as GeoJSON, KML, GPX or CSV, or the
-// field fitted from its walk as GeoJSON or KML.
+// ostrel-cli export: one measurement file as GeoJSON, KML, GPX or CSV, the
+// field fitted from its walk as GeoJSON or KML, or the field in the national
+// grid for CAD, GIS and the land office (DXF, Shapefile, CASS, the exchange
+// file).
 #include <memory>
 #include <string>
 
@@ -29,7 +31,10 @@ int RunExportCommand(int argc, char** argv) {
     std::optional<ExportFormat> format;
     if (!arguments.formatName.empty()) {
         format = ExportFormatNamed(arguments.formatName);
-        if (!format) return Fail(kExitUsage, "unknown format '" + arguments.formatName + "' (geojson, kml, gpx or csv)");
+        if (!format) {
+            return Fail(kExitUsage, "unknown format '" + arguments.formatName +
+                                        "' (geojson, kml, gpx, csv, dxf, shp, cass or jzd)");
+        }
         const std::optional<ExportFormat> ofPath =
             arguments.output.empty() ? std::nullopt : ExportFormatOfPath(arguments.output);
         if (ofPath && *ofPath != *format) {
@@ -40,11 +45,16 @@ int RunExportCommand(int argc, char** argv) {
         format = ExportFormatOfPath(arguments.output);
         if (!format) {
             return Fail(kExitUsage, arguments.output +
-                                        ": the extension names no format (.geojson, .json, .kml, .gpx, .csv); "
-                                        "give --format");
+                                        ": the extension names no format (.geojson, .json, .kml, .gpx, .csv, "
+                                        ".dxf, .shp, .dat, .jzd, .txt); give --format");
         }
     } else {
-        return Fail(kExitUsage, "give --format (geojson, kml, gpx or csv) or -o with one of those extensions");
+        return Fail(kExitUsage,
+                    "give --format (geojson, kml, gpx, csv, dxf, shp, cass or jzd) or -o with one of their extensions");
+    }
+    // A grid file has its note beside it, and a Shapefile is several files.
+    if (IsGridFormat(*format) && arguments.output.empty()) {
+        return Fail(kExitUsage, std::string(ExportFormatName(*format)) + " is written to a file: give -o OUT");
     }
 
     std::optional<ExportPart> part;
@@ -63,7 +73,7 @@ int RunExportCommand(int argc, char** argv) {
     auto measurement = std::make_unique<LoadedMeasurement>();
     // Hashed as read, so that an edit saved for another file's walk is not applied to this one.
     ReadOptions reading;
-    reading.sha256 = part == ExportPart::Field;
+    reading.sha256 = part == ExportPart::Field || IsGridFormat(*format);
     const LoadState load = LoadMeasurement(arguments.file, *measurement, reading);
     if (load.status != LoadStatus::Loaded) return LoadFailed(arguments.file, load);
     if (part == ExportPart::Outline && !HasExportOutline(*measurement)) {
@@ -71,7 +81,9 @@ int RunExportCommand(int argc, char** argv) {
                                                    "has one)");
     }
     Outcome written;
-    if (part == ExportPart::Field) {
+    if (IsGridFormat(*format)) {
+        written = WriteExport(*measurement, FieldOfMeasurement(*measurement), *format, arguments.output);
+    } else if (part == ExportPart::Field) {
         const Result<std::string> text = ExportField(*measurement, FieldOfMeasurement(*measurement), *format);
         if (!text) return Fail(kExitFailure, text.Line());
         written = WriteOutput(arguments.output, *text);
@@ -85,14 +97,18 @@ int RunExportCommand(int argc, char** argv) {
 }
 
 const CommandRegistration kRegistration{
-    "export", "FILE [--format geojson|kml|gpx|csv] [-o OUT] [--part track|outline|field]",
+    "export", "FILE [--format geojson|kml|gpx|csv|dxf|shp|cass|jzd] [-o OUT] [--part track|outline|field]",
     "writes one measurement as GeoJSON, KML, GPX or CSV (WGS-84; the format from --format or OUT's "
     "extension, which must agree; standard output without -o). GeoJSON holds one part a file: -o OUT "
     "writes the track to OUT and a field's outline to OUT's stem + .outline.geojson; --part writes the one "
     "part asked for. --part field writes the field fitted from the walk (or as the user edited it beside the "
     "file), its corners as a polygon with its area, interval and corners as properties (GeoJSON or KML), "
     "and fails for a walk that is no field. A CSV "
-    "written to a file gets the .csvt and .prj that GDAL reads beside it",
+    "written to a file gets the .csvt and .prj that GDAL reads beside it. dxf, shp, cass and jzd write the field "
+    "(as edited, where it was) in CGCS2000 3-degree Gauss-Kruger, the zone of its centroid: a DXF drawing "
+    "for CAD, a Shapefile for GIS (the walk in OUT_track.shp), the CASS point file (.dat) and the land "
+    "office's boundary-point exchange file (GBK); each to -o OUT, with OUT.note.txt beside it. A walk that "
+    "is no field gets its walk in DXF and Shapefile, and fails for cass and jzd",
     RunExportCommand};
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "field_lines.hpp"
 #include "figure_table.hpp"
 #include "file_name.hpp"
+#include "grid_export.hpp"
 #include "json_text.hpp"
 #include "map_datum.hpp"
 #include "measurement_figures.hpp"
@@ -418,8 +419,31 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
         {"kml", ExportFormat::Kml},
         {"gpx", ExportFormat::Gpx},
         {"csv", ExportFormat::Csv},
+        {"dxf", ExportFormat::Dxf},
+        {"shp", ExportFormat::Shapefile},
+        {"cass", ExportFormat::Cass},
+        {"jzd", ExportFormat::Jzd},
     };
     return ValueNamed(kNames, name);
+}
+
+const char* ExportFormatName(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::GeoJson: return "geojson";
+        case ExportFormat::Kml: return "kml";
+        case ExportFormat::Gpx: return "gpx";
+        case ExportFormat::Csv: return "csv";
+        case ExportFormat::Dxf: return "dxf";
+        case ExportFormat::Shapefile: return "shp";
+        case ExportFormat::Cass: return "cass";
+        case ExportFormat::Jzd: return "jzd";
+    }
+    return "";
+}
+
+bool IsGridFormat(ExportFormat format) {
+    return format == ExportFormat::Dxf || format == ExportFormat::Shapefile || format == ExportFormat::Cass ||
+           format == ExportFormat::Jzd;
 }
 
 std::optional<ExportFormat> ExportFormatOfPath(std::string_view path) {
@@ -429,6 +453,11 @@ std::optional<ExportFormat> ExportFormatOfPath(std::string_view path) {
         {"kml", ExportFormat::Kml},
         {"gpx", ExportFormat::Gpx},
         {"csv", ExportFormat::Csv},
+        {"dxf", ExportFormat::Dxf},
+        {"shp", ExportFormat::Shapefile},
+        {"dat", ExportFormat::Cass},
+        {"jzd", ExportFormat::Jzd},
+        {"txt", ExportFormat::Jzd},
     };
     return ValueNamed(kExtensions, ExtensionOf(path));
 }
@@ -444,6 +473,10 @@ std::optional<ExportPart> ExportPartNamed(std::string_view name) {
 
 Outcome CanHoldField(ExportFormat format) {
     if (format == ExportFormat::GeoJson || format == ExportFormat::Kml) return {};
+    if (IsGridFormat(format)) {
+        return Failure{{}, 0, std::string(ExportFormatName(format)) + " holds the field already, with the walk "
+                                                                     "where it has a place for it: give no --part"};
+    }
     const char* name = format == ExportFormat::Gpx ? "GPX" : "CSV";
     return Failure{{}, 0,
                    std::string("a field is a polygon, which ") + name +
@@ -470,6 +503,10 @@ std::string ExportTrack(const LoadedMeasurement& measurement, ExportFormat forma
         case ExportFormat::Kml: return WriteKml(context);
         case ExportFormat::Gpx: return WriteGpx(context);
         case ExportFormat::Csv: return WriteCsv(context);
+        case ExportFormat::Dxf:
+        case ExportFormat::Shapefile:
+        case ExportFormat::Cass:
+        case ExportFormat::Jzd: break;  // the grid's files: GridExportFiles
     }
     return {};
 }
@@ -492,15 +529,32 @@ std::vector<ExportedFile> ExportFiles(const LoadedMeasurement& measurement, Expo
     return files;
 }
 
-Outcome WriteExport(const LoadedMeasurement& measurement, ExportFormat format, const std::string& path) {
+namespace {
+
+Outcome WriteFiles(const std::vector<ExportedFile>& files, const std::string& path) {
     // What is written through (a pipe, /dev/stdout) has no folder of its own for files beside it.
     struct stat existing {};
     const bool besideAFile = lstat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode);
-    for (const ExportedFile& file : ExportFiles(measurement, format, path)) {
+    for (const ExportedFile& file : files) {
         if (!besideAFile && file.path != path) continue;
         if (Outcome written = WriteOutput(file.path, file.text); !written) return written;
     }
     return {};
+}
+
+}  // namespace
+
+Outcome WriteExport(const LoadedMeasurement& measurement, ExportFormat format, const std::string& path) {
+    if (IsGridFormat(format)) return WriteExport(measurement, FieldOfMeasurement(measurement), format, path);
+    return WriteFiles(ExportFiles(measurement, format, path), path);
+}
+
+Outcome WriteExport(const LoadedMeasurement& measurement, const MeasurementField& field, ExportFormat format,
+                    const std::string& path) {
+    if (!IsGridFormat(format)) return WriteFiles(ExportFiles(measurement, format, path), path);
+    const Result<std::vector<ExportedFile>> files = GridExportFiles(measurement, field, format, path);
+    if (!files) return files.failure();
+    return WriteFiles(*files, path);
 }
 
 }  // namespace ostrel

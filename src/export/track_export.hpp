@@ -41,13 +41,21 @@
 
 namespace ostrel {
 
-enum class ExportFormat { GeoJson, Kml, Gpx, Csv };
+// The first four in WGS-84 degrees; the last four in the national grid, the
+// field handed to CAD, GIS and the land office (grid_export.hpp).
+enum class ExportFormat { GeoJson, Kml, Gpx, Csv, Dxf, Shapefile, Cass, Jzd };
 
-// "geojson", "kml", "gpx", "csv" (any case); none for another name.
+bool IsGridFormat(ExportFormat format);
+
+// "geojson", "kml", "gpx", "csv", "dxf", "shp", "cass", "jzd" (any case);
+// none for another name.
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
+// The name ExportFormatNamed takes.
+const char* ExportFormatName(ExportFormat format);
 
-// The format a path's extension names: .geojson or .json, .kml, .gpx, .csv
-// (any case); none for another extension or none.
+// The format a path's extension names: .geojson or .json, .kml, .gpx, .csv,
+// .dxf, .shp, .dat (the CASS point file), .jzd or .txt (the exchange file),
+// any case; none for another extension or none.
 std::optional<ExportFormat> ExportFormatOfPath(std::string_view path);
 
 // The part of a measurement one file holds: the walk as measured (its track,
@@ -105,6 +113,11 @@ std::vector<ExportedFile> ExportFiles(const LoadedMeasurement& measurement, Expo
 // the file at `path` last; to what is no regular file (a pipe, /dev/stdout)
 // only the file itself. A failure at the first that cannot be written, which
 // it names, with its errno.
+// A grid format's files are those of GridExportFiles, of the field as the
+// roads show it (FieldOfMeasurement), or of `field` where one is given (the
+// window's, its edit as it stands).
 Outcome WriteExport(const LoadedMeasurement& measurement, ExportFormat format, const std::string& path);
+Outcome WriteExport(const LoadedMeasurement& measurement, const MeasurementField& field, ExportFormat format,
+                    const std::string& path);
 
 }  // namespace ostrel
