@@ -21,7 +21,11 @@ Result<std::vector<ExportedFile>> GridExportFiles(const LoadedMeasurement& measu
         case ExportFormat::Cass:
         case ExportFormat::Jzd: {
             Result<std::string> text = format == ExportFormat::Cass ? WriteCass(grid, replaced) : WriteJzd(grid, replaced);
-            if (!text) return text.failure();
+            if (!text) {
+                Failure failure = text.failure();
+                if (failure.what.empty()) failure.what = measurement.path;
+                return failure;
+            }
             files.push_back({path, std::move(*text)});
             break;
         }
