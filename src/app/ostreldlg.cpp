@@ -495,9 +495,11 @@ void COstrelDlg::OnExport(wxCommandEvent&) {
         m_notice.Show(NoticeTopic::Export, ExportNotice("", ExportFailure::NothingToExport, 0, *m_measurement));
         return;
     }
+    // The filter's names are UTF-8: taken as the C locale's, they would be
+    // lost, and the dialog's filter with them.
     wxFileDialog dialog(this, wxString::FromUTF8("导出测量"), m_lastFolder,
-                        wxFileName(wxString::FromUTF8(m_measurement->path)).GetName(), kExportFilter,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        wxFileName(wxString::FromUTF8(m_measurement->path)).GetName(),
+                        wxString::FromUTF8(kExportFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     wxString path = dialog.GetPath();
     const int filter = dialog.GetFilterIndex();

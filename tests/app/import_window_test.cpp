@@ -28,6 +28,7 @@
 #include "file_helpers.hpp"
 #include "run_process.hpp"
 #include "sample_files.hpp"
+#include "text_encoding.hpp"
 #include "window_report.hpp"
 #include "x_session.hpp"
 
@@ -51,6 +52,7 @@ constexpr int kExitWaitMs = 5000;
 constexpr int kPictureWaitMs = 20000;
 constexpr int kImportButton = 1003;
 constexpr int kSaveAsButton = 1004;
+constexpr int kExportButton = 1009;
 
 std::string ReadBytes(const fs::path& path) { return ostrel::testing::ReadFileBytes(path.string()); }
 
@@ -567,6 +569,41 @@ TEST_F(ProgramTest, SaveDialogAddsTheBitmapExtensionToATypedName) {
     EXPECT_EQ(written.height, report.Number("window", 4));
     EXPECT_GT(written.colours, 16u);
     EXPECT_FALSE(fs::exists(pictures / "field 7")) << "the name as typed was written too";
+    ASSERT_NO_FATAL_FAILURE(CloseProgram());
+}
+
+// The field handed over through 导出: each grid format's file, typed into
+// the export dialog, is written with its note beside it.
+TEST_F(ProgramTest, ExportDialogWritesEachGridFormat) {
+    const fs::path out = fs::path(folder.path()) / "handed over";
+    fs::create_directory(out);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({kAreaSample.string()}));
+    struct {
+        const char* name;
+        std::vector<const char*> beside;  // further files of the export
+        std::string holds;                // in the file itself
+    } const cases[] = {
+        {"field.dxf", {}, "LWPOLYLINE"},
+        {"field.shp", {"field.shx", "field.dbf", "field.prj", "field.cpg", "field_track.shp"}, ""},
+        {"field.dat", {}, "J1,,38"},
+        {"field.txt", {}, ostrel::Utf8ToGbk("[属性描述]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(OpenDialogWith(kExportButton));
+        EXPECT_EQ(ActiveWindowName(), "导出测量");
+        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
+        ASSERT_NO_FATAL_FAILURE(Type((out / c.name).string()));
+        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+        const fs::path file = out / c.name;
+        for (int waited = 0; waited < 10000 && !fs::exists(file); waited += 100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(fs::exists(file)) << "nothing written";
+        EXPECT_TRUE(fs::exists(file.string() + ".note.txt")) << "the note beside it";
+        for (const char* beside : c.beside) EXPECT_TRUE(fs::exists(out / beside)) << beside;
+        if (!c.holds.empty()) EXPECT_NE(ReadBytes(file).find(c.holds), std::string::npos);
+    }
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }
 

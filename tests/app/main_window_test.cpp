@@ -144,8 +144,10 @@ TEST_F(MainWindowInProcess, ExportWritesTheImportedMeasurement) {
         {"field.KML", true, "<Polygon>", nullptr},
         {"field.gpx", true, "<time>2015-04-09T20:25:01+08:00</time>", nullptr},
         {"field.csv", true, "30.5199999", nullptr},
-        {"field.txt", false, nullptr, "未能导出：“field.txt”的扩展名不是导出格式（.geojson、.kml、.gpx 或 .csv）。"},
-        {"field", false, nullptr, "未能导出：“field”的扩展名不是导出格式（.geojson、.kml、.gpx 或 .csv）。"},
+        {"field.doc", false, nullptr,
+         "未能导出：“field.doc”的扩展名不是导出格式（.geojson、.kml、.gpx、.csv、.dxf、.shp、.dat 或 .txt）。"},
+        {"field", false, nullptr,
+         "未能导出：“field”的扩展名不是导出格式（.geojson、.kml、.gpx、.csv、.dxf、.shp、.dat 或 .txt）。"},
         {"no/such/folder/field.kml", false, nullptr, "未能导出到“field.kml”：没有这个文件或文件夹。"},
         // An export that succeeds clears the notice of one that did not.
         {"again.kml", true, "<Polygon>", ""},

@@ -81,7 +81,7 @@ TEST_F(OptionFormsTest, ACommandLineNotTakenNamesTheArgumentBeforeTheUsage) {
         {{"coords", "30", "114"}, "unexpected argument 30; usage: ostrel-cli coords < lines of \"latitude longitude\""},
         {{"plot", "-o", "p.png", "--size"}, "--size needs a value; usage: ostrel-cli plot FILE -o OUT.bmp|OUT.png [--size WxH]"},
         {{"export", "--colour", "--format", "kml", "--", m_sample},
-         "unknown option --colour; usage: ostrel-cli export FILE [--format geojson|kml|gpx|csv] [-o OUT] "
+         "unknown option --colour; usage: ostrel-cli export FILE [--format geojson|kml|gpx|csv|dxf|shp|cass|jzd] [-o OUT] "
          "[--part track|outline|field]"},
         {{"summary", "--format", "csv"},
          "missing PATH; usage: ostrel-cli summary PATH... [--format csv|json|gpkg|geojson] [-o OUT] [--jobs N] "

@@ -409,8 +409,15 @@ TEST(CliExport, RefusalsUsageAndFailures) {
         {{refused, "--format", "kml"}, 1, "neither a measurement file's name"},
         {{}, 2, "usage: ostrel-cli export"},
         {{kArea}, 2, "give --format"},
-        {{kArea, "--format", "shp"}, 2, "unknown format 'shp'"},
-        {{kArea, "-o", folder.path() + "/out.shp"}, 2, "the extension names no format"},
+        {{kArea, "--format", "mif"}, 2, "unknown format 'mif'"},
+        {{kArea, "-o", folder.path() + "/out.mif"}, 2, "the extension names no format"},
+        // The grid's files go to a file, with their note beside, and hold the
+        // field whole: no part of it is asked for.
+        {{kArea, "--format", "dxf"}, 2, "dxf is written to a file: give -o OUT"},
+        {{kArea, "--format", "cass", "--part", "field", "-o", folder.path() + "/out.dat"}, 2,
+         "--part field: cass holds the field already"},
+        {{kVehicle, "-o", folder.path() + "/out.dat"}, 3,
+         kVehicle + ": no field to write: the CASS point file holds the field's corners only"},
         {{kArea, kArea, "--format", "kml"}, 2, "usage: ostrel-cli export"},
         {{kArea, "--colour", "--format", "kml"}, 2, "usage: ostrel-cli export"},
         {{kArea, "--format"}, 2, "usage: ostrel-cli export"},
