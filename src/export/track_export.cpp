@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "area_units.hpp"
 #include "field_figures.hpp"
 #include "field_lines.hpp"
@@ -15,6 +18,7 @@
 #include "output_text.hpp"
 #include "plane_projection.hpp"
 #include "side_files.hpp"
+#include "staging_folder.hpp"
 #include "track_location.hpp"
 
 namespace ostrel {
@@ -531,13 +535,40 @@ std::vector<ExportedFile> ExportFiles(const LoadedMeasurement& measurement, Expo
 
 namespace {
 
+// The files of one export, all or none: each is written whole into a
+// staging folder beside the target, and only once every one is there are
+// they renamed into place, the file at `path` last.
 Outcome WriteFiles(const std::vector<ExportedFile>& files, const std::string& path) {
     // What is written through (a pipe, /dev/stdout) has no folder of its own for files beside it.
     struct stat existing {};
     const bool besideAFile = lstat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode);
+    if (!besideAFile || files.size() == 1) {
+        for (const ExportedFile& file : files) {
+            if (!besideAFile && file.path != path) continue;
+            if (Outcome written = WriteOutput(file.path, file.text); !written) return written;
+        }
+        return {};
+    }
+    StagingFolder staging(path);
+    if (Outcome opened = staging.Open(); !opened) return opened;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (Outcome written = WriteOutput(staging.PathOf(std::to_string(i)), files[i].text); !written) {
+            Failure failure = written.failure();
+            failure.what = files[i].path;
+            return failure;
+        }
+    }
+    // A name taken by what no file can replace (a folder) fails the export
+    // before any file is renamed.
     for (const ExportedFile& file : files) {
-        if (!besideAFile && file.path != path) continue;
-        if (Outcome written = WriteOutput(file.path, file.text); !written) return written;
+        struct stat taken {};
+        if (lstat(file.path.c_str(), &taken) == 0 && !S_ISREG(taken.st_mode)) {
+            const int error = S_ISDIR(taken.st_mode) ? EISDIR : EEXIST;
+            return Failure{file.path, error, std::string("cannot write: ") + std::strerror(error)};
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (Outcome committed = staging.Commit(std::to_string(i), files[i].path); !committed) return committed;
     }
     return {};
 }

@@ -3,6 +3,8 @@
 // their attributes and the .prj, PROJ's cs2cs for the corners' coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -412,6 +414,20 @@ TEST_F(ShapefileTest, CommandLineExportWritesTheShapefiles) {
     EXPECT_EQ(GeometryType(info), "Polygon");
     EXPECT_EQ(Attribute(info, "CORNERS"), "Integer 4");
     EXPECT_EQ(GeometryType(OgrInfo(Path("out_track.shp"))), "Line String");
+}
+
+// A Shapefile is eleven files: where one of their names is taken by a folder,
+// the export fails before any is in place, and nothing of it is left.
+TEST_F(ShapefileTest, AnExportThatCannotBeWrittenWholeLeavesNothing) {
+    Load(kArea, testing::kAreaSampleName);
+    fs::create_directory(Path("out.prj"));
+    const Outcome written = WriteExport(*m_measurement, m_field, ExportFormat::Shapefile, Path("out.shp"));
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.Line().find("out.prj: cannot write: Is a directory"), std::string::npos) << written.Line();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_folder.path())) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"out.prj", testing::kAreaSampleName})) << "no file and no staging folder";
 }
 
 }  // namespace
