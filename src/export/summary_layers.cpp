@@ -5,12 +5,12 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
-#include <charconv>
 #include <cstdint>
 #include <vector>
 
 #include "file_name.hpp"
 #include "gdal_session.hpp"
+#include "ogr_field_text.hpp"
 #include "output_file.hpp"
 #include "side_files.hpp"
 #include "staging_folder.hpp"
@@ -75,35 +75,6 @@ bool AddFields(OGRLayerH layer, const LayerColumns& columns) {
         if (!AddField(layer, kSummaryColumns[columns[i]])) return false;
     }
     return true;
-}
-
-// Sets field `field` from a column's text, as the column's type reads it.
-void SetField(OGRFeatureH feature, int field, SummaryValueType type, const std::string& text) {
-    if (text.empty()) {
-        OGR_F_SetFieldNull(feature, field);
-        return;
-    }
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    switch (type) {
-        case SummaryValueType::Integer: {
-            int value = 0;
-            std::from_chars(begin, end, value);
-            OGR_F_SetFieldInteger(feature, field, value);
-            return;
-        }
-        case SummaryValueType::Real: {
-            double value = 0.0;
-            std::from_chars(begin, end, value);
-            OGR_F_SetFieldDouble(feature, field, value);
-            return;
-        }
-        case SummaryValueType::Boolean: OGR_F_SetFieldInteger(feature, field, text == "true"); return;
-        case SummaryValueType::Text:
-        case SummaryValueType::DateTime:  // ISO 8601, which OGR reads with its zone
-            OGR_F_SetFieldString(feature, field, text.c_str());
-            return;
-    }
 }
 
 OGRGeometryH Line(const std::vector<GeoPosition>& points) {
@@ -231,7 +202,11 @@ Outcome SummaryLayers::Add(const SummaryRecord& record) {
         OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
         for (std::size_t i = 0; i < columns.count; ++i) {
             const SummaryColumnIndex column = columns[i];
-            SetField(feature, static_cast<int>(i), kSummaryColumns[column].type, record.values[column]);
+            const SummaryValueType type = kSummaryColumns[column].type;
+            const std::string& text = record.values[column];
+            // A Boolean is an Integer field, 1 or 0.
+            SetFieldFromText(feature, static_cast<int>(i), FieldType(type),
+                             type == SummaryValueType::Boolean && !text.empty() ? (text == "true" ? "1" : "0") : text);
         }
         if (shape != nullptr) OGR_F_SetGeometryDirectly(feature, shape);
         const bool created = OGR_L_CreateFeature(layer, feature) == OGRERR_NONE;

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <iterator>
 
 #include "gdal_session.hpp"
+#include "ogr_field_text.hpp"
 
 namespace ostrel {
 namespace {
@@ -99,40 +99,6 @@ OGRGeometryH Shape(ShapeKind kind, const std::vector<ShapePoint>& points) {
     return nullptr;
 }
 
-// Sets field `field` from its text, as the column's type reads it.
-void SetField(OGRFeatureH feature, int field, ShapefileColumn::Type type, const std::string& text) {
-    if (text.empty()) {
-        OGR_F_SetFieldNull(feature, field);
-        return;
-    }
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    switch (type) {
-        case ShapefileColumn::Type::Text: OGR_F_SetFieldString(feature, field, text.c_str()); return;
-        case ShapefileColumn::Type::Integer: {
-            int value = 0;
-            std::from_chars(begin, end, value);
-            OGR_F_SetFieldInteger(feature, field, value);
-            return;
-        }
-        case ShapefileColumn::Type::Real: {
-            double value = 0.0;
-            std::from_chars(begin, end, value);
-            OGR_F_SetFieldDouble(feature, field, value);
-            return;
-        }
-        case ShapefileColumn::Type::Date: {
-            int year = 0, month = 0, day = 0;
-            if (std::sscanf(text.c_str(), "%4d-%2d-%2d", &year, &month, &day) == 3) {
-                OGR_F_SetFieldDateTime(feature, field, year, month, day, 0, 0, 0, 0);
-            } else {
-                OGR_F_SetFieldNull(feature, field);
-            }
-            return;
-        }
-    }
-}
-
 bool AddColumns(OGRLayerH layer, const std::vector<ShapefileColumn>& columns) {
     for (const ShapefileColumn& column : columns) {
         OGRFieldDefnH field = OGR_Fld_Create(column.name.c_str(), FieldType(column.type));
@@ -150,7 +116,7 @@ bool AddFeatures(OGRLayerH layer, const ShapefileLayer& source) {
         OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
         const std::size_t count = std::min(shapefileFeature.values.size(), source.columns.size());
         for (std::size_t i = 0; i < count; ++i) {
-            SetField(feature, static_cast<int>(i), source.columns[i].type, shapefileFeature.values[i]);
+            SetFieldFromText(feature, static_cast<int>(i), FieldType(source.columns[i].type), shapefileFeature.values[i]);
         }
         if (OGRGeometryH shape = Shape(source.kind, shapefileFeature.shape)) OGR_F_SetGeometryDirectly(feature, shape);
         const bool created = OGR_L_CreateFeature(layer, feature) == OGRERR_NONE;
