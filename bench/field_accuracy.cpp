@@ -1,5 +1,5 @@
 // The field fitter against the truth: walks round the fields of
-// tests/support/walked_fields.hpp, so many seeded walks of each, under the
+// tests/support/walked_fields.hpp, so many walks of each (each drawn from its own number), under the
 // noise asked for, and what the fitter made of them.
 //
 //   field_accuracy [white=M] [drift=M] [spikes=SHARE] [pauses=1] [walks=N] [shape=NAME]
@@ -60,13 +60,13 @@ int main(int argc, char** argv) {
         int counted = 0, inside = 0, fitted = 0;
         std::vector<double> cornerErrors, areaErrors, halfWidths, relativeWidths, absoluteErrors;
         long spikes = 0, spikesRemoved = 0, goodRemoved = 0;
-        for (int seed = 0; seed < walks; ++seed) {
-            const WalkedField walk = WalkRound(shape, noise, 1000u * static_cast<unsigned>(seed) + 17u);
+        for (int walkNumber = 0; walkNumber < walks; ++walkNumber) {
+            const WalkedField walk = WalkRound(shape, noise, 1000u * static_cast<unsigned>(walkNumber) + 17u);
             const FittedField field = FitField(walk.AsWalk());
             for (std::size_t i = 0; i < walk.spikes.size(); ++i) spikes += walk.spikes[i];
             for (const std::size_t i : field.removedFixes) (walk.spikes[i] ? spikesRemoved : goodRemoved) += 1;
             if (args.count("verbose")) {
-                std::printf("  seed %d %s K=%zu area %.1f true %.1f hw %.1f drift %.2f tau %.0f white %.2f\n", seed,
+                std::printf("  walk %d %s K=%zu area %.1f true %.1f hw %.1f drift %.2f tau %.0f white %.2f\n", walkNumber,
                             FieldStatusCode(field.status), field.corners.size(), field.area, walk.trueArea, field.area95,
                             std::sqrt(field.noise.drift), field.noise.correlationTime, std::sqrt(field.noise.white));
             }

@@ -7,7 +7,7 @@
 // one side length for each corner; nothing is ever NaN, and the words for
 // people are well-formed UTF-8.
 //
-// The input is read as a walk, so that seeds can be walks round fields:
+// The input is read as a walk, so that the corpus's first inputs can be walks round fields:
 //   byte 0        bit 0 an outline, bit 1 timed, bit 2 the receiver's word,
 //                 bits 3-5 the metres a step unit stands for (0.01 to 1000)
 //   bytes 1-4     the walk's spot: latitude and longitude, int16 each, of

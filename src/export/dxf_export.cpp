@@ -193,7 +193,7 @@ public:
         std::snprintf(text, sizeof text, "%X", m_nextHandle++);
         return text;
     }
-    std::string HandleSeed() const {
+    std::string NextFreeHandle() const {
         char text[16];
         std::snprintf(text, sizeof text, "%X", m_nextHandle);
         return text;
@@ -593,8 +593,8 @@ void WriteObjects(DxfWriter& w) {
     w.Tag(0, "ENDSEC");
 }
 
-// Written last, when the handle seed is known.
-void WriteHeader(DxfWriter& w, const DrawingContent& content, const std::string& handleSeed) {
+// Written last, when the next free handle is known ($HANDSEED names it).
+void WriteHeader(DxfWriter& w, const DrawingContent& content, const std::string& nextFreeHandle) {
     w.Tag(0, "SECTION");
     w.Tag(2, "HEADER");
     w.Tag(9, "$ACADVER");
@@ -620,7 +620,7 @@ void WriteHeader(DxfWriter& w, const DrawingContent& content, const std::string&
     w.Tag(9, "$TEXTSTYLE");
     w.Tag(7, kTextStyle);
     w.Tag(9, "$HANDSEED");
-    w.Tag(5, handleSeed);
+    w.Tag(5, nextFreeHandle);
     w.Tag(0, "ENDSEC");
 }
 
@@ -652,7 +652,7 @@ std::string WriteDxf(const GridField& grid, std::vector<std::string>& replaced) 
     body.Tag(0, "EOF");
 
     DxfWriter header(text);
-    WriteHeader(header, content, body.HandleSeed());
+    WriteHeader(header, content, body.NextFreeHandle());
     replaced.insert(replaced.end(), text.Notes().begin(), text.Notes().end());
     return header.Take() + body.Take();
 }

@@ -90,8 +90,8 @@ problems = []
 handles = [o["tags"].get(5, o["tags"].get(105)) for o in objects if 5 in o["tags"] or 105 in o["tags"]]
 if len(handles) != len(set(handles)):
     problems.append("a handle given twice")
-seed = next(int(tags[i + 1][1], 16) for i, tag in enumerate(tags) if tag == (9, "$HANDSEED"))
-if any(int(h, 16) >= seed for h in handles):
+next_free = next(int(tags[i + 1][1], 16) for i, tag in enumerate(tags) if tag == (9, "$HANDSEED"))
+if any(int(h, 16) >= next_free for h in handles):
     problems.append("a handle at or above $HANDSEED")
 model = [o["tags"][5] for o in objects if o["type"] == "BLOCK_RECORD" and o["tags"].get(2) == "*Model_Space"]
 for o in objects:

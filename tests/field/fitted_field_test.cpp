@@ -1,6 +1,6 @@
 // The fitted field against the truth: walks round fields of known corners
-// (tests/support/walked_fields.hpp) under each kind of noise, so many seeded
-// walks of each shape; and walks that are no field, each with its reason.
+// (tests/support/walked_fields.hpp) under each kind of noise, so many walks
+// of each shape, each drawn from its own number; and walks that are no field, each with its reason.
 #include "fitted_field.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ double Quantile(std::vector<double> values, double q) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
 }
 
-// What the fitter made of `walks` seeded walks round every shape.
+// What the fitter made of `walks` walks round every shape, each drawn from its own number.
 struct Record {
     int walks = 0, fitted = 0, counted = 0, inside = 0;
     std::vector<double> cornerErrors, areaErrors, relativeAreaErrors, halfWidths;
@@ -37,8 +37,8 @@ Record Survey(const WalkNoise& noise, int walks, const char* only = nullptr) {
     Record record;
     for (const FieldShape& shape : FieldShapes()) {
         if (only && std::string(only) != shape.name) continue;
-        for (int seed = 0; seed < walks; ++seed) {
-            const WalkedField walk = WalkRound(shape, noise, 7919u * static_cast<unsigned>(seed) + 3u);
+        for (int walkNumber = 0; walkNumber < walks; ++walkNumber) {
+            const WalkedField walk = WalkRound(shape, noise, 7919u * static_cast<unsigned>(walkNumber) + 3u);
             const FittedField field = FitField(walk.AsWalk());
             ++record.walks;
             for (const bool spike : walk.spikes) record.spikes += spike;
@@ -150,9 +150,9 @@ TEST(FittedField, ACurvedBoundaryKeepsEnoughCornersToFollowIt) {
 
 // Walks laid out by hand, each a way of not being a field.
 Walk HandWalk(const std::vector<PlaneXY>& path, double noise, bool outline, std::vector<TrackPoint>& points,
-              unsigned seed = 1) {
+              unsigned jitterStart = 1) {
     const FieldPlane plane(30.5, 114.3);
-    unsigned state = seed;
+    unsigned state = jitterStart;
     const auto jitter = [&] {
         state = state * 1103515245u + 12345u;
         return noise * (static_cast<double>((state >> 8) & 0xffff) / 32768.0 - 1.0);

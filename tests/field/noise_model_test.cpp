@@ -15,8 +15,8 @@ namespace {
 // Sides of `fixes` fixes each, a second apart, their offsets white noise of
 // `white` plus a first-order Gauss-Markov error of `drift` and `time`, about
 // a line of some offset and slope.
-std::vector<SideResiduals> Sides(int sides, int fixes, double white, double drift, double time, unsigned seed) {
-    std::mt19937 engine(seed);
+std::vector<SideResiduals> Sides(int sides, int fixes, double white, double drift, double time, unsigned randomStart) {
+    std::mt19937 engine(randomStart);
     std::normal_distribution<double> normal(0.0, 1.0);
     const double rho = time > 0 ? std::exp(-1.0 / time) : 0.0;
     double d = drift * normal(engine);

@@ -16,7 +16,7 @@ constexpr double kLatitude = 30.5, kLongitude = 114.3;
 // Uniform and normal draws of our own, the same on every standard library.
 class Draws {
 public:
-    explicit Draws(std::uint64_t seed) : m_engine(seed) {}
+    explicit Draws(std::uint64_t walkNumber) : m_engine(walkNumber) {}
     double Uniform(double low, double high) {
         return low + (high - low) * static_cast<double>(m_engine() >> 11) * 0x1.0p-53;
     }
@@ -117,8 +117,8 @@ FieldShape Scaled(const FieldShape& shape, double factor) {
     return scaled;
 }
 
-WalkedField WalkRound(const FieldShape& shape, const WalkNoise& noise, std::uint64_t seed, const WalkPace& pace) {
-    Draws draws(seed);
+WalkedField WalkRound(const FieldShape& shape, const WalkNoise& noise, std::uint64_t walkNumber, const WalkPace& pace) {
+    Draws draws(walkNumber);
     const std::vector<PlaneXY> path = Path(shape.corners, noise, pace, draws);
     const double step = 1.0 / pace.fixesPerSecond;
     const FieldPlane plane(kLatitude, kLongitude);

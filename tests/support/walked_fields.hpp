@@ -7,7 +7,7 @@
 // with spikes.
 //
 // The fields lie near Wuhan (30.5 N, 114.3 E); each walk is drawn from its
-// seed alone, so that a failing case can be walked again.
+// number alone (`walkNumber`), so that a failing case can be walked again.
 #pragma once
 
 #include <cstdint>
@@ -62,7 +62,7 @@ struct WalkPace {
     double fixesPerSecond = 1.0;
 };
 
-WalkedField WalkRound(const FieldShape& shape, const WalkNoise& noise, std::uint64_t seed,
+WalkedField WalkRound(const FieldShape& shape, const WalkNoise& noise, std::uint64_t walkNumber,
                       const WalkPace& pace = {});
 
 // The shape scaled about its first corner.
