@@ -43,7 +43,7 @@ GridField FieldInGrid(const LoadedMeasurement& measurement, const MeasurementFie
     grid.fileName = std::string(measurement.FileName());
     const MeasurementStamp& stamp = measurement.Stamp();
     if (stamp.year > 0) {
-        char date[16];
+        char date[40];  // room for any int, though a stamp's date is ten characters
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", stamp.year, stamp.month, stamp.day);
         grid.date = date;
     }

@@ -602,7 +602,9 @@ TEST_F(ProgramTest, ExportDialogWritesEachGridFormat) {
         ASSERT_TRUE(fs::exists(file)) << "nothing written";
         EXPECT_TRUE(fs::exists(file.string() + ".note.txt")) << "the note beside it";
         for (const char* beside : c.beside) EXPECT_TRUE(fs::exists(out / beside)) << beside;
-        if (!c.holds.empty()) EXPECT_NE(ReadBytes(file).find(c.holds), std::string::npos);
+        if (!c.holds.empty()) {
+            EXPECT_NE(ReadBytes(file).find(c.holds), std::string::npos);
+        }
     }
     ASSERT_NO_FATAL_FAILURE(CloseProgram());
 }
