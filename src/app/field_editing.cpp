@@ -139,7 +139,7 @@ void FieldEditing::Show(const EditStep& step) {
     }
 }
 
-MeasurementField FieldEditing::ReportField() const {
+MeasurementField FieldEditing::ShownField() const {
     MeasurementField report;
     if (!m_session) return report;
     report.field = m_session->Field();

@@ -78,9 +78,10 @@ public:
     // corners differ from the fitted ones, for the report.
     const FittedField* Field() const { return m_session ? &m_session->Field() : nullptr; }
     const FieldEdit* Edit() const { return m_session ? &m_session->Edit() : nullptr; }
-    // The field as the report gives it: the edit as it stands in the window,
-    // with when it was last saved (empty when it is not on disk).
-    MeasurementField ReportField() const;
+    // The field as the window shows it, for its report and its exports: the
+    // edit as it stands, with when it was last saved (empty when it is not
+    // on disk).
+    MeasurementField ShownField() const;
 
 private:
     void TakeOne(const std::string& text);

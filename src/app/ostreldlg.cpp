@@ -347,6 +347,12 @@ void COstrelDlg::ShowField(const LoadedMeasurement& measurement, const FittedFie
     }
 }
 
+MeasurementField COstrelDlg::ShownField() const {
+    // The edit in the window may not be on disk (a folder that cannot be
+    // written): the window's own, while a file is open.
+    return m_editing.IsOpen() ? m_editing.ShownField() : FieldOfMeasurement(*m_measurement);
+}
+
 void COstrelDlg::ShowFieldFigures(const FittedField& field) { ShowField(*m_measurement, field); }
 
 void COstrelDlg::DrawField(const PageCall& call) {
@@ -467,10 +473,7 @@ void COstrelDlg::OnSaveAs(wxCommandEvent&) {
 }
 
 void COstrelDlg::PrintReport() {
-    // The field as the window shows it: the edit in the window may not be
-    // on disk (a folder that cannot be written).
-    const MeasurementField field = m_editing.IsOpen() ? m_editing.ReportField() : FieldOfMeasurement(*m_measurement);
-    const ReportPrinting printing = PrintMeasurementReport(this, *m_measurement, field);
+    const ReportPrinting printing = PrintMeasurementReport(this, *m_measurement, ShownField());
     const std::string notice = ReportNotice(printing, *m_measurement);
     if (!notice.empty()) {
         m_notice.Show(NoticeTopic::Report, notice);
@@ -520,8 +523,7 @@ Outcome COstrelDlg::ExportMeasurement(const std::string& path) {
     const std::optional<ExportFormat> format = ExportFormatOfPath(path);
     if (!format) return fail(ExportFailure::NoExportFormat, 0);
     if (!m_measurement->IsLoaded()) return fail(ExportFailure::NothingToExport, 0);
-    // The field as the window shows it, its edit as it stands.
-    const MeasurementField field = m_editing.IsOpen() ? m_editing.ReportField() : FieldOfMeasurement(*m_measurement);
+    const MeasurementField field = ShownField();
     if ((*format == ExportFormat::Cass || *format == ExportFormat::Jzd) && !field.field.IsFitted()) {
         Failure notice{{}, 0, NoFieldExportNotice(path, field.field)};
         m_notice.Show(NoticeTopic::Export, notice.reason);

@@ -124,6 +124,9 @@ private:
     void ApplyFont(const wxFont& font, int firstId, int secondId);
     void NotifySettled();
     void OnEditCommand(wxCommandEvent& event);
+    // The field as the window shows it, its edit as it stands, for the
+    // report and the exports.
+    MeasurementField ShownField() const;
 
     // FieldEditing::Displays
     void ShowFieldFigures(const FittedField& field) override;

@@ -55,7 +55,6 @@ FieldEditSession::FieldEditSession(const LoadedMeasurement& measurement, FittedF
     // told from (and which an undo back to them shows).
     m_fitted = m_field.byHand ? FitField(WithFixesLeftOut(m_walk, Edit().excluded)) : m_field;
     m_fittedExcluded = Edit().excluded;
-    m_haveFitted = true;
 }
 
 CornerChanges FieldEditSession::Changes() const {
@@ -64,10 +63,9 @@ CornerChanges FieldEditSession::Changes() const {
 
 void FieldEditSession::Recompute() {
     const FieldEdit& edit = Edit();
-    if (!m_haveFitted || m_fittedExcluded != edit.excluded) {
+    if (m_fittedExcluded != edit.excluded) {
         m_fitted = FitField(WithFixesLeftOut(m_walk, edit.excluded));
         m_fittedExcluded = edit.excluded;
-        m_haveFitted = true;
     }
     m_field = edit.corners ? ApplyHandCorners(m_fitted, *edit.corners) : m_fitted;
 }

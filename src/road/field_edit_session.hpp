@@ -110,7 +110,6 @@ private:
     // and those fixes: corners moved by hand need no fitting again.
     FittedField m_fitted;
     std::vector<std::size_t> m_fittedExcluded;
-    bool m_haveFitted = false;
     FittedField m_field;
     std::uint64_t m_revision = 0;
     EditFileState m_openedFile;

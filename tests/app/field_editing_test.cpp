@@ -102,7 +102,7 @@ TEST_F(FieldEditingTest, EachStepIsShownAndEveryChangeTheProgramDidNotTakeIsAnsw
     EXPECT_TRUE(editing.CanUndo());
     EXPECT_TRUE(editing.CanReset());
     // The report gives the field as the window shows it, and what changed.
-    const MeasurementField report = editing.ReportField();
+    const MeasurementField report = editing.ShownField();
     EXPECT_EQ(report.edit.state, EditFileState::Applied);
     EXPECT_EQ(report.changes.moved, 1);
     EXPECT_EQ(report.changes.added + report.changes.removed, 0);
@@ -142,7 +142,7 @@ TEST_F(FieldEditingTest, EachStepIsShownAndEveryChangeTheProgramDidNotTakeIsAnsw
     EXPECT_TRUE(editing.Field()->byHand);
     editing.Redo();
     EXPECT_FALSE(editing.Field()->byHand);
-    EXPECT_EQ(editing.ReportField().edit.state, EditFileState::None);
+    EXPECT_EQ(editing.ShownField().edit.state, EditFileState::None);
 }
 
 TEST_F(FieldEditingTest, AMessageThatComesWhileTheFieldIsDrawnIsTakenAfterIt) {
