@@ -43,11 +43,12 @@ std::string ReadFileBytes(const std::string& path) {
 void ReadTrack(benchmark::State& state, const TrackFile& file, ostrel::SourceFormat format) {
     std::size_t fixes = 0;
     for (auto _ : state) {
-        ostrel::LogTrack track;
-        ostrel::ReadOgrLog(ReadFileBytes(file.path()), format, track);
-        if (!track.error.empty()) state.SkipWithError(track.error.c_str());
-        fixes = track.fixes.size();
-        benchmark::DoNotOptimize(track.fixes.data());
+        ostrel::LogFile log;
+        ostrel::ReadOgrLog(ReadFileBytes(file.path()), format, log);
+        if (!log.error.empty()) state.SkipWithError(log.error.c_str());
+        fixes = 0;
+        for (const ostrel::LogTrack& track : log.tracks) fixes += track.fixes.size();
+        benchmark::DoNotOptimize(log.tracks.data());
     }
     state.counters["fixes"] = static_cast<double>(fixes);
     state.counters["MB"] = static_cast<double>(file.size()) / 1e6;

@@ -39,12 +39,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: not GPX, KML or GeoJSON\n", argv[1]);
         return 1;
     }
-    ostrel::LogTrack track;
-    ostrel::ReadOgrLog(document, *format, track);
-    if (!track.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], track.error.c_str());
+    ostrel::LogFile log;
+    ostrel::ReadOgrLog(document, *format, log);
+    if (!log.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], log.error.c_str());
         return 1;
     }
-    std::printf("%zu fixes, %d unreadable\n", track.fixes.size(), track.skipped.unreadable);
+    std::size_t fixes = 0;
+    int unreadable = 0;
+    for (const ostrel::LogTrack& track : log.tracks) {
+        fixes += track.fixes.size();
+        unreadable += track.skipped.unreadable;
+    }
+    std::printf("%zu fixes in %zu tracks, %d unreadable\n", fixes, log.tracks.size(), unreadable);
     return 0;
 }

@@ -34,23 +34,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr SourceFormat kFormats[] = {SourceFormat::Gpx, SourceFormat::Kml, SourceFormat::GeoJson};
     const SourceFormat format = recognised ? *recognised : kFormats[size % 3];
 
-    ostrel::LogTrack track;
-    ostrel::ReadOgrLog(bytes, format, track);
+    ostrel::LogFile file;
+    ostrel::ReadOgrLog(bytes, format, file);
 
-    if (!track.error.empty()) {
-        OSTREL_REQUIRE(track.fixes.empty());
-        OSTREL_REQUIRE(!track.closedOutline);
-    }
-    OSTREL_REQUIRE(track.skipped.unreadable >= 0);
-    OSTREL_REQUIRE(track.skipped.badChecksums == 0 && track.skipped.noFix == 0);
-    for (const ostrel::LogFix& fix : track.fixes) {
+    if (!file.error.empty()) OSTREL_REQUIRE(file.tracks.empty() && file.waypoints.empty());
+    OSTREL_REQUIRE(file.waypointsUnreadable >= 0);
+    const auto onEarth = [format](const ostrel::LogFix& fix) {
         OSTREL_REQUIRE(std::isfinite(fix.latitude) && std::isfinite(fix.longitude));
         OSTREL_REQUIRE(std::fabs(fix.latitude) <= 90.0 && std::fabs(fix.longitude) <= 180.0);
         if (fix.time) OSTREL_REQUIRE(IsValidTime(*fix.time));
+        // GeoJSON has no time per position.
+        if (format == SourceFormat::GeoJson) OSTREL_REQUIRE(!fix.time);
+    };
+    for (const ostrel::LogTrack& track : file.tracks) {
+        // A track holds a position, readable or not.
+        OSTREL_REQUIRE(!track.fixes.empty() || track.skipped.unreadable > 0);
+        OSTREL_REQUIRE(track.skipped.unreadable >= 0);
+        OSTREL_REQUIRE(track.skipped.badChecksums == 0 && track.skipped.noFix == 0);
+        // Segments begin inside the track, in order, after its first fix.
+        std::size_t before = 0;
+        for (const std::size_t start : track.segmentStarts) {
+            OSTREL_REQUIRE(start > before && start < track.fixes.size());
+            before = start;
+        }
+        OSTREL_REQUIRE(!track.closedOutline || track.segmentStarts.empty());
+        for (const ostrel::LogFix& fix : track.fixes) onEarth(fix);
     }
-    // GeoJSON has no time per position.
-    if (format == SourceFormat::GeoJson) {
-        for (const ostrel::LogFix& fix : track.fixes) OSTREL_REQUIRE(!fix.time);
-    }
+    for (const ostrel::LogFix& fix : file.waypoints) onEarth(fix);
     return 0;
 }

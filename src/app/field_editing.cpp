@@ -49,7 +49,7 @@ void FieldEditing::Reopen() {
 std::string FieldEditing::Open(const LoadedMeasurement& measurement, const ImportResult& result) {
     m_closed.reset();
     m_closedPath.clear();
-    m_path = measurement.path;
+    m_path = FieldEditKey(measurement.path, measurement.track);  // each track of a log has its own edit
     m_openedEdit = result.edit;
     const auto kept = m_unsaved.find(m_path);
     if (kept != m_unsaved.end()) {

@@ -40,6 +40,7 @@ std::string Reason(const LoadState& state) {
             return "cannot open: larger than " + std::to_string(kLargestInputFile >> 20) + " MiB";
         case LoadStatus::ReadFailed: return std::string("cannot read: ") + std::strerror(state.error);
         case LoadStatus::MalformedLog: return "cannot read the log";
+        case LoadStatus::NoSuchTrack: return "no such track";
     }
     return "";
 }
@@ -88,6 +89,7 @@ std::string ReasonInChinese(const LoadState& state) {
         case LoadStatus::TooLarge: return "无法打开：文件大于 " + std::to_string(kLargestInputFile >> 20) + " MiB";
         case LoadStatus::ReadFailed: return "无法读取：" + DescribeErrorInChinese(state.error);
         case LoadStatus::MalformedLog: return "是无法读取的记录";
+        case LoadStatus::NoSuchTrack: return "中没有这条轨迹";
     }
     return "无法读入";
 }

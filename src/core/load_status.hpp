@@ -30,6 +30,10 @@ enum class LoadStatus {
     // cannot read as a whole (a truncated XML or JSON file): `detail` holds
     // the format and the parser's message with its line. Nothing was done.
     MalformedLog,
+
+    // The file holds fewer tracks than the one asked for (FILE#N): `detail`
+    // says how many it holds. Nothing was done.
+    NoSuchTrack,
 };
 
 struct LoadState {

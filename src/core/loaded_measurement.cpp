@@ -25,6 +25,17 @@ void BeginLoad(LoadedMeasurement& measurement, const std::string& path, SourceFo
     measurement.state = LoadState{};
     measurement.leftOut = LeftOut{};
     measurement.sha256.clear();
+    measurement.track = 1;
+    measurement.trackCount = 1;
+    measurement.trackName.clear();
+    measurement.segmentStarts.clear();
+    measurement.tableSegmentStarts.clear();
+    measurement.waypoints = 0;
+    measurement.fromWaypoints = false;
+}
+
+bool LoadedMeasurement::HoldsOnlyWaypoints() const {
+    return !fromWaypoints && waypoints >= kFewestWaypointCorners && AllPoints().size() == 0;
 }
 
 }  // namespace ostrel

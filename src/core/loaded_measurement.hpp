@@ -32,6 +32,9 @@ struct LeftOut {
     int badChecksums = 0;  // NMEA sentences whose checksum did not match; a device file has none
 };
 
+// Loose points make a field's corners from this many on.
+constexpr std::size_t kFewestWaypointCorners = 3;
+
 struct LoadedMeasurement {
     std::string path;  // as it was given
     SourceFormat format = SourceFormat::DeviceFile;
@@ -52,6 +55,25 @@ struct LoadedMeasurement {
     // What the receiver said of each point of AllPoints() (an NMEA log's GGA
     // or GNS sentences); empty when the source says nothing of any.
     std::vector<FixQuality> pointQuality;
+    // Which track of its file the measurement is, from 1, and how many the
+    // file holds: a GPX, KML or GeoJSON file may hold several, each its own
+    // measurement; any other file holds one.
+    int track = 1;
+    int trackCount = 1;
+    std::string trackName;  // the track's own name in its log; may be empty
+    // Where each segment after the first begins, as indices into
+    // AllPoints(), increasing: the stretch from the point before was not
+    // walked (the receiver stopped, or lost the sky). Empty for one segment.
+    std::vector<std::size_t> segmentStarts;
+    // The same in the table's indices, for the map (the table of a long log
+    // holds a simplified copy, which keeps the points on either side of
+    // each gap).
+    std::vector<std::size_t> tableSegmentStarts;
+    // A log with no track but loose points (GPX waypoints): how many, and
+    // whether the measurement is them, in file order, as a field's corners
+    // (ReadOptions::waypointsAsField); 0 and false otherwise.
+    std::size_t waypoints = 0;
+    bool fromWaypoints = false;
     // How far ahead of UTC the clock of the stamp and the point times runs.
     int utcOffsetMinutes = kBeijingUtcOffsetMinutes;
     // Our figures of every point where the loader worked them out already (a
@@ -66,6 +88,9 @@ struct LoadedMeasurement {
     std::string sha256;
 
     bool IsLoaded() const { return state.status == LoadStatus::Loaded; }
+    // A log of loose points only, at least kFewestWaypointCorners of them,
+    // shown as no track: the user may make them a field.
+    bool HoldsOnlyWaypoints() const;
     const MeasurementStamp& Stamp() const { return records.stamp; }
     std::string_view FileName() const { return FileNameOf(path); }
 
@@ -76,7 +101,8 @@ struct LoadedMeasurement {
 
 // Makes the value ready for a new load: the path and the facts of its name
 // taken, the records started for the stamp (StartMeasurement), no points, no
-// times, no figures, nothing left out, nothing loaded yet.
+// times, no figures, no segments, nothing left out, nothing loaded yet, the
+// first of one track.
 void BeginLoad(LoadedMeasurement& measurement, const std::string& path, SourceFormat format,
                MeasurementKind kind, const MeasurementStamp& stamp);
 

@@ -18,6 +18,8 @@ using Type = SummaryValueType;
 
 const SummaryColumn kSummaryColumns[kSummaryColumnCount] = {
     {"file", Type::Text},
+    {"track", Type::Integer},
+    {"track_name", Type::Text},
     {"status", Type::Text},
     {"reason", Type::Text},
     {"format", Type::Text},
@@ -36,6 +38,8 @@ const SummaryColumn kSummaryColumns[kSummaryColumnCount] = {
     {FigureName(Figure::AreaAcre), Type::Real},
     {FigureName(Figure::Perimeter), Type::Real},
     {FigureName(Figure::TrackLength), Type::Real},
+    {"gaps", Type::Integer},
+    {"longest_gap_m", Type::Real},
     {FigureName(Figure::AreaVsDevicePercent), Type::Real},
     {"self_intersecting", Type::Boolean},
     {"centroid_latitude", Type::Real},
@@ -83,6 +87,8 @@ void FillFigures(SummaryRecord& record, const MeasurementFigures& f) {
     }
     v[kPerimeterColumn] = Cell(Figure::Perimeter, f.perimeter);
     v[kTrackLengthColumn] = Cell(Figure::TrackLength, f.trackLength);
+    v[kGapsColumn] = std::to_string(f.gaps);
+    if (f.gaps > 0) v[kLongestGapColumn] = Cell(Figure::TrackLength, f.longestGap);
     if (f.areaVsDevice) v[kAreaVsDeviceColumn] = Cell(Figure::AreaVsDevicePercent, *f.areaVsDevice * 100.0);
     if (f.selfIntersecting) v[kSelfIntersectingColumn] = *f.selfIntersecting ? "true" : "false";
 }
@@ -108,6 +114,8 @@ SummaryRecord SummaryRecordOf(const LoadedMeasurement& measurement, bool withSha
     SummaryRecord record;
     auto& v = record.values;
     v[kFileColumn] = measurement.path;
+    v[kTrackColumn] = std::to_string(measurement.track);
+    v[kTrackNameColumn] = measurement.trackName;
     v[kStatusColumn] = "read";
     v[kFormatColumn] = SourceFormatName(measurement.format);
     v[kKindColumn] = MeasurementKindName(measurement.kind);
@@ -139,6 +147,20 @@ SummaryRecord SkippedRecord(const std::string& path, const std::string& reason) 
     record.values[kFileColumn] = path;
     record.values[kStatusColumn] = "skipped";
     record.values[kReasonColumn] = reason;
+    return record;
+}
+
+SummaryRecord WaypointsRecord(const LoadedMeasurement& measurement) {
+    SummaryRecord record;
+    auto& v = record.values;
+    v[kFileColumn] = measurement.path;
+    v[kTrackColumn] = "1";
+    v[kStatusColumn] = "waypoints";
+    v[kReasonColumn] = "only waypoints (" + std::to_string(measurement.waypoints) +
+                       "), no track or route: the window can take them as a field's corners";
+    v[kFormatColumn] = SourceFormatName(measurement.format);
+    v[kPointsColumn] = std::to_string(measurement.waypoints);
+    v[kSha256Column] = measurement.sha256;
     return record;
 }
 

@@ -1,5 +1,6 @@
-// A summary of many measurement files: one row per file, with the device's
-// figures beside our own, for checking a season's fields at a glance.
+// A summary of many measurement files: one row per measurement (a log of
+// several tracks gives a row for each), with the device's figures beside
+// our own, for checking a season's fields at a glance.
 //
 // A row is a record of texts, one per column of kSummaryColumns, exactly as
 // the CSV shows them; every output (CSV, JSON, the GIS layers) and the cache
@@ -30,7 +31,9 @@ struct SummaryColumn {
 // The columns, in order. An absent figure is an empty text.
 enum SummaryColumnIndex : std::size_t {
     kFileColumn,            // the path as it was found
-    kStatusColumn,          // "read" or "skipped"
+    kTrackColumn,           // which track of the file, from 1 (LoadedMeasurement::track)
+    kTrackNameColumn,       // the track's own name in its log
+    kStatusColumn,          // "read", "skipped", or "waypoints" (a log of loose points only)
     kReasonColumn,          // why a file was skipped (DescribeLoadFailure)
     kFormatColumn,          // the measurement's own format: SourceFormatName
     kKindColumn,            // MeasurementKindName
@@ -47,7 +50,9 @@ enum SummaryColumnIndex : std::size_t {
     kAreaHaColumn,
     kAreaAcreColumn,
     kPerimeterColumn,
-    kTrackLengthColumn,
+    kTrackLengthColumn,     // each segment's own length, added (no gap walked)
+    kGapsColumn,            // the gaps between segments (TrackFigures::gaps)
+    kLongestGapColumn,      // metres
     kAreaVsDeviceColumn,    // 100 * (area_m2 - device_area_m2) / device_area_m2
     kSelfIntersectingColumn,
     kCentroidLatitudeColumn,  // MeasurementCentroid, WGS-84 degrees
@@ -85,6 +90,7 @@ struct SummaryRecord {
     std::vector<GeoPosition> parcel;   // the fitted field's FieldRing, not closed; empty when not fitted
 
     bool IsRead() const { return values[kStatusColumn] == "read"; }
+    bool IsWaypointsOnly() const { return values[kStatusColumn] == "waypoints"; }
     const std::string& operator[](SummaryColumnIndex column) const { return values[column]; }
 };
 
@@ -102,6 +108,11 @@ SummaryRecord SummaryRecordOf(const LoadedMeasurement& measurement, bool withSha
 
 // The row of a path that was not summarised, and why.
 SummaryRecord SkippedRecord(const std::string& path, const std::string& reason);
+
+// The row of a log of loose points only (LoadedMeasurement::HoldsOnlyWaypoints):
+// status "waypoints", the count as its points, the reason saying what it
+// holds, its hash and where the points lie; no figures, since no track was walked.
+SummaryRecord WaypointsRecord(const LoadedMeasurement& measurement);
 
 enum class SummaryFormat { Csv, Json, GeoPackage, GeoJson };
 

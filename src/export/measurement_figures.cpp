@@ -9,6 +9,10 @@ MeasurementFigures ComputeMeasurementFigures(const LoadedMeasurement& measuremen
     // A log's loader worked its figures out already, for its results text.
     const std::optional<TrackFigures>& known = measurement.figures;
     figures.trackLength = known ? known->trackLength : GeodesicTrackLength(points);
+    if (known) {
+        figures.gaps = known->gaps;
+        figures.longestGap = known->longestGap;
+    }
     if (!IsAreaKind(measurement.kind)) return figures;
     figures.outline = known ? FieldOutline(points, known->counterClockwise) : FieldOutline(points);
     const OutlineMeasures measures =

@@ -17,7 +17,9 @@ struct MeasurementFigures {
     std::vector<GeoPosition> outline;   // FieldOutline, for the area kinds only
     std::optional<double> area;         // m², geodesic, area kinds only
     std::optional<double> perimeter;    // m, geodesic, area kinds only
-    double trackLength = 0.0;           // m, geodesic, along the track
+    double trackLength = 0.0;           // m, geodesic, along the track, each segment's own
+    std::size_t gaps = 0;               // between the track's segments (TrackFigures)
+    double longestGap = 0.0;            // m
     std::optional<bool> selfIntersecting;  // area kinds with an outline only
     // (area - device area) / device area, where both exist and the device's
     // area is not zero: a fraction, which every output shows in percent as

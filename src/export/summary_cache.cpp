@@ -23,8 +23,8 @@ constexpr int kRowsPerTransaction = 500;
 // cache that says anything else is rebuilt. Raise the layout number whenever
 // what a file gives changes without the version or the columns changing.
 // 3: the fitted field's columns, and its ring among the shapes; 4: the edit
-// beside each file, in the key and the columns.
-constexpr int kCacheLayout = 4;
+// beside each file, in the key and the columns; 5: a row per track of a file.
+constexpr int kCacheLayout = 5;
 
 std::string CacheVersion() {
     std::string version = "Ostrel " OSTREL_VERSION " summary cache layout " + std::to_string(kCacheLayout) + ":";
@@ -40,13 +40,16 @@ void AppendText(std::string& out, const std::string& text) {
     out += text;
 }
 
-std::string EncodeRow(const SummaryRecord& record) {
-    std::string bytes;
+void EncodeRow(std::string& bytes, const SummaryRecord& record) {
     for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
         if (i != kDuplicateOfColumn) AppendText(bytes, record.values[i]);
     }
     bytes += record.areaKind ? '\1' : '\0';
-    return bytes;
+}
+
+void AppendCount(std::string& out, std::size_t count) {
+    const auto value = static_cast<std::uint32_t>(count);
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 class Reader {
@@ -80,8 +83,7 @@ private:
     std::size_t m_left;
 };
 
-bool DecodeRow(const void* data, int size, SummaryRecord& record) {
-    Reader reader(data, size);
+bool DecodeRow(Reader& reader, SummaryRecord& record) {
     for (std::size_t i = 0; i < kSummaryColumnCount; ++i) {
         if (i == kDuplicateOfColumn) {
             record.values[i].clear();
@@ -90,9 +92,22 @@ bool DecodeRow(const void* data, int size, SummaryRecord& record) {
         }
     }
     char areaKind = 0;
-    if (!reader.Take(&areaKind, 1) || !reader.AtEnd()) return false;
+    if (!reader.Take(&areaKind, 1)) return false;
     record.areaKind = areaKind != 0;
     return true;
+}
+
+// The rows of a file: their count, then each row. At least one, and no more
+// than the bytes could hold.
+bool DecodeRows(const void* data, int size, std::vector<SummaryRecord>& records) {
+    Reader reader(data, size);
+    std::uint32_t count = 0;
+    if (!reader.Take(&count, sizeof count) || count == 0 || count > static_cast<std::uint32_t>(size)) return false;
+    records.resize(count);
+    for (SummaryRecord& record : records) {
+        if (!DecodeRow(reader, record)) return false;
+    }
+    return reader.AtEnd();
 }
 
 void AppendPositions(std::string& out, const std::vector<GeoPosition>& positions) {
@@ -223,7 +238,7 @@ Outcome SummaryCache::Open(const std::string& path) {
     return {};
 }
 
-bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, SummaryRecord& record) {
+bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, std::vector<SummaryRecord>& records) {
     if (m_find == nullptr) return false;
     sqlite3_reset(m_find);
     sqlite3_bind_text(m_find, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);
@@ -234,32 +249,47 @@ bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, SummaryReco
     if (sqlite3_step(m_find) != SQLITE_ROW) return false;
     const bool hasShapes = sqlite3_column_type(m_find, 1) != SQLITE_NULL;
     if (withShapes && !hasShapes) return false;
-    SummaryRecord found;
-    if (!DecodeRow(sqlite3_column_blob(m_find, 0), sqlite3_column_bytes(m_find, 0), found)) return false;
+    std::vector<SummaryRecord> found;
+    if (!DecodeRows(sqlite3_column_blob(m_find, 0), sqlite3_column_bytes(m_find, 0), found)) return false;
     if (withShapes) {
         Reader shapes(sqlite3_column_blob(m_find, 1), sqlite3_column_bytes(m_find, 1));
-        if (!shapes.TakePositions(found.track) || !shapes.TakePositions(found.outline) ||
-            !shapes.TakePositions(found.parcel) || !shapes.AtEnd()) {
-            return false;
+        for (SummaryRecord& record : found) {
+            if (!shapes.TakePositions(record.track) || !shapes.TakePositions(record.outline) ||
+                !shapes.TakePositions(record.parcel)) {
+                return false;
+            }
         }
+        if (!shapes.AtEnd()) return false;
     }
     sqlite3_reset(m_find);
-    record = std::move(found);
+    // The key holds the first track's edit alone: a later track's, made
+    // since, is read with the file again.
+    for (std::size_t track = 2; track <= found.size(); ++track) {
+        struct stat edit {};
+        if (stat(FieldEditPath(FieldEditKey(key.path, static_cast<int>(track))).c_str(), &edit) == 0) return false;
+    }
+    records = std::move(found);
     return true;
 }
 
-Outcome SummaryCache::Store(const SummaryCacheKey& key, const SummaryRecord& record) {
+Outcome SummaryCache::Store(const SummaryCacheKey& key, const std::vector<SummaryRecord>& records) {
     if (m_store == nullptr) return Failure{m_path, 0, "the cache is not open"};
     if (m_pending == 0) {
         if (Outcome begun = Execute("BEGIN IMMEDIATE;"); !begun) return begun;
     }
-    const std::string row = EncodeRow(record);
+    std::string row;
+    AppendCount(row, records.size());
+    for (const SummaryRecord& record : records) EncodeRow(row, record);
     std::string shapes;
-    const bool hasShapes = !record.track.empty() || !record.outline.empty() || !record.parcel.empty();
+    const bool hasShapes = std::any_of(records.begin(), records.end(), [](const SummaryRecord& record) {
+        return !record.track.empty() || !record.outline.empty() || !record.parcel.empty();
+    });
     if (hasShapes) {
-        AppendPositions(shapes, record.track);
-        AppendPositions(shapes, record.outline);
-        AppendPositions(shapes, record.parcel);
+        for (const SummaryRecord& record : records) {
+            AppendPositions(shapes, record.track);
+            AppendPositions(shapes, record.outline);
+            AppendPositions(shapes, record.parcel);
+        }
     }
     sqlite3_reset(m_store);
     sqlite3_bind_text(m_store, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_TRANSIENT);

@@ -1,4 +1,4 @@
-// What each file of an archive gave, kept between summaries (SQLite), so that
+// What each file of an archive gave (a row per track), kept between summaries (SQLite), so that
 // a second run over a grown archive reads only the files that are new or
 // changed, and gives the same rows as a run without the cache.
 //
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch_summary.hpp"
 #include "outcome.hpp"
@@ -55,14 +56,16 @@ public:
     // that cannot be opened or written.
     Outcome Open(const std::string& path);
 
-    // The row kept for the key: true, with `record` filled (its file column
-    // the path it was kept under, duplicate_of empty), when one is kept;
-    // `withShapes` asks for one kept with its shapes.
-    bool Find(const SummaryCacheKey& key, bool withShapes, SummaryRecord& record);
+    // The rows kept for the key (one per track of the file): true, with
+    // `records` filled (their file column the path they were kept under,
+    // duplicate_of empty), when they are kept; `withShapes` asks for rows
+    // kept with their shapes.
+    bool Find(const SummaryCacheKey& key, bool withShapes, std::vector<SummaryRecord>& records);
 
-    // Keeps a row of a file read, with its shapes when it has them. Writes go
-    // in batches; a failure when the cache cannot be written.
-    Outcome Store(const SummaryCacheKey& key, const SummaryRecord& record);
+    // Keeps the rows of a file read (at least one), with their shapes when
+    // they have them. Writes go in batches; a failure when the cache cannot
+    // be written.
+    Outcome Store(const SummaryCacheKey& key, const std::vector<SummaryRecord>& records);
 
     // Writes what is pending; the cache stays open.
     Outcome Flush();

@@ -60,6 +60,11 @@ std::optional<GeoPosition> ReadPosition(const Json& value) {
 
 }  // namespace
 
+std::string FieldEditKey(const std::string& measurementPath, int track) {
+    if (track <= 1) return measurementPath;
+    return measurementPath + ".track" + std::to_string(track);
+}
+
 std::string FieldEditPath(const std::string& measurementPath) {
     return measurementPath + std::string(kFieldEditSuffix);
 }

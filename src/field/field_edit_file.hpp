@@ -37,6 +37,12 @@ namespace ostrel {
 constexpr int kFieldEditVersion = 1;
 constexpr std::uintmax_t kMostEditFileBytes = 1024 * 1024;
 
+// The name the edit of a file's track goes by: the file's path for its first
+// (or only) track, FILE.trackN for track N, so that each track of a log has
+// an edit of its own (FILE.track2.ostrel.json). Every function below takes
+// this as its `measurementPath`.
+std::string FieldEditKey(const std::string& measurementPath, int track);
+
 // FILE + kFieldEditSuffix (file_name.hpp, where every road that lists files
 // finds the edit's names).
 std::string FieldEditPath(const std::string& measurementPath);

@@ -32,7 +32,8 @@ MeasurementField FieldOfMeasurement(const LoadedMeasurement& measurement) {
     MeasurementField result;
     const Walk walk = WalkOf(measurement);
     if (!measurement.path.empty()) {
-        result.edit = ReadFieldEdit(measurement.path, walk.points.size(), measurement.sha256);
+        result.edit = ReadFieldEdit(FieldEditKey(measurement.path, measurement.track), walk.points.size(),
+                                    measurement.sha256);
     }
     if (result.Edited()) {
         EditedField edited = FieldUnderEdit(walk, result.edit.edit);

@@ -10,8 +10,8 @@
 
 extern "C" __attribute__((visibility("default"))) void ostrel_read_ogr_log(const char* document, std::size_t size,
                                                                             ostrel::SourceFormat format,
-                                                                            ostrel::LogTrack* track) {
-    ostrel::ReadOgrLog(std::string_view(document, size), format, *track);
+                                                                            ostrel::LogFile* file) {
+    ostrel::ReadOgrLog(std::string_view(document, size), format, *file);
 }
 
 // The outcome is handed back in the program's own Result, which is made

@@ -12,7 +12,7 @@
 namespace ostrel {
 namespace {
 
-using ModuleReader = void (*)(const char* document, std::size_t size, SourceFormat format, LogTrack* track);
+using ModuleReader = void (*)(const char* document, std::size_t size, SourceFormat format, LogFile* file);
 using ModuleShapefileWriter = void (*)(const ShapefileLayer* layer, Result<std::vector<ShapefilePart>>* files);
 
 // The module's entry `entry`, or why it could not be loaded.
@@ -25,15 +25,15 @@ Result<Entry> LoadEntry(const char* entry, const char* description) {
 
 }  // namespace
 
-void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track) {
+void ReadOgrLog(std::string_view document, SourceFormat format, LogFile& file) {
     static const Result<ModuleReader> reader =
         LoadEntry<ModuleReader>(kGdalLogModuleEntry, "the GPX, KML and GeoJSON reader");
     if (!reader) {
-        track = LogTrack{};
-        track.error = reader.Line();
+        file = LogFile{};
+        file.error = reader.Line();
         return;
     }
-    (*reader)(document.data(), document.size(), format, &track);
+    (*reader)(document.data(), document.size(), format, &file);
 }
 
 Result<std::vector<ShapefilePart>> WriteShapefileLayer(const ShapefileLayer& layer) {

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -76,13 +78,15 @@ LoadState ReadDeviceFile(MeasurementPlan& plan, LoadedMeasurement& measurement, 
     return measurement.state;
 }
 
-// Reads the whole log into `track`; the state Loaded, or why it could not be read.
-LoadState ReadLog(const MeasurementPlan& plan, LogTrack& track, std::optional<ContentHash>& hash) {
+// Reads the whole log into `file`; the state Loaded, or why it could not be read.
+LoadState ReadLog(const MeasurementPlan& plan, LogFile& file, std::optional<ContentHash>& hash) {
     const int descriptor = plan.file.Descriptor();
     if (plan.format == SourceFormat::Nmea0183) {
         LimitedStream stream(descriptor, kLargestInputFile, HashInto(hash));
         if (stream.get() == nullptr) return LoadState{LoadStatus::ReadFailed, errno, {}};
-        ReadNmeaLog(stream.get(), track);
+        // An NMEA log is one track, whatever it holds: without a fix too.
+        file = LogFile{};
+        ReadNmeaLog(stream.get(), file.tracks.emplace_back());
         return EndOfReading(stream.PassedLimit(), stream.ReadError());
     }
     // GDAL is given the bytes read here, never the file: what it parses is
@@ -91,21 +95,54 @@ LoadState ReadLog(const MeasurementPlan& plan, LogTrack& track, std::optional<Co
     const std::string document = ReadToEnd(reading, static_cast<std::size_t>(plan.file.Size()));
     const LoadState read = EndOfReading(reading.PassedLimit(), reading.ReadError());
     if (read.status != LoadStatus::Loaded) return read;
-    ReadOgrLog(document, plan.format, track);
-    if (track.error.empty()) return read;
-    return LoadState{LoadStatus::MalformedLog, 0, std::string(SourceFormatTitle(plan.format)) + ": " + track.error};
+    ReadOgrLog(document, plan.format, file);
+    if (file.error.empty()) return read;
+    return LoadState{LoadStatus::MalformedLog, 0, std::string(SourceFormatTitle(plan.format)) + ": " + file.error};
+}
+
+std::string TrackCountText(std::size_t count) {
+    return "the file holds " + std::to_string(count) + (count == 1 ? " track" : " tracks");
 }
 
 // A log is read whole before the value is touched, so that a file that turns
-// out to be nothing Ostrel reads leaves it as it was.
-LoadState ReadForeignLog(MeasurementPlan& plan, LoadedMeasurement& measurement, std::optional<ContentHash>& hash) {
-    // The fixes as read, before they become the value's points: kept from
-    // one load to the next (as the value keeps its points), so that a
-    // program that loads log after log takes memory for them once.
-    thread_local LogTrack track;
-    const LoadState read = ReadLog(plan, track, hash);
-    if (read.status != LoadStatus::Loaded) return read;
-    TakeLogTrack(plan.path, plan.format, track, measurement);
+// out to be nothing Ostrel reads leaves it as it was. The plan keeps what was
+// read, so that each of the file's tracks is taken from one reading.
+LoadState ReadForeignLog(MeasurementPlan& plan, LoadedMeasurement& measurement, std::optional<ContentHash>& hash,
+                         const ReadOptions& options) {
+    if (!plan.log) {
+        auto file = std::make_shared<LogFile>();
+        const LoadState read = ReadLog(plan, *file, hash);
+        if (read.status != LoadStatus::Loaded) return read;
+        plan.log = std::move(file);
+        if (hash) plan.sha256 = hash->Finish();
+        hash.reset();
+    }
+    const LogFile& file = *plan.log;
+    const std::size_t wanted = static_cast<std::size_t>(std::max(1, options.track));
+    const std::size_t count = file.tracks.size();
+    if (wanted > std::max<std::size_t>(count, 1)) {
+        return LoadState{LoadStatus::NoSuchTrack, 0, TrackCountText(count)};
+    }
+    const bool onlyWaypoints = count == 0 && file.waypoints.size() >= kFewestWaypointCorners;
+    if (count > 0) {
+        TakeLogTrack(plan.path, plan.format, file.tracks[wanted - 1], measurement);
+    } else if (onlyWaypoints && options.waypointsAsField) {
+        LogTrack corners;
+        corners.fixes = file.waypoints;
+        corners.closedOutline = true;
+        corners.skipped.unreadable = file.waypointsUnreadable;
+        TakeLogTrack(plan.path, plan.format, corners, measurement);
+        measurement.fromWaypoints = true;
+    } else {
+        LogTrack none;
+        none.skipped.unreadable = file.waypointsUnreadable;
+        TakeLogTrack(plan.path, plan.format, none, measurement);
+    }
+    measurement.track = static_cast<int>(wanted);
+    measurement.trackCount = static_cast<int>(std::max<std::size_t>(count, 1));
+    if (count > 0) measurement.trackName = file.tracks[wanted - 1].name;
+    if (count == 0) measurement.waypoints = file.waypoints.size();
+    measurement.sha256 = plan.sha256;
     return measurement.state;
 }
 
@@ -139,10 +176,15 @@ MeasurementPlan PlanMeasurement(const std::string& path) {
 
 LoadState ReadMeasurement(MeasurementPlan& plan, LoadedMeasurement& measurement, const ReadOptions& options) {
     std::optional<ContentHash> hash;
-    if (options.sha256) hash.emplace();
-    const LoadState state = plan.IsDeviceFile() ? ReadDeviceFile(plan, measurement, hash)
-                                                : ReadForeignLog(plan, measurement, hash);
-    if (hash && state.status == LoadStatus::Loaded) measurement.sha256 = hash->Finish();
+    if (options.sha256 && !plan.log) hash.emplace();
+    if (plan.IsDeviceFile()) {
+        if (options.track > 1) return LoadState{LoadStatus::NoSuchTrack, 0, TrackCountText(1)};
+        const LoadState state = ReadDeviceFile(plan, measurement, hash);
+        if (hash && state.status == LoadStatus::Loaded) measurement.sha256 = hash->Finish();
+        return state;
+    }
+    const LoadState state = ReadForeignLog(plan, measurement, hash, options);
+    if (!options.sha256 && state.status == LoadStatus::Loaded) measurement.sha256.clear();
     return state;
 }
 

@@ -18,11 +18,13 @@
 // resets the map before a device file is opened) and nothing from inside it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "input_file.hpp"
 #include "load_status.hpp"
 #include "loaded_measurement.hpp"
+#include "log_track.hpp"
 #include "measurement.hpp"
 #include "source_format.hpp"
 
@@ -46,6 +48,10 @@ struct MeasurementPlan {
     // A log's file, open since its first bytes were read; a device file is
     // opened by the read.
     InputFile file;
+    // A log once read, and the SHA-256 of its bytes where it was asked for:
+    // each of its tracks is taken from this one reading.
+    std::shared_ptr<const LogFile> log;
+    std::string sha256;
 
     bool HoldsMeasurement() const { return failure.status == LoadStatus::NothingLoaded; }
     bool IsDeviceFile() const { return format == SourceFormat::DeviceFile; }
@@ -58,6 +64,12 @@ MeasurementPlan PlanMeasurement(const std::string& path);
 struct ReadOptions {
     // Hash every byte read (LoadedMeasurement::sha256).
     bool sha256 = false;
+    // The track of the file to take, from 1 (LoadedMeasurement::track).
+    int track = 1;
+    // A log of loose points only (HoldsOnlyWaypoints): take them, in file
+    // order, as the corners of a field, an area's closed outline. Never
+    // done unless asked.
+    bool waypointsAsField = false;
 };
 
 // Reads the measurement the plan found into `measurement`, and gives the
@@ -71,6 +83,9 @@ struct ReadOptions {
 //     and the parser's message (with its line) in `detail`.
 // The value is filled in place: one kept for the whole run allocates for its
 // points once.
+//   - A track beyond the file's (options.track): NoSuchTrack, the value left
+//     as it was. A log is read once per plan: the next track asked of the
+//     same plan is taken from that reading (and has its hash).
 LoadState ReadMeasurement(MeasurementPlan& plan, LoadedMeasurement& measurement, const ReadOptions& options = {});
 
 // The plan and the read together, for a road that needs nothing between

@@ -54,15 +54,31 @@ MeasurementKind KindOf(bool closedOutline, std::size_t points, double trackLengt
     return points >= 3 && endsWhereItBegan ? MeasurementKind::Area : MeasurementKind::Distance;
 }
 
+// The table's index of each segment start: the first point kept at or after
+// it, where points before it are kept too.
+std::vector<std::size_t> TableSegmentStarts(const std::vector<std::size_t>& kept,
+                                            const std::vector<std::size_t>& segmentStarts) {
+    std::vector<std::size_t> starts;
+    for (const std::size_t start : segmentStarts) {
+        const std::size_t at = static_cast<std::size_t>(std::lower_bound(kept.begin(), kept.end(), start) - kept.begin());
+        if (at == 0 || at >= kept.size() || (!starts.empty() && starts.back() == at)) continue;
+        starts.push_back(at);
+    }
+    return starts;
+}
+
 // The points of the table: all of them when they fit, else the simplified
-// track; the largest offset of a point left out, metres.
+// track, which keeps the points on either side of each gap (as many as a
+// quarter of the table holds); the largest offset of a point left out, metres.
 double FillTable(LoadedMeasurement& measurement) {
     TrackTable& table = measurement.records.table;
     std::vector<TrackPoint>& points = measurement.logPoints;
+    const std::vector<std::size_t>& segmentStarts = measurement.segmentStarts;
     if (points.size() <= static_cast<std::size_t>(kTrackCapacity)) {
         std::copy(points.begin(), points.end(), table.points);
         table.count = static_cast<std::int32_t>(points.size());
         points.clear();  // every point is in the table
+        measurement.tableSegmentStarts = segmentStarts;
         return 0.0;
     }
     const auto [west, east] = std::minmax_element(
@@ -73,11 +89,42 @@ double FillTable(LoadedMeasurement& measurement) {
         const GaussKruegerCoordinates coordinates = ProjectToGaussKrueger(points[i], zone);
         plane[i] = PlanePoint{coordinates.northing, coordinates.easting};
     }
+    std::vector<std::size_t> edges;  // the last point before each gap and the first after
+    for (const std::size_t start : segmentStarts) {
+        if (edges.size() + 2 > static_cast<std::size_t>(kTrackCapacity) / 4) break;
+        edges.push_back(start - 1);
+        edges.push_back(start);
+    }
     const TrackShape shape = measurement.kind == MeasurementKind::Area ? TrackShape::Ring : TrackShape::Open;
-    const Simplification simplified = SimplifyToCount(plane, kTrackCapacity, shape);
-    table.count = static_cast<std::int32_t>(simplified.kept.size());
-    for (std::size_t i = 0; i < simplified.kept.size(); ++i) table.points[i] = points[simplified.kept[i]];
+    Simplification simplified = SimplifyToCount(plane, kTrackCapacity - edges.size(), shape);
+    std::vector<std::size_t>& kept = simplified.kept;
+    if (!edges.empty()) {
+        kept.insert(kept.end(), edges.begin(), edges.end());
+        std::sort(kept.begin(), kept.end());
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    }
+    table.count = static_cast<std::int32_t>(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) table.points[i] = points[kept[i]];
+    measurement.tableSegmentStarts = TableSegmentStarts(kept, segmentStarts);
     return simplified.largestOffset;
+}
+
+// The segments' own lengths, added (no gap walked), and the gaps between them.
+void WalkSegments(TrackView all, const std::vector<std::size_t>& segmentStarts, TrackFigures& figures) {
+    if (segmentStarts.empty()) return;
+    double length = 0.0;
+    std::size_t begin = 0;
+    for (std::size_t s = 0; s <= segmentStarts.size(); ++s) {
+        const std::size_t end = s < segmentStarts.size() ? segmentStarts[s] : all.size();
+        length += GeodesicTrackLength(TrackView(all.begin() + begin, end - begin));
+        if (s < segmentStarts.size()) {
+            const double gap = GeodesicStraightDistance(TrackView(all.begin() + end - 1, 2));
+            figures.longestGap = std::max(figures.longestGap, gap);
+            ++figures.gaps;
+        }
+        begin = end;
+    }
+    figures.trackLength = length;
 }
 
 }  // namespace
@@ -130,12 +177,16 @@ void TakeLogTrack(const std::string& path, SourceFormat format, const LogTrack& 
     }
 
     const TrackView all(points.data(), points.size());
-    const TrackFigures& figures = measurement.figures.emplace(GeodesicTrackFigures(all));
+    measurement.segmentStarts = track.segmentStarts;
+    TrackFigures& figures = measurement.figures.emplace(GeodesicTrackFigures(all));
+    WalkSegments(all, measurement.segmentStarts, figures);
     facts.points = all.size();
     facts.trackLength = figures.trackLength;
     facts.straightDistance = figures.straightDistance;
     facts.area = figures.area;
     facts.perimeter = figures.perimeter;
+    facts.gaps = figures.gaps;
+    facts.longestGap = figures.longestGap;
     facts.kind = KindOf(track.closedOutline, all.size(), figures.trackLength, figures.straightDistance);
     measurement.kind = facts.kind;
 

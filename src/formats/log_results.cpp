@@ -78,6 +78,11 @@ void WriteLogResults(const LogResultsFacts& facts, ResultsText& results) {
         if (facts.kind != MeasurementKind::Area) {
             text += "直线: " + ShownFigure(Figure::Straight, facts.straightDistance) + "m\r\n";
         }
+        if (facts.gaps > 0) {
+            text += "缺口: " + std::to_string(facts.gaps) +
+                    (facts.kind == MeasurementKind::Area ? "处(直线闭合), 最长" : "处(未计入), 最长") +
+                    ShownFigure(Figure::TrackLength, facts.longestGap) + "m\r\n";
+        }
     }
     // What the map and the plot show first: it explains the drawing.
     if (facts.drawnPoints < facts.points) {

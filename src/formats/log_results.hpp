@@ -8,6 +8,9 @@
 //   周长: 320.13m                     an area
 //   曲线: 320.13m                     length along the track
 //   直线: 90.52m                      a distance: first point to last
+//   缺口: 2处(直线闭合), 最长52.10m   gaps between segments, not walked (an
+//                                    area's outline closes them; a
+//                                    distance's 缺口: 2处(未计入))
 //   图示3600/86400点, 最大偏移0.84m    when the map and plot show fewer points
 //   略去: 校验和错误 3, 无定位 5       what was left out, when anything was
 //
@@ -50,6 +53,8 @@ struct LogResultsFacts {
     double perimeter = 0.0;        // m, area kinds
     double trackLength = 0.0;      // m
     double straightDistance = 0.0; // m
+    std::size_t gaps = 0;          // between the track's segments
+    double longestGap = 0.0;       // m
     LeftOut leftOut;
 };
 

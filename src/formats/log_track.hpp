@@ -5,6 +5,7 @@
 // a log into a measurement never needs to know which reader answered.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,10 +45,26 @@ struct LogSkips {
 struct LogTrack {
     std::vector<LogFix> fixes;   // in the log's order
     bool closedOutline = false;  // the fixes are a polygon's outer ring; its closing point is left out
+    // Where each segment after the first begins: indices into `fixes`,
+    // increasing, none 0. The receiver stopped recording (or lost the sky)
+    // between a segment's last fix and the next one's first: that stretch
+    // was never walked.
+    std::vector<std::size_t> segmentStarts;
+    std::string name;  // the track's own name in the log, if it has one
     LogSkips skipped;
     // Not empty when the file could not be read as its format at all (a
     // truncated XML or JSON file): the parser's own message, with its line
     // where the parser gives one. The fixes are then empty.
+    std::string error;
+};
+
+// Everything a GPX, KML or GeoJSON file holds that can be measured: each
+// track its own, and the loose points (GPX waypoints, point features).
+struct LogFile {
+    std::vector<LogTrack> tracks;  // in file order; none without a readable or unreadable position
+    std::vector<LogFix> waypoints;  // in file order
+    int waypointsUnreadable = 0;    // points not on Earth, left out of `waypoints`
+    // As LogTrack::error; the tracks and waypoints are then empty.
     std::string error;
 };
 

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,6 +156,12 @@ void CollectGeometry(const OGRGeometry& geometry, TrackCollector& collector, Kml
             break;
         }
         case wkbPolygon: collector.AddPolygon(*geometry.toPolygon()); break;
+        case wkbPoint: {
+            const OGRPoint& point = *geometry.toPoint();
+            if (!point.IsEmpty()) collector.AddWaypoint(point.getX(), point.getY(), std::nullopt);
+            break;
+        }
+        case wkbMultiPoint:
         case wkbMultiLineString:
         case wkbMultiPolygon:
         case wkbGeometryCollection:
@@ -162,50 +169,132 @@ void CollectGeometry(const OGRGeometry& geometry, TrackCollector& collector, Kml
                 CollectGeometry(*part, collector, kmlTimes);
             }
             break;
-        default:  // points and anything else are no part of a track
+        default:  // anything else is no part of a track
             break;
     }
 }
 
-// The points of one GPX layer ("track_points" or "route_points"), in file
-// order, with their times; how many were taken. GDAL gives each track point
-// and route point as a feature of its own layer.
-int CollectGpxLayer(GDALDataset& dataset, const char* layerName, TrackCollector& collector) {
-    OGRLayer* layer = dataset.GetLayerByName(layerName);
-    if (layer == nullptr) return 0;
-    // Only the position and the time are read: every other field a point
-    // has (some twenty of them) is left out of the features GDAL makes.
-    const OGRFeatureDefn& definition = *layer->GetLayerDefn();
+// The text of a feature's field `index`, or empty.
+std::string FieldText(const OGRFeature& feature, int index) {
+    if (index < 0 || !feature.IsFieldSetAndNotNull(index)) return {};
+    const char* text = feature.GetFieldAsString(index);
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+// Every field of a layer but `wanted` left out of the features GDAL makes:
+// a GPX point has some twenty of them.
+void ReadOnlyFields(OGRLayer& layer, std::initializer_list<std::string_view> wanted, bool geometry = true) {
+    const OGRFeatureDefn& definition = *layer.GetLayerDefn();
     CPLStringList ignored;
     for (int i = 0; i < definition.GetFieldCount(); ++i) {
         const char* name = definition.GetFieldDefn(i)->GetNameRef();
-        if (std::string_view(name) != "time") ignored.AddString(name);
+        if (std::find(wanted.begin(), wanted.end(), std::string_view(name)) == wanted.end()) ignored.AddString(name);
     }
-    layer->SetIgnoredFields(const_cast<const char**>(ignored.List()));
-    const int timeField = layer->GetLayerDefn()->GetFieldIndex("time");
+    if (!geometry) ignored.AddString("OGR_GEOMETRY");
+    layer.SetIgnoredFields(const_cast<const char**>(ignored.List()));
+}
+
+// The name of each GPX track or route ("tracks", "routes"), by its number
+// in the file (GDAL's feature id, from 0); empty where it has none. A pass
+// over the file, made only when the file has a name at all.
+std::vector<std::string> GpxNames(GDALDataset& dataset, const char* layerName, std::string_view document) {
+    std::vector<std::string> names;
+    if (document.find("<name") == std::string_view::npos) return names;
+    OGRLayer* layer = dataset.GetLayerByName(layerName);
+    if (layer == nullptr) return names;
+    ReadOnlyFields(*layer, {"name"}, false);
+    const int nameField = layer->GetLayerDefn()->GetFieldIndex("name");
+    for (const auto& feature : *layer) {
+        const GIntBig id = feature->GetFID();
+        if (id < 0 || id > static_cast<GIntBig>(document.size())) continue;
+        if (names.size() <= static_cast<std::size_t>(id)) names.resize(static_cast<std::size_t>(id) + 1);
+        names[static_cast<std::size_t>(id)] = FieldText(*feature, nameField);
+    }
+    return names;
+}
+
+// The time field of a GPX point, where it has one.
+std::optional<UtcTime> GpxTime(const OGRFeature& feature, int timeField) {
+    if (timeField < 0 || !feature.IsFieldSetAndNotNull(timeField)) return std::nullopt;
+    return UtcFromOgrDate(*feature.GetRawFieldRef(timeField));
+}
+
+// The points of one GPX layer, in file order, with their times; how many
+// were taken. GDAL gives each track point and route point as a feature of
+// its own layer ("track_points", "route_points"), with the number of its
+// track or route (`trackField`) and of its segment (`segmentField`, for
+// tracks): a new number begins a new track or segment.
+struct GpxPointLayer {
+    const char* layer;
+    const char* names;  // the layer of the tracks or routes themselves
+    const char* trackField;
+    const char* segmentField;  // null for routes
+};
+constexpr GpxPointLayer kGpxTrackPoints{"track_points", "tracks", "track_fid", "track_seg_id"};
+constexpr GpxPointLayer kGpxRoutePoints{"route_points", "routes", "route_fid", nullptr};
+
+int CollectGpxLayer(GDALDataset& dataset, const GpxPointLayer& which, std::string_view document,
+                    TrackCollector& collector) {
+    OGRLayer* layer = dataset.GetLayerByName(which.layer);
+    if (layer == nullptr) return 0;
+    ReadOnlyFields(*layer, {"time", which.trackField, which.segmentField != nullptr ? which.segmentField : ""});
+    const OGRFeatureDefn& definition = *layer->GetLayerDefn();
+    const int timeField = definition.GetFieldIndex("time");
+    const int trackField = definition.GetFieldIndex(which.trackField);
+    const int segmentField = which.segmentField != nullptr ? definition.GetFieldIndex(which.segmentField) : -1;
+    // Before the points: the names are a layer of their own, each a pass.
+    const std::vector<std::string> names = GpxNames(dataset, which.names, document);
+    std::optional<GIntBig> track;
+    std::optional<GIntBig> segment;
     int taken = 0;
     for (const auto& feature : *layer) {
         const OGRGeometry* geometry = feature->GetGeometryRef();
         if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint) continue;
-        const OGRPoint& point = *geometry->toPoint();
-        std::optional<UtcTime> time;
-        if (timeField >= 0 && feature->IsFieldSetAndNotNull(timeField)) {
-            time = UtcFromOgrDate(*feature->GetRawFieldRef(timeField));
+        const GIntBig trackNumber = trackField >= 0 ? feature->GetFieldAsInteger64(trackField) : 0;
+        const GIntBig segmentNumber = segmentField >= 0 ? feature->GetFieldAsInteger64(segmentField) : 0;
+        if (track != trackNumber) {
+            const bool named = trackNumber >= 0 && static_cast<std::size_t>(trackNumber) < names.size();
+            collector.BeginTrack(named ? names[static_cast<std::size_t>(trackNumber)] : std::string());
+            track = trackNumber;
+            segment = segmentNumber;
+        } else if (segment != segmentNumber) {
+            collector.BeginSegment();
+            segment = segmentNumber;
         }
-        collector.AddPoint(point.getX(), point.getY(), std::move(time));
+        const OGRPoint& point = *geometry->toPoint();
+        collector.AddPoint(point.getX(), point.getY(), GpxTime(*feature, timeField));
         ++taken;
     }
     return taken;
 }
 
-// GPX: the tracks, or the routes of a file without a track point. A route
-// is what was planned and a track what was walked: the two joined would
-// make a figure of neither. Each layer is a pass over the whole file, so the
-// route points are only asked for when the file holds the word "rtept"
-// (markup is never hidden: external entities are not read).
+// A GPX file's waypoints, in file order.
+void CollectGpxWaypoints(GDALDataset& dataset, TrackCollector& collector) {
+    OGRLayer* layer = dataset.GetLayerByName("waypoints");
+    if (layer == nullptr) return;
+    ReadOnlyFields(*layer, {"time"});
+    const int timeField = layer->GetLayerDefn()->GetFieldIndex("time");
+    for (const auto& feature : *layer) {
+        const OGRGeometry* geometry = feature->GetGeometryRef();
+        if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint) continue;
+        const OGRPoint& point = *geometry->toPoint();
+        collector.AddWaypoint(point.getX(), point.getY(), GpxTime(*feature, timeField));
+    }
+}
+
+// GPX: the tracks, or the routes of a file without a track point, or the
+// waypoints of a file with neither. A route is what was planned and a track
+// what was walked: the two side by side would stand for the same field
+// twice. Each layer is a pass over the whole file, so the route points and
+// waypoints are only asked for when the file holds the word "rtept" or
+// "wpt" (markup is never hidden: external entities are not read).
 void CollectGpx(GDALDataset& dataset, std::string_view document, TrackCollector& collector) {
-    if (CollectGpxLayer(dataset, "track_points", collector) > 0) return;
-    if (document.find("rtept") != std::string_view::npos) CollectGpxLayer(dataset, "route_points", collector);
+    if (CollectGpxLayer(dataset, kGpxTrackPoints, document, collector) > 0) return;
+    if (document.find("rtept") != std::string_view::npos &&
+        CollectGpxLayer(dataset, kGpxRoutePoints, document, collector) > 0) {
+        return;
+    }
+    if (document.find("<wpt") != std::string_view::npos) CollectGpxWaypoints(dataset, collector);
 }
 
 // The conversion of a layer's positions to WGS 84 longitude and latitude,
@@ -227,16 +316,19 @@ Result<Conversion> ConversionToWgs84(OGRLayer& layer) {
                               (name != nullptr ? name : "named") + " to WGS 84"};
 }
 
-// Every layer's features in order. A failure when a layer's positions cannot
+// Every layer's features in order, each feature a track of its own. A failure when a layer's positions cannot
 // be converted to WGS 84.
 Outcome CollectFeatures(GDALDataset& dataset, TrackCollector& collector, KmlTrackTimes* kmlTimes) {
     for (OGRLayer* layer : dataset.GetLayers()) {
         const Result<Conversion> conversion = ConversionToWgs84(*layer);
         if (!conversion) return conversion.outcome();
         collector.ConvertWith(conversion->get());
+        const int nameField = layer->GetLayerDefn()->GetFieldIndex("name");  // KML's Name too
         for (const auto& feature : *layer) {
             const OGRGeometry* geometry = feature->GetGeometryRef();
-            if (geometry != nullptr) CollectGeometry(*geometry, collector, kmlTimes);
+            if (geometry == nullptr) continue;
+            collector.BeginTrack(FieldText(*feature, nameField));
+            CollectGeometry(*geometry, collector, kmlTimes);
         }
         collector.ConvertWith(nullptr);
     }
@@ -245,11 +337,11 @@ Outcome CollectFeatures(GDALDataset& dataset, TrackCollector& collector, KmlTrac
 
 }  // namespace
 
-void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track) {
-    track = LogTrack{};
+void ReadOgrLog(std::string_view document, SourceFormat format, LogFile& file) {
+    file = LogFile{};
     const char* driver = DriverOf(format);
     if (driver == nullptr) {
-        track.error = std::string("not a format read through GDAL: ") + SourceFormatTitle(format);
+        file.error = std::string("not a format read through GDAL: ") + SourceFormatTitle(format);
         return;
     }
     GdalSession session;
@@ -261,7 +353,7 @@ void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track)
     if (format == SourceFormat::Kml) {
         KmlTrackScan scan = ScanKmlTracks(document);
         if (!scan.error.empty()) {
-            track.error = std::move(scan.error);
+            file.error = std::move(scan.error);
             return;
         }
         if (std::any_of(scan.tracks.begin(), scan.tracks.end(),
@@ -270,8 +362,8 @@ void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track)
         }
         kmlTracks = std::move(scan.tracks);
     }
-    const MemoryFile file(paddedKml.empty() ? document : std::string_view(paddedKml));
-    const std::string& gdalPath = file.path();
+    const MemoryFile memory(paddedKml.empty() ? document : std::string_view(paddedKml));
+    const std::string& gdalPath = memory.path();
 
     // GDAL's failures as the user reads them.
     const auto failure = [&] {
@@ -296,7 +388,7 @@ void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track)
             // that it knows no such format: expat says where the cut is.
             std::string xmlError;
             if (format == SourceFormat::Gpx) xmlError = ScanKmlTracks(document).error;
-            track.error = xmlError.empty() ? failure() : "XML parsing error: " + xmlError;
+            file.error = xmlError.empty() ? failure() : "XML parsing error: " + xmlError;
             return;
         }
         if (format == SourceFormat::Gpx) {
@@ -306,16 +398,16 @@ void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track)
             const Outcome collected =
                 CollectFeatures(*dataset, collector, format == SourceFormat::Kml ? &kmlTimes : nullptr);
             if (!collected) {
-                track.error = collected.Line();
+                file.error = collected.Line();
                 return;
             }
         }
     }
     if (session.messages.failed()) {
-        track.error = failure();
+        file.error = failure();
         return;
     }
-    collector.MoveTo(track);
+    collector.MoveTo(file);
 }
 
 }  // namespace ostrel

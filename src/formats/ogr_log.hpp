@@ -1,23 +1,30 @@
 // GPX, KML and GeoJSON tracks, recognised by their content and read through
 // GDAL/OGR into a LogTrack.
 //
-// What counts as the track:
-// - Every line of the file, one after the other: GPX tracks (<trk>) with all
-//   their segments, or, in a file without a track point, its routes (<rte>)
-//   (a planned route and a walked track joined would make a nonsense
-//   figure); KML LineStrings and gx:Tracks (also inside MultiGeometry and
-//   gx:MultiTrack), in the order GDAL's LIBKML driver gives them: the Placemarks directly in
-//   the Document first, then each Folder's (nested Folders flattened, in
-//   document order); GeoJSON LineStrings and MultiLineStrings, bare, in a
-//   GeometryCollection, a Feature or a FeatureCollection, in file order.
+// What counts as a track (each its own measurement, LogFile::tracks):
+// - GPX: each track (<trk>), its segments (<trkseg>) one after the other as
+//   segments of the track; or, in a file without a track point, each route
+//   (<rte>) (a planned route beside a walked track would stand for the same
+//   field twice). A track or route with no point is none. Its <name> is the
+//   track's name.
+// - KML: each Placemark with a LineString or gx:Track (also inside
+//   MultiGeometry and gx:MultiTrack, whose lines are its segments), in the
+//   order GDAL's LIBKML driver gives them: the Placemarks directly in the
+//   Document first, then each Folder's (nested Folders flattened, in
+//   document order). GeoJSON: each Feature (or bare geometry) with a
+//   LineString or MultiLineString (its lines the segments), also inside a
+//   GeometryCollection, in file order. The Placemark's or Feature's name is
+//   the track's name.
 //   A KML or GeoJSON line with the same positions as an earlier one is taken
-//   once (KML writers give a track both as gx:Track and as LineString).
-// - A file with no line but a polygon (KML Polygon, GeoJSON Polygon or
-//   MultiPolygon): the first polygon's outer ring, holes ignored, with
-//   `closedOutline` set and the ring's closing point (equal to its first)
-//   left out.
-// - GPX waypoints and any other point are no part of a track: a file with
-//   nothing else reads as a track without fixes and without error.
+//   once (KML writers give a track both as gx:Track and as LineString); a
+//   Placemark left with no line is no track.
+// - A Placemark or Feature with no line but a polygon (KML Polygon, GeoJSON
+//   Polygon or MultiPolygon): the first polygon's outer ring, holes ignored,
+//   with `closedOutline` set and the ring's closing point (equal to its
+//   first) left out.
+// - GPX waypoints (read only from a file with no track and no route) and
+//   point features are loose points (LogFile::waypoints), no part of a track:
+//   a file with nothing else reads as no track, without error.
 //
 // Positions are WGS 84. A GeoJSON file that names another coordinate system
 // ("crs", as its 2008 format allowed) is converted to WGS 84 with
@@ -31,7 +38,8 @@
 // has no time per position; none is read.
 //
 // Positions that are not finite, or off Earth (latitude beyond +-90,
-// longitude beyond +-180), are left out and counted in `skipped.unreadable`.
+// longitude beyond +-180), are left out and counted in their track's
+// `skipped.unreadable` (a waypoint's in `waypointsUnreadable`).
 //
 // Safety: GDAL reads only the bytes given, as a file of its own in-memory file
 // system (never a path of the user's: it opens no file at all), with the one
@@ -72,13 +80,13 @@ std::optional<SourceFormat> RecognizeOgrLog(std::string_view head);
 
 // Reads the document of `format` (Gpx, Kml or GeoJson): the whole of a file,
 // as its caller read it (no larger than the caller allows). Replaces
-// everything in `track`. When the file cannot be read as its format at all (a truncated XML
-// or JSON file, an entity bomb, another format, a coordinate system PROJ does
-// not know), `track.error` holds the parser's message, with its line (and
-// column) where the parser gives one, and the fixes are empty. Memory: the
+// everything in `file`. When the file cannot be read as its format at all (a
+// truncated XML or JSON file, an entity bomb, another format, a coordinate
+// system PROJ does not know), `file.error` holds the parser's message, with
+// its line (and column) where the parser gives one, and there are no tracks. Memory: the
 // document (the caller's), the fixes, GDAL's hold of the document (LIBKML
 // keeps a KML document whole; a KML with gx:Tracks to pad is copied once),
 // and for KML the text of each gx:Track's <when>.
-void ReadOgrLog(std::string_view document, SourceFormat format, LogTrack& track);
+void ReadOgrLog(std::string_view document, SourceFormat format, LogFile& file);
 
 }  // namespace ostrel

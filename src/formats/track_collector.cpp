@@ -2,6 +2,7 @@
 
 #include <cpl_error.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -70,13 +71,35 @@ void TrackCollector::Add(Fixes& fixes, int& unreadable, double longitude, double
     fixes.push_back(LogFix{latitude, longitude, std::move(time), {}});
 }
 
+TrackCollector::Gathered& TrackCollector::Current() {
+    if (m_tracks.empty()) m_tracks.emplace_back();
+    return m_tracks.back();
+}
+
+void TrackCollector::BeginTrack(std::string name) {
+    FinishTrack();
+    m_tracks.emplace_back().lines.name = std::move(name);
+}
+
+void TrackCollector::BeginSegment() {
+    Gathered& track = Current();
+    track.segmentPending = !track.lines.fixes.empty();
+}
+
 void TrackCollector::AddPoint(double longitude, double latitude, std::optional<UtcTime> time) {
-    m_haveLine = true;
-    Add(m_lineFixes, m_lineUnreadable, longitude, latitude, std::move(time));
+    Gathered& track = Current();
+    track.haveLine = true;
+    const std::size_t before = track.lines.fixes.size();
+    Add(track.lines.fixes, track.lines.skipped.unreadable, longitude, latitude, std::move(time));
+    if (track.lines.fixes.size() > before && track.segmentPending && before > 0) {
+        track.lines.segmentStarts.push_back(before);
+    }
+    if (track.lines.fixes.size() > before) track.segmentPending = false;
 }
 
 void TrackCollector::AddLine(const OGRLineString& line, const std::vector<std::optional<UtcTime>>* times) {
-    m_haveLine = true;
+    Gathered& track = Current();
+    track.haveLine = true;
     m_positions.Take(line, line.getNumPoints(), m_conversion);
     m_scratch.clear();
     int unreadable = 0;
@@ -87,41 +110,87 @@ void TrackCollector::AddLine(const OGRLineString& line, const std::vector<std::o
     const std::size_t key = PositionsKey(m_scratch.begin(), m_scratch.end());
     const auto [first, last] = m_lines.equal_range(key);
     for (auto earlier = first; earlier != last; ++earlier) {
-        const auto begin = m_lineFixes.begin() + static_cast<std::ptrdiff_t>(earlier->second.first);
-        if (earlier->second.second == m_scratch.size() && SamePositions(begin, m_scratch)) {
+        const TakenLine& taken = earlier->second;
+        Fixes& fixes = m_tracks[taken.track].lines.fixes;
+        const auto begin = fixes.begin() + static_cast<std::ptrdiff_t>(taken.first);
+        if (taken.count == m_scratch.size() && SamePositions(begin, m_scratch)) {
             for (std::size_t i = 0; i < m_scratch.size(); ++i) {
                 if (!begin[i].time) begin[i].time = m_scratch[i].time;
             }
             return;
         }
     }
-    m_lines.emplace(key, std::make_pair(m_lineFixes.size(), m_scratch.size()));
-    m_lineFixes.insert(m_lineFixes.end(), m_scratch.begin(), m_scratch.end());
-    m_lineUnreadable += unreadable;
+    Fixes& fixes = track.lines.fixes;
+    if (!m_scratch.empty() && !fixes.empty()) track.lines.segmentStarts.push_back(fixes.size());
+    m_lines.emplace(key, TakenLine{m_tracks.size() - 1, fixes.size(), m_scratch.size()});
+    fixes.insert(fixes.end(), m_scratch.begin(), m_scratch.end());
+    track.lines.skipped.unreadable += unreadable;
 }
 
 void TrackCollector::AddPolygon(const OGRPolygon& polygon) {
+    Gathered& track = Current();
     const OGRLinearRing* ring = polygon.getExteriorRing();
-    if (m_haveOutline || ring == nullptr || ring->getNumPoints() == 0) return;
-    m_haveOutline = true;
+    if (track.haveOutline || ring == nullptr || ring->getNumPoints() == 0) return;
+    track.haveOutline = true;
     int count = ring->getNumPoints();
     if (count > 1 && ring->getX(0) == ring->getX(count - 1) && ring->getY(0) == ring->getY(count - 1))
         --count;
     m_positions.Take(*ring, count, m_conversion);
     for (std::size_t i = 0; i < m_positions.size(); ++i) {
-        Add(m_outline, m_outlineUnreadable, m_positions.longitude(i), m_positions.latitude(i), std::nullopt);
+        Add(track.outline, track.outlineUnreadable, m_positions.longitude(i), m_positions.latitude(i), std::nullopt);
     }
 }
 
-void TrackCollector::MoveTo(LogTrack& track) {
-    if (m_haveLine) {
-        track.fixes = std::move(m_lineFixes);
-        track.skipped.unreadable += m_lineUnreadable;
-    } else if (m_haveOutline) {
-        track.fixes = std::move(m_outline);
-        track.skipped.unreadable += m_outlineUnreadable;
-        track.closedOutline = true;
+void TrackCollector::AddWaypoint(double longitude, double latitude, std::optional<UtcTime> time) {
+    double x = longitude;
+    double y = latitude;
+    if (!WithinReach(x) || !WithinReach(y)) {
+        ++m_waypointsUnreadable;
+        return;
     }
+    if (m_conversion != nullptr) {
+        int converted = FALSE;
+        CPLErrorHandlerPusher quiet(DropGdalMessage);
+        CPLErrorStateBackuper lastError;
+        m_conversion->Transform(1, &x, &y, nullptr, &converted);
+        if (!converted) {
+            ++m_waypointsUnreadable;
+            return;
+        }
+    }
+    Add(m_waypoints, m_waypointsUnreadable, x, y, std::move(time));
+}
+
+bool TrackCollector::HasLinePositions() const {
+    return std::any_of(m_tracks.begin(), m_tracks.end(), [](const Gathered& track) {
+        return !track.lines.fixes.empty() || track.lines.skipped.unreadable > 0;
+    });
+}
+
+// A track keeps its lines, or failing them its outline; the outline's
+// scratch is let go either way.
+void TrackCollector::FinishTrack() {
+    if (m_tracks.empty()) return;
+    Gathered& track = m_tracks.back();
+    if (!track.haveLine && track.haveOutline) {
+        track.lines.fixes = std::move(track.outline);
+        track.lines.skipped.unreadable = track.outlineUnreadable;
+        track.lines.closedOutline = true;
+        track.haveLine = true;
+    }
+    track.outline = Fixes();
+}
+
+void TrackCollector::MoveTo(LogFile& file) {
+    FinishTrack();
+    for (Gathered& track : m_tracks) {
+        if (track.lines.fixes.empty() && track.lines.skipped.unreadable == 0) continue;
+        file.tracks.push_back(std::move(track.lines));
+    }
+    m_tracks.clear();
+    m_lines.clear();
+    file.waypoints = std::move(m_waypoints);
+    file.waypointsUnreadable += m_waypointsUnreadable;
 }
 
 }  // namespace ostrel

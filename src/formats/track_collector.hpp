@@ -1,6 +1,6 @@
-// Gathers the geometries GDAL reads from a log into the one track of a
-// LogTrack: every line one after the other, or, when the file holds no line,
-// the first polygon's outer ring.
+// Gathers the geometries GDAL reads from a log into its tracks (LogFile):
+// each track its lines one after the other as segments, or, when it holds
+// no line, its first polygon's outer ring; and the loose points.
 #pragma once
 
 #include <ogr_geometry.h>
@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,42 +41,74 @@ public:
     // The conversion to WGS 84 of the positions that follow, or none.
     void ConvertWith(OGRCoordinateTransformation* conversion) { m_conversion = conversion; }
 
-    // A GPX route or track point: it follows the earlier ones.
+    // Starts the next track: a GPX track or route, a KML Placemark, a
+    // GeoJSON feature. The positions that follow are its own.
+    void BeginTrack(std::string name);
+
+    // Starts the next segment of the track (a GPX <trkseg>): the stretch
+    // from the last position before to the first after was not walked.
+    void BeginSegment();
+
+    // A GPX route or track point: it follows the earlier ones of its segment.
     void AddPoint(double longitude, double latitude, std::optional<UtcTime> time);
 
     // A KML or GeoJSON line, with the time of each position where it has
-    // them (`times` as long as the line). A line with the same positions as
-    // an earlier one is taken once (the times it adds kept): KML writers give
-    // a track both as gx:Track and as LineString for older viewers, and
-    // walking it twice would double every figure.
+    // them (`times` as long as the line): the next segment of the track. A
+    // line with the same positions as an earlier one, of any track, is taken
+    // once (the times it adds kept): KML writers give a track both as
+    // gx:Track and as LineString for older viewers, and walking it twice
+    // would double every figure.
     void AddLine(const OGRLineString& line, const std::vector<std::optional<UtcTime>>* times);
 
-    // A polygon: its outer ring is kept if it is the first, without its
-    // closing point (one equal to its first).
+    // A polygon: its outer ring, without its closing point (one equal to its
+    // first), is the track's outline when the track has no line and no
+    // outline yet.
     void AddPolygon(const OGRPolygon& polygon);
 
-    // Moves the fixes into `track` (the lines', or the outline's with
-    // `closedOutline` set), and adds the positions left out to
-    // `track.skipped.unreadable`.
-    void MoveTo(LogTrack& track);
+    // A loose point (a GPX waypoint, a point feature).
+    void AddWaypoint(double longitude, double latitude, std::optional<UtcTime> time);
+
+    // Whether any track holds a line's position (readable or not).
+    bool HasLinePositions() const;
+
+    // Moves the tracks into `file` (each its lines' fixes, or its outline's
+    // with `closedOutline` set; positions left out counted in its
+    // `skipped.unreadable`), and the waypoints. A track with no position at
+    // all is no track.
+    void MoveTo(LogFile& file);
 
 private:
     using Fixes = std::vector<LogFix>;
 
+    // One track as it is gathered: its lines and its outline, until the
+    // next begins and one of them is kept.
+    struct Gathered {
+        LogTrack lines;
+        bool haveLine = false;
+        bool segmentPending = false;  // the next line position begins a segment
+        Fixes outline;
+        int outlineUnreadable = 0;
+        bool haveOutline = false;
+    };
+
     static void Add(Fixes& fixes, int& unreadable, double longitude, double latitude,
                     std::optional<UtcTime> time);
+    Gathered& Current();
+    void FinishTrack();
 
     OGRCoordinateTransformation* m_conversion = nullptr;
     CurvePositions m_positions;
-    Fixes m_lineFixes;
-    int m_lineUnreadable = 0;
-    bool m_haveLine = false;
-    // Each line taken so far: the key of its positions -> (first fix, count).
-    std::unordered_multimap<std::size_t, std::pair<std::size_t, std::size_t>> m_lines;
+    std::vector<Gathered> m_tracks;
+    // Each line taken so far: the key of its positions -> (track, first fix, count).
+    struct TakenLine {
+        std::size_t track;
+        std::size_t first;
+        std::size_t count;
+    };
+    std::unordered_multimap<std::size_t, TakenLine> m_lines;
     Fixes m_scratch;
-    Fixes m_outline;
-    int m_outlineUnreadable = 0;
-    bool m_haveOutline = false;
+    Fixes m_waypoints;
+    int m_waypointsUnreadable = 0;
 };
 
 }  // namespace ostrel

@@ -77,11 +77,11 @@ EditStep FieldEditSession::Show() {
     step.kind = EditStep::Kind::Changed;
     if (!m_measurement.path.empty()) {
         if (m_openedFile == EditFileState::Ignored && !m_ignoredSetAside) {
-            step.saved = SetAsideIgnoredEdit(m_measurement.path);
+            step.saved = SetAsideIgnoredEdit(FieldEditKey(m_measurement.path, m_measurement.track));
             if (step.saved) m_ignoredSetAside = true;
         }
         if (step.saved) {
-            step.saved = SaveFieldEdit(m_measurement.path, Edit(),
+            step.saved = SaveFieldEdit(FieldEditKey(m_measurement.path, m_measurement.track), Edit(),
                                        FieldEditStamp{UtcNowText(), m_program, m_measurement.sha256});
         }
     }

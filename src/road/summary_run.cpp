@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -28,19 +29,37 @@ constexpr std::size_t kRowsUnderWayPerThread = 16;
 constexpr std::chrono::milliseconds kStopLook{100};
 
 // Reads one file the way an import does, into `scratch`, hashing the bytes as
-// they are read, and gives its row. A file that is not loaded is skipped with
-// the reason DescribeLoadFailure gives.
-SummaryRecord SummarizeFile(const std::string& path, LoadedMeasurement& scratch, bool withShapes) {
+// they are read, and gives its rows: one per track, from one reading of the
+// file. A file that is not loaded is skipped with the reason
+// DescribeLoadFailure gives.
+std::vector<SummaryRecord> SummarizeFile(const std::string& path, LoadedMeasurement& scratch, bool withShapes) {
+    MeasurementPlan plan = PlanMeasurement(path);
+    if (!plan.HoldsMeasurement()) return {SkippedRecord(path, DescribeLoadFailure(plan.failure))};
     ReadOptions options;
     options.sha256 = true;
-    const LoadState state = LoadMeasurement(path, scratch, options);
-    if (state.status != LoadStatus::Loaded) return SkippedRecord(path, DescribeLoadFailure(state));
-    return SummaryRecordOf(scratch, withShapes);
+    const LoadState state = ReadMeasurement(plan, scratch, options);
+    if (state.status != LoadStatus::Loaded) return {SkippedRecord(path, DescribeLoadFailure(state))};
+    if (scratch.HoldsOnlyWaypoints()) return {WaypointsRecord(scratch)};
+    std::vector<SummaryRecord> rows;
+    rows.reserve(static_cast<std::size_t>(scratch.trackCount));
+    rows.push_back(SummaryRecordOf(scratch, withShapes));
+    const int tracks = scratch.trackCount;
+    for (int track = 2; track <= tracks; ++track) {
+        options.track = track;
+        const LoadState next = ReadMeasurement(plan, scratch, options);
+        if (next.status != LoadStatus::Loaded) {
+            rows.push_back(SkippedRecord(path, DescribeLoadFailure(next)));
+            continue;
+        }
+        rows.push_back(SummaryRecordOf(scratch, withShapes));
+    }
+    return rows;
 }
 
-// One row on its way: filled by a reading thread, handed on by the caller's.
+// The rows of one file on their way: filled by a reading thread, handed on
+// by the caller's.
 struct Slot {
-    SummaryRecord record;
+    std::vector<SummaryRecord> records;
     std::optional<SummaryCacheKey> key;  // for the cache, when the file is read rather than taken from it
     std::atomic<bool> done{false};
 };
@@ -102,7 +121,7 @@ private:
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
-            job.slot->record = SummarizeFile(job.path, *scratch, m_withShapes);
+            job.slot->records = SummarizeFile(job.path, *scratch, m_withShapes);
             bool waited = false;
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
@@ -179,14 +198,14 @@ SummaryRunResult RunSummary(const std::vector<std::string>& operands, const Summ
             }
             Slot& slot = slots.emplace_back();
             if (!entry.problem.empty()) {
-                slot.record = SkippedRecord(entry.path, entry.problem);
+                slot.records = {SkippedRecord(entry.path, entry.problem)};
                 slot.done = true;
                 continue;
             }
             if (cache != nullptr) {
                 slot.key = SummaryCacheKeyOf(AbsolutePath(entry.path));
-                if (slot.key && cache->Find(*slot.key, options.withShapes, slot.record)) {
-                    slot.record.values[kFileColumn] = entry.path;
+                if (slot.key && cache->Find(*slot.key, options.withShapes, slot.records)) {
+                    for (SummaryRecord& record : slot.records) record.values[kFileColumn] = entry.path;
                     slot.key.reset();
                     slot.done = true;
                     ++result.fromCache;
@@ -196,7 +215,7 @@ SummaryRunResult RunSummary(const std::vector<std::string>& operands, const Summ
             if (threads) {
                 threads->Read(&slot, entry.path);
             } else {
-                slot.record = SummarizeFile(entry.path, *scratch, options.withShapes);
+                slot.records = SummarizeFile(entry.path, *scratch, options.withShapes);
                 slot.done = true;
             }
         }
@@ -205,22 +224,27 @@ SummaryRunResult RunSummary(const std::vector<std::string>& operands, const Summ
 
         while (!slots.empty() && slots.front().done.load()) {
             Slot& slot = slots.front();
-            SummaryRecord& record = slot.record;
-            if (record.IsRead()) {
-                ++result.read;
-                if (cache != nullptr && slot.key) {
-                    result.cacheKept = cache->Store(*slot.key, record);
-                    // The summary goes on without the cache; the caller says why it stopped being kept.
-                    if (!result.cacheKept) cache = nullptr;
-                }
-                if (std::optional<std::string> first = duplicates.FirstWith(record[kSha256Column], record[kFileColumn])) {
-                    record.values[kDuplicateOfColumn] = std::move(*first);
-                }
-            } else {
-                ++result.skipped;
+            // A file's rows are kept together, as read: none of them skipped.
+            const bool kept = std::all_of(slot.records.begin(), slot.records.end(), [](const SummaryRecord& r) {
+                return r.IsRead() || r.IsWaypointsOnly();
+            });
+            if (cache != nullptr && slot.key && kept && !slot.records.empty()) {
+                result.cacheKept = cache->Store(*slot.key, slot.records);
+                // The summary goes on without the cache; the caller says why it stopped being kept.
+                if (!result.cacheKept) cache = nullptr;
             }
-            result.rowsHandedOn = sink(record);
-            if (!result.rowsHandedOn) return result;
+            for (SummaryRecord& record : slot.records) {
+                if (record.IsRead()) {
+                    ++result.read;
+                    // A file's other tracks share its hash: the first file is another one.
+                    std::optional<std::string> first = duplicates.FirstWith(record[kSha256Column], record[kFileColumn]);
+                    if (first && *first != record[kFileColumn]) record.values[kDuplicateOfColumn] = std::move(*first);
+                } else {
+                    ++result.skipped;
+                }
+                result.rowsHandedOn = sink(record);
+                if (!result.rowsHandedOn) return result;
+            }
             slots.pop_front();
             ++done;
             if (options.progress) options.progress(done, std::max(total, done));

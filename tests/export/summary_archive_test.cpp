@@ -254,7 +254,7 @@ TEST_F(Archive, ItsOwnOutputAndCacheAreNoPartOfTheArchive) {
     }
     const std::string rows = ReadFileBytes(At("archive/summary.csv"));
     EXPECT_EQ(rows.find("summary.c"), std::string::npos) << rows;  // summary.csv(t), summary.cache and its journal
-    EXPECT_NE(rows.find("summary.gpkg,skipped"), std::string::npos) << "another run's output is a file like any other";
+    EXPECT_NE(rows.find("summary.gpkg,,,skipped"), std::string::npos) << "another run's output is a file like any other";
 }
 
 TEST_F(Archive, TheHashIsSha256sums) {
@@ -309,10 +309,10 @@ TEST(CliSummarySpecialFiles, AreSkippedWithTheirReasonAndTheRunEnds) {
     const bool root = geteuid() == 0;  // root reads whatever the mode says
     const ProcessResult run = Summary({folder.path(), "--jobs", "2"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("01日00时00分00秒.nmea,skipped,cannot open: not a regular file,"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("02日00时00分00秒.nmea,skipped,cannot open: not a regular file,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("01日00时00分00秒.nmea,,,skipped,cannot open: not a regular file,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("02日00时00分00秒.nmea,,,skipped,cannot open: not a regular file,"), std::string::npos) << run.out;
     if (!root) {
-        EXPECT_NE(run.out.find("03日00时00分00秒.nmea,skipped,cannot open: Permission denied,"), std::string::npos)
+        EXPECT_NE(run.out.find("03日00时00分00秒.nmea,,,skipped,cannot open: Permission denied,"), std::string::npos)
             << run.out;
     }
 }

@@ -34,9 +34,9 @@ const std::string kDistanceName = testing::kDistanceSampleName;
 const std::string kLengthWidthName = "长宽测量2015年04月12日07时00分00秒.nmea";
 
 const char kHeader[] =
-    "file,status,reason,format,kind,stamp,points,lines_left_out,lines_skipped,device_area_m2,device_area_mu,"
-    "device_length_m,device_straight_m,area_m2,area_mu,area_ha,area_acre,perimeter_m,track_length_m,"
-    "area_vs_device_percent,self_intersecting,centroid_latitude,centroid_longitude,min_latitude,min_longitude,"
+    "file,track,track_name,status,reason,format,kind,stamp,points,lines_left_out,lines_skipped,device_area_m2,"
+    "device_area_mu,device_length_m,device_straight_m,area_m2,area_mu,area_ha,area_acre,perimeter_m,track_length_m,"
+    "gaps,longest_gap_m,area_vs_device_percent,self_intersecting,centroid_latitude,centroid_longitude,min_latitude,min_longitude,"
     "max_latitude,max_longitude,sha256,duplicate_of,field_area_m2,field_area_m2_95,field_area_mu,field_perimeter_m,"
     "field_corners,points_removed,points_merged,cleaned_length_m,field_status,field_by_hand,edited,edit_status";
 

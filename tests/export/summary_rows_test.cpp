@@ -58,12 +58,17 @@ TEST(SummaryCacheTest, AnotherVersionIsRebuiltAndOtherFilesAreRefused) {
         SummaryCache cache;
         const Outcome opened = cache.Open(path);
         ASSERT_TRUE(opened) << opened.Line();
-        const Outcome stored = cache.Store(key, record);
+        SummaryRecord second = record;
+        second.values[kTrackColumn] = "2";
+        second.values[kAreaM2Column] = "12.50";
+        const Outcome stored = cache.Store(key, {record, second});
         ASSERT_TRUE(stored) << stored.Line();
-        SummaryRecord found;
+        std::vector<SummaryRecord> found;
         ASSERT_TRUE(cache.Find(key, false, found));
-        EXPECT_EQ(found[kAreaM2Column], "6000.20");
-        EXPECT_EQ(found[kDuplicateOfColumn], "") << "depends on the run, not on the file";
+        ASSERT_EQ(found.size(), 2u) << "a row per track of the file";
+        EXPECT_EQ(found[0][kAreaM2Column], "6000.20");
+        EXPECT_EQ(found[1][kAreaM2Column], "12.50");
+        EXPECT_EQ(found[0][kDuplicateOfColumn], "") << "depends on the run, not on the file";
         SummaryCacheKey other = key;
         other.modifiedNanoseconds += 1;
         EXPECT_FALSE(cache.Find(other, false, found));
@@ -77,7 +82,7 @@ TEST(SummaryCacheTest, AnotherVersionIsRebuiltAndOtherFilesAreRefused) {
         SummaryCache cache;
         const Outcome opened = cache.Open(path);
         ASSERT_TRUE(opened) << opened.Line();
-        SummaryRecord found;
+        std::vector<SummaryRecord> found;
         EXPECT_FALSE(cache.Find(key, false, found));
     }
     EXPECT_EQ(SqlText(path, "SELECT count(*) FROM summary_cache_files"), "0");
@@ -122,8 +127,8 @@ TEST(SummaryWriterTest, CsvTextCellsCannotRunAndNumbersStayAsTheyAre) {
     csv.Add(record);
     csv.Add(read);
     const std::string text = csv.Finish();
-    EXPECT_NE(text.find("\r\n\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",skipped,'@SUM(1),"), std::string::npos) << text;
-    EXPECT_NE(text.find("\r\n'+1.nmea,read,,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",,,skipped,'@SUM(1),"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n'+1.nmea,,,read,,"), std::string::npos) << text;
     EXPECT_NE(text.find(",-0.325,"), std::string::npos) << "a negative number is a number";
     EXPECT_NE(text.find(",9,"), std::string::npos);
 

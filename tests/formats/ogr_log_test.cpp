@@ -109,7 +109,7 @@ TEST(ReadOgrLog, Gpx) {
 
 TEST(ReadOgrLog, Kml) {
     RunCases({
-        {"Placemarks in nested Folders and MultiGeometry; points and, beside lines, polygons left out", "a.kml",
+        {"Placemarks in nested Folders and MultiGeometry; points left out", "a.kml",
          std::string(kKml) + R"(<Document>
   <Folder><name>A</name>
     <Placemark><LineString><coordinates>114.1,30.1,5 114.2,30.2,5</coordinates></LineString></Placemark>
@@ -117,8 +117,6 @@ TEST(ReadOgrLog, Kml) {
       <Placemark><MultiGeometry><Point><coordinates>1,1</coordinates></Point>
         <LineString><coordinates>114.3,30.3 114.4,30.4</coordinates></LineString></MultiGeometry></Placemark>
     </Folder>
-    <Placemark><Polygon><outerBoundaryIs><LinearRing><coordinates>0,0 1,0 1,1 0,0</coordinates></LinearRing>
-      </outerBoundaryIs></Polygon></Placemark>
   </Folder>
   <Placemark><LineString><coordinates>
     114.5,30.5
@@ -215,12 +213,11 @@ TEST(ReadOgrLog, GeoJson) {
             "coordinates": [[[0, 0], [1, 0], [1, 1], [0, 0]], [[0.1, 0.1], [0.2, 0.1], [0.2, 0.2], [0.1, 0.1]]]}})",
          {{0.0, 0.0, "-"}, {0.0, 1.0, "-"}, {1.0, 1.0, "-"}},
          true},
-        {"a FeatureCollection: lines in order, the polygon, the point and the empty feature left out", "d.geojson",
+        {"a FeatureCollection: lines in order, the point and the empty feature left out", "d.geojson",
          R"({"type": "FeatureCollection", "features": [
             {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [9, 9]}},
             {"type": "Feature", "properties": {}, "geometry": {"type": "LineString", "coordinates": [[1, 2], [3, 4]]}},
             {"type": "Feature", "properties": {}, "geometry": null},
-            {"type": "Feature", "properties": {}, "geometry": {"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [0, 1], [0, 0]]]}},
             {"type": "Feature", "properties": {}, "geometry": {"type": "GeometryCollection", "geometries": [
               {"type": "LineString", "coordinates": [[5, 6], [7, 8]]}]}}]})",
          {{2.0, 1.0, "-"}, {4.0, 3.0, "-"}, {6.0, 5.0, "-"}, {8.0, 7.0, "-"}}},
@@ -340,17 +337,21 @@ TEST(ReadOgrLog, RefusesEntityExpansionBombs) {
 }
 
 // A second read with the same record starts afresh.
-TEST(ReadOgrLog, ReplacesWhatTheTrackHeld) {
-    LogTrack track;
-    track.fixes.push_back(LogFix{1.0, 2.0, std::nullopt, {}});
-    track.closedOutline = true;
-    track.skipped.unreadable = 7;
-    track.error = "earlier";
-    ReadOgrLog(R"({"type": "LineString", "coordinates": [[3, 4], [5, 6]]})", SourceFormat::GeoJson, track);
-    EXPECT_EQ(track.error, "");
-    EXPECT_FALSE(track.closedOutline);
-    EXPECT_EQ(track.skipped.unreadable, 0);
-    EXPECT_EQ(track.fixes.size(), 2u);
+TEST(ReadOgrLog, ReplacesWhatTheFileHeld) {
+    LogFile file;
+    file.tracks.emplace_back().fixes.push_back(LogFix{1.0, 2.0, std::nullopt, {}});
+    file.tracks.emplace_back().closedOutline = true;
+    file.waypoints.push_back(LogFix{1.0, 2.0, std::nullopt, {}});
+    file.waypointsUnreadable = 7;
+    file.error = "earlier";
+    ReadOgrLog(R"({"type": "LineString", "coordinates": [[3, 4], [5, 6]]})", SourceFormat::GeoJson, file);
+    EXPECT_EQ(file.error, "");
+    ASSERT_EQ(file.tracks.size(), 1u);
+    EXPECT_FALSE(file.tracks[0].closedOutline);
+    EXPECT_EQ(file.tracks[0].skipped.unreadable, 0);
+    EXPECT_EQ(file.tracks[0].fixes.size(), 2u);
+    EXPECT_TRUE(file.waypoints.empty());
+    EXPECT_EQ(file.waypointsUnreadable, 0);
 }
 
 }  // namespace

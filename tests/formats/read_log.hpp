@@ -14,22 +14,38 @@
 namespace ostrel::testing {
 
 // Reads `path` as `format`, or as the format its head shows when none is
-// given. A file whose head shows none reads as a track with that error.
-inline LogTrack ReadLogFile(const std::string& path, std::optional<SourceFormat> format = std::nullopt) {
-    LogTrack track;
+// given. A file whose head shows none reads with that error.
+inline LogFile ReadLogTracks(const std::string& path, std::optional<SourceFormat> format = std::nullopt) {
+    LogFile file;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        track.error = "cannot open " + path;
-        return track;
+        file.error = "cannot open " + path;
+        return file;
     }
     const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!format) format = RecognizeOgrLog(std::string_view(document).substr(0, kOgrLogHeadSize));
     if (format) {
-        ReadOgrLog(document, *format, track);
+        ReadOgrLog(document, *format, file);
     } else {
-        track.error = "not recognised";
+        file.error = "not recognised";
     }
-    return track;
+    return file;
+}
+
+// The file's tracks one after the other as one record, for the tests of
+// how positions and times are read: their fixes in order, what each left
+// out, an outline when every track is one, and the file's error.
+inline LogTrack ReadLogFile(const std::string& path, std::optional<SourceFormat> format = std::nullopt) {
+    const LogFile file = ReadLogTracks(path, format);
+    LogTrack joined;
+    joined.error = file.error;
+    joined.closedOutline = !file.tracks.empty();
+    for (const LogTrack& track : file.tracks) {
+        joined.fixes.insert(joined.fixes.end(), track.fixes.begin(), track.fixes.end());
+        joined.skipped.unreadable += track.skipped.unreadable;
+        joined.closedOutline = joined.closedOutline && track.closedOutline;
+    }
+    return joined;
 }
 
 // "2021-06-01T08:00:00.250Z", or "-" for a fix without time and "?" for a
