@@ -25,6 +25,9 @@
   var ROUTE_STYLE = { color: '#2166ac', weight: 4, opacity: 0.9 };
   var START_STYLE = { radius: 5, color: '#ffffff', weight: 2, fillColor: '#1a9850', fillOpacity: 1 };
   var END_STYLE = { radius: 8, color: '#ffffff', weight: 2, fillColor: '#d73027', fillOpacity: 1 };
+  // A stretch between two segments of a track that was not walked: dashed,
+  // in the colour of the line it joins.
+  var GAP_DASHES = '4 8';
   // The fitted field over the walk, in a pane above the walk's, so that the
   // walk redrawn for another base map never covers it: a dark casing under
   // a yellow line, which neither the walk's red nor streets nor imagery
@@ -156,7 +159,8 @@
     var container = document && document.getElementById('map');
     if (!L || !container) {
       showNote('no-map-library', true);
-      return { clear: function () {}, draw: function () {}, drawField: function () {}, add: function () {},
+      return { clear: function () {}, draw: function () {}, redraw: function () {}, drawField: function () {},
+               add: function () {},
                zoom: function () { return null; }, answered: function () {},
                editState: function () { return { selected: -1, dragging: false, cornerPixels: [], sidePixels: [] }; } };
     }
@@ -215,13 +219,52 @@
     var fieldLayer = L.layerGroup().addTo(map);
     var edit = createEditing();
 
+    function withDashes(style) {
+      var dashed = {};
+      for (var key in style) dashed[key] = style[key];
+      dashed.dashArray = GAP_DASHES;
+      dashed.fill = false;
+      return dashed;
+    }
+
+    // Each segment a line of its own, each gap between two dashed; an
+    // outline is filled as the ring its segments and gaps close.
+    function drawSegments(points, gaps, style) {
+      var begin = 0;
+      for (var g = 0; g <= gaps.length; ++g) {
+        var end = g < gaps.length ? gaps[g] : points.length;
+        var line = L.polyline(points.slice(begin, end), { color: style.color, weight: style.weight,
+                                                          opacity: style.opacity });
+        trackLayer.addLayer(line);
+        if (g < gaps.length) trackLayer.addLayer(L.polyline([points[end - 1], points[end]], withDashes(style)));
+        begin = end;
+      }
+    }
+
     function drawTrack(points, vehicle, fit) {
       trackLayer.clearLayers();
       if (points.length === 0) return;
+      var gaps = track.gaps();
       if (vehicle) {
-        trackLayer.addLayer(L.polyline(points, ROUTE_STYLE));
+        if (gaps.length === 0) {
+          trackLayer.addLayer(L.polyline(points, ROUTE_STYLE));
+        } else {
+          drawSegments(points, gaps, ROUTE_STYLE);
+        }
       } else {
-        trackLayer.addLayer(L.polygon(points, OUTLINE_STYLE));
+        if (gaps.length === 0) {
+          trackLayer.addLayer(L.polygon(points, OUTLINE_STYLE));
+        } else {
+          var fill = {};
+          for (var key in OUTLINE_STYLE) fill[key] = OUTLINE_STYLE[key];
+          fill.stroke = false;
+          trackLayer.addLayer(L.polygon(points, fill));
+          // The segments, the gaps between them, and the ring's own closing edge.
+          drawSegments(points, gaps, OUTLINE_STYLE);
+          trackLayer.addLayer(L.polyline([points[points.length - 1], points[0]],
+                                         { color: OUTLINE_STYLE.color, weight: OUTLINE_STYLE.weight,
+                                           opacity: OUTLINE_STYLE.opacity }));
+        }
         trackLayer.addLayer(L.circleMarker(points[points.length - 1], END_STYLE));
         trackLayer.addLayer(L.circleMarker(points[0], START_STYLE));
       }
@@ -617,6 +660,7 @@
         sideHandles = [];
       },
       draw: function (points, vehicle) { drawTrack(points, vehicle, true); },
+      redraw: function () { if (track.isDrawn()) drawTrack(track.points(), track.isVehicle(), false); },
       drawField: drawField,
       answered: edit.answered,
       editState: edit.state,
@@ -691,6 +735,14 @@
     track.markDrawn();
   };
 
+  // Where the track drawn last has gaps between its segments: the indices of
+  // the points (in the order given) at which segments begin, as "3,120".
+  // The track is drawn again with each gap dashed, the view left as it is.
+  global.OstrelTrackGaps = function (listText) {
+    track.setGaps(listText);
+    view.redraw();
+  };
+
   // The field fitted to the walk, as one JSON text (ostrel-field.js), drawn
   // over the walk in place of the last one; a text that is not a field
   // leaves none drawn.
@@ -729,7 +781,7 @@
   // For tests and diagnostics, as JSON text: {"mode": "0"|"1", "received":
   // [[bdLat, bdLon], ...] as parsed, "points": the same in the tiles' datum,
   // "drawn": BSMap_Stack2PolyLine ran since the last reset (also for an empty
-  // track), "datum": "WGS84"|"GCJ02", "ignored": points refused as not
+  // track), "gaps": the points that begin segments (OstrelTrackGaps), "datum": "WGS84"|"GCJ02", "ignored": points refused as not
   // numbers, "source": the id of the base map shown or null, "zoom": the
   // map's zoom or null, "sources": the ids offered, "notice": the notice
   // shown, or "", "focus": the id of the element that has the keyboard

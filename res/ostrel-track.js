@@ -46,6 +46,7 @@ var OstrelTrack = (function (datumFunctions) {
     var points = [];     // the same points in the tiles' datum
     var ignored = 0;
     var drawn = false;
+    var gaps = [];       // indices of the points that begin a segment after a gap
 
     return {
       datum: function () { return datum; },
@@ -67,7 +68,33 @@ var OstrelTrack = (function (datumFunctions) {
         points = [];
         ignored = 0;
         drawn = false;
+        gaps = [];
       },
+
+      // The points at which the track's segments begin, after a stretch that
+      // was not walked: "3,120", increasing, each past the first point and
+      // among the points taken. Anything else leaves no gap and is refused;
+      // returns whether the list was taken.
+      setGaps: function (listText) {
+        var taken = [];
+        var parts = typeof listText === 'string' && listText !== '' ? listText.split(',') : null;
+        for (var i = 0; parts && i < parts.length; ++i) {
+          var index = /^[0-9]{1,9}$/.test(parts[i]) ? Number(parts[i]) : NaN;
+          if (!(index > 0 && index < points.length && (taken.length === 0 || index > taken[taken.length - 1]))) {
+            parts = null;
+            break;
+          }
+          taken.push(index);
+        }
+        if (!parts) {
+          warn('OstrelTrackGaps: not a list of the points that begin segments: ' + describe(listText));
+          gaps = [];
+          return false;
+        }
+        gaps = taken;
+        return true;
+      },
+      gaps: function () { return gaps.slice(); },
 
       // Returns whether the point was taken.
       add: function (latitudeText, longitudeText) {
@@ -100,7 +127,8 @@ var OstrelTrack = (function (datumFunctions) {
           points: points,
           drawn: drawn,
           datum: datum,
-          ignored: ignored
+          ignored: ignored,
+          gaps: gaps
         });
       }
     };

@@ -187,7 +187,13 @@ bool COstrelDlg::Create() {
     // The edit of the field shown: the menu's items, and undo and redo from
     // anywhere in the window (the map's page takes its own keys first).
     Bind(wxEVT_MENU, &COstrelDlg::OnEditCommand, this, IDM_REMOVE_CORNER, IDM_TAKE_BACK_VIEW);
+    // A log of several tracks: one after the other, from the menu and Page Up/Down.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { StepTrack(-1); }, IDM_PREVIOUS_TRACK);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { StepTrack(1); }, IDM_NEXT_TRACK);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { MakeFieldOfWaypoints(); }, IDM_WAYPOINTS_FIELD);
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT},
+                                 {wxACCEL_NORMAL, WXK_PAGEUP, IDM_PREVIOUS_TRACK},
+                                 {wxACCEL_NORMAL, WXK_PAGEDOWN, IDM_NEXT_TRACK},
                                  {wxACCEL_CTRL, 'P', IDM_PRINT_REPORT},
                                  {wxACCEL_CTRL, 'Z', IDM_UNDO_EDIT},
                                  {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', IDM_REDO_EDIT},
@@ -410,7 +416,7 @@ std::string COstrelDlg::ChooseFileToImport() {
     return path;
 }
 
-ImportResult COstrelDlg::ImportFile(const std::string& path) {
+ImportResult COstrelDlg::ImportFile(const std::string& path, const ImportChoice& choice) {
     m_lastFolder = wxFileName(wxString::FromUTF8(path)).GetPath();
     // The page calls wait in the toolkit's loop: no click may start a second
     // import in the middle of this one.
@@ -423,7 +429,7 @@ ImportResult COstrelDlg::ImportFile(const std::string& path) {
             m_explorer->WaitUntilLoaded(kPageLoadWaitMs);
             return m_explorer->DocumentDispatch();
         },
-        displays, *m_measurement);
+        displays, *m_measurement, choice);
     std::string editNotice;
     if (result.outcome == ImportOutcome::Read) {
         editNotice = m_editing.Open(*m_measurement, result);
@@ -435,6 +441,29 @@ ImportResult COstrelDlg::ImportFile(const std::string& path) {
         m_notice.Show(NoticeTopic::Edit, m_notice.Text().empty() ? editNotice : m_notice.Text() + editNotice);
     }
     return result;
+}
+
+void COstrelDlg::StepTrack(int step) {
+    const LoadedMeasurement& shown = *m_measurement;
+    if (!shown.IsLoaded() || shown.trackCount <= 1) {
+        m_notice.Show(NoticeTopic::Import, NoOtherTrackNotice(shown, step));
+        return;
+    }
+    const int track = shown.track + step;
+    if (track < 1 || track > shown.trackCount) {
+        m_notice.Show(NoticeTopic::Import, NoOtherTrackNotice(shown, step));
+        return;
+    }
+    const std::string path = shown.path;  // the import replaces the value
+    ImportFile(path, ImportChoice{track, false});
+    NotifySettled();
+}
+
+void COstrelDlg::MakeFieldOfWaypoints() {
+    if (!m_measurement->HoldsOnlyWaypoints()) return;
+    const std::string path = m_measurement->path;
+    ImportFile(path, ImportChoice{1, true});
+    NotifySettled();
 }
 
 void COstrelDlg::ShowImportNotice(const std::string& path, const ImportResult& result) {
@@ -563,6 +592,17 @@ void COstrelDlg::OnContextMenu(wxContextMenuEvent&) {
     for (const auto& item : editItems) {
         menu.Append(item.id, wxString::FromUTF8(item.text));
         menu.Enable(item.id, item.enabled);
+    }
+    // The log's tracks, and its waypoints where it holds nothing else.
+    const LoadedMeasurement& shown = *m_measurement;
+    const bool loaded = shown.IsLoaded();
+    menu.AppendSeparator();
+    menu.Append(IDM_PREVIOUS_TRACK, wxString::FromUTF8(kPreviousTrackItemText));
+    menu.Enable(IDM_PREVIOUS_TRACK, loaded && shown.track > 1);
+    menu.Append(IDM_NEXT_TRACK, wxString::FromUTF8(kNextTrackItemText));
+    menu.Enable(IDM_NEXT_TRACK, loaded && shown.track < shown.trackCount);
+    if (loaded && shown.HoldsOnlyWaypoints()) {
+        menu.Append(IDM_WAYPOINTS_FIELD, wxString::FromUTF8(kWaypointsFieldItemText));
     }
     PopupMenu(&menu);
 }

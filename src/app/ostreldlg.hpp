@@ -61,7 +61,12 @@ public:
     // Walks the import road for one chosen path, with the window disabled
     // while it runs, so nothing the page calls let through can start another.
     // The notice line then says what became of the file, or is cleared.
-    ImportResult ImportFile(const std::string& path);
+    ImportResult ImportFile(const std::string& path, const ImportChoice& choice = {});
+    // The log's previous or next track (`step` -1 or 1), where there is one;
+    // the notice says so where there is none.
+    void StepTrack(int step);
+    // The waypoints of a log that holds nothing else, made a field's corners.
+    void MakeFieldOfWaypoints();
 
     // Files dropped on the window, the map included: the first is imported
     // (or, an MBTiles file or a tile folder, added to the base maps and

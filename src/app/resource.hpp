@@ -34,6 +34,10 @@ constexpr int IDM_UNDO_EDIT = 1014;
 constexpr int IDM_REDO_EDIT = 1015;
 constexpr int IDM_LEAVE_OUT_VIEW = 1016;
 constexpr int IDM_TAKE_BACK_VIEW = 1017;
+// The tracks of a log of several, and a log of waypoints made a field.
+constexpr int IDM_PREVIOUS_TRACK = 1030;
+constexpr int IDM_NEXT_TRACK = 1031;
+constexpr int IDM_WAYPOINTS_FIELD = 1032;
 
 // The About item's command; system-menu commands are compared after masking
 // the low four bits, which the platform keeps for itself.
@@ -50,6 +54,9 @@ constexpr const char* kUndoEditItemText = "撤销\tCtrl+Z";
 constexpr const char* kRedoEditItemText = "重做\tCtrl+Shift+Z";
 constexpr const char* kLeaveOutViewItemText = "剔除视野内的轨迹点";
 constexpr const char* kTakeBackViewItemText = "恢复视野内的轨迹点";
+constexpr const char* kPreviousTrackItemText = "上一条\tPgUp";
+constexpr const char* kNextTrackItemText = "下一条\tPgDn";
+constexpr const char* kWaypointsFieldItemText = "以航点围成地块";
 
 // What a template control is; the dialog makes the matching wx window.
 enum class ControlKind {

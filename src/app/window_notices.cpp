@@ -45,9 +45,17 @@ std::string NothingLoaded(const LoadedMeasurement& measurement, const std::strin
 std::string ImportNotice(const std::string& path, const ImportResult& result, const LoadedMeasurement& measurement,
                          const std::string& shownName) {
     if (result.outcome == ImportOutcome::Read) {
+        if (measurement.HoldsOnlyWaypoints()) {
+            return QuotedName(path) + "只有航点（" + std::to_string(measurement.waypoints) +
+                   "个），没有轨迹或路线。航点若是地块的界址点，可在右键菜单中选“以航点围成地块”，按文件中的顺序连成地块。";
+        }
+        if (measurement.fromWaypoints) {
+            return "已将" + QuotedName(path) + "的" + std::to_string(measurement.AllPoints().size()) +
+                   "个航点按文件中的顺序作为界址点围成地块。";
+        }
         // A file read whole may still hold no point to draw: its results say
         // what it held, the map and the plot stay empty.
-        if (!measurement.AllPoints().empty()) return "";
+        if (!measurement.AllPoints().empty()) return TracksNotice(path, measurement);
         if (measurement.format != SourceFormat::DeviceFile) {
             return QuotedName(path) + "是没有定位的记录：接收机没有得到可用的定位点，地图和图形上没有轨迹。";
         }
@@ -58,6 +66,19 @@ std::string ImportNotice(const std::string& path, const ImportResult& result, co
         return reason + "地图已清空，图形和结果仍是" + StillShown(shownName) + "。";
     }
     return reason + "地图、图形和结果仍是" + StillShown(shownName) + "。";
+}
+
+std::string TracksNotice(const std::string& path, const LoadedMeasurement& measurement) {
+    if (measurement.trackCount <= 1) return "";
+    std::string text = QuotedName(path) + "有" + std::to_string(measurement.trackCount) + "条轨迹，这是第" +
+                       std::to_string(measurement.track) + "条";
+    if (!measurement.trackName.empty()) text += Quoted(measurement.trackName);
+    return text + "；上一条/下一条在右键菜单中，或按 PageUp/PageDown。";
+}
+
+std::string NoOtherTrackNotice(const LoadedMeasurement& measurement, int step) {
+    if (!measurement.IsLoaded() || measurement.trackCount <= 1) return "没有其他轨迹：当前的测量只有一条轨迹。";
+    return step < 0 ? "已是第一条轨迹。" : "已是最后一条轨迹（共" + std::to_string(measurement.trackCount) + "条）。";
 }
 
 std::string DropNotice(const std::string& firstPath, const std::string& firstNotice, int others) {

@@ -24,9 +24,18 @@ namespace ostrel {
 // were; a file that cannot be opened leaves the map reset and the plot and
 // the results as they were. A file read whole has nothing to say, unless it
 // is without a single usable point (a log whose receiver never had a fix, a
-// device file of no data line), whose track is then empty.
+// device file of no data line), whose track is then empty; or a log of
+// several tracks (TracksNotice); or of waypoints only, which the notice
+// offers to make a field (以航点围成地块), or has made one.
 std::string ImportNotice(const std::string& path, const ImportResult& result, const LoadedMeasurement& measurement,
                          const std::string& shownName);
+
+// A log of several tracks: how many, which is shown (its name), and how to
+// step through them; empty for a file of one.
+std::string TracksNotice(const std::string& path, const LoadedMeasurement& measurement);
+
+// Why there is no previous (`step` < 0) or next track to show.
+std::string NoOtherTrackNotice(const LoadedMeasurement& measurement, int step);
 
 // A drop of several files: only the first is opened. `first` is its notice
 // (empty when it opened well), `others` how many were left.

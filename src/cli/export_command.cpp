@@ -2,6 +2,7 @@
 // field fitted from its walk as GeoJSON or KML, or the field in the national
 // grid for CAD, GIS and the land office (DXF, Shapefile, CASS, the exchange
 // file).
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "measurement_field.hpp"
 #include "output_file.hpp"
 #include "track_export.hpp"
+#include "track_reference.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -74,8 +76,10 @@ int RunExportCommand(int argc, char** argv) {
     // Hashed as read, so that an edit saved for another file's walk is not applied to this one.
     ReadOptions reading;
     reading.sha256 = part == ExportPart::Field || IsGridFormat(*format);
-    const LoadState load = LoadMeasurement(arguments.file, *measurement, reading);
-    if (load.status != LoadStatus::Loaded) return LoadFailed(arguments.file, load);
+    const TrackReference reference = ParseTrackReference(arguments.file);
+    reading.track = std::max(1, reference.track);
+    const LoadState load = LoadMeasurement(reference.path, *measurement, reading);
+    if (load.status != LoadStatus::Loaded) return LoadFailed(reference.path, load);
     if (part == ExportPart::Outline && !HasExportOutline(*measurement)) {
         return Fail(kExitFailure, arguments.file + ": no outline to export (only a field of three points or more "
                                                    "has one)");
@@ -97,7 +101,7 @@ int RunExportCommand(int argc, char** argv) {
 }
 
 const CommandRegistration kRegistration{
-    "export", "FILE [--format geojson|kml|gpx|csv|dxf|shp|cass|jzd] [-o OUT] [--part track|outline|field]",
+    "export", "FILE[#N] [--format geojson|kml|gpx|csv|dxf|shp|cass|jzd] [-o OUT] [--part track|outline|field]",
     "writes one measurement as GeoJSON, KML, GPX or CSV (WGS-84; the format from --format or OUT's "
     "extension, which must agree; standard output without -o). GeoJSON holds one part a file: -o OUT "
     "writes the track to OUT and a field's outline to OUT's stem + .outline.geojson; --part writes the one "

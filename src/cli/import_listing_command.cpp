@@ -2,6 +2,7 @@
 // walked down the import road, with a recording page in place of the map:
 // what the program would show (the fitted field included), and exactly what
 // the map page would be told.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "json_text.hpp"
 #include "map_datum.hpp"
 #include "recording_page.hpp"
+#include "track_reference.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -177,7 +179,17 @@ void PrintText(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
         std::printf("%s %d %s", first ? "" : ",", c.count, c.words);
         first = false;
     }
-    std::printf("\nresults:\n");
+    std::printf("\n");
+    if (loaded.trackCount > 1) {
+        std::printf("track: %d of %d%s%s\n", loaded.track, loaded.trackCount, loaded.trackName.empty() ? "" : ": ",
+                    loaded.trackName.c_str());
+    }
+    if (loaded.figures && loaded.figures->gaps > 0) {
+        std::printf("gaps: %zu, longest %s m\n", loaded.figures->gaps,
+                    FigureText(Figure::TrackLength, loaded.figures->longestGap).value_or("?").c_str());
+    }
+    if (loaded.HoldsOnlyWaypoints()) std::printf("waypoints: %zu, no track or route\n", loaded.waypoints);
+    std::printf("results:\n");
     PrintLines(ResultsTextAsUtf8(m.results));
     PrintField(field);
     PrintEdit(edit);
@@ -203,7 +215,17 @@ void PrintJson(const LoadedMeasurement& loaded, const RecordingPageDocument& pag
         std::printf("%s\"%s\":%d", firstCount ? "" : ",", c.key, c.count);
         firstCount = false;
     }
-    std::printf("},\"field\":%s,\"edit\":%s,\"allPoints\":%zu,\"count\":%d,\"points\":[", FieldJson(field).c_str(),
+    std::string segments;
+    for (const std::size_t start : loaded.segmentStarts) segments += (segments.empty() ? "" : ",") + std::to_string(start);
+    std::printf("},\"track\":%d,\"trackCount\":%d,\"trackName\":%s,\"segmentStarts\":[%s],\"gaps\":%zu,"
+                "\"longestGap\":%s,\"waypoints\":%zu",
+                loaded.track, loaded.trackCount, Json(loaded.trackName).c_str(), segments.c_str(),
+                loaded.figures ? loaded.figures->gaps : 0,
+                loaded.figures && loaded.figures->gaps > 0
+                    ? FigureText(Figure::TrackLength, loaded.figures->longestGap).value_or("null").c_str()
+                    : "null",
+                loaded.waypoints);
+    std::printf(",\"field\":%s,\"edit\":%s,\"allPoints\":%zu,\"count\":%d,\"points\":[", FieldJson(field).c_str(),
                 EditJson(edit).c_str(), loaded.AllPoints().size(), m.table.count);
     for (int i = 0; i < m.table.count; ++i) {
         const TrackPoint& p = m.table.points[i];
@@ -225,14 +247,16 @@ int RunInspectCommand(int argc, char** argv) {
     const CommandSyntax syntax{{FlagOption({"--json"})}, OperandsNamed("FILE", 1, 1)};
     const Result<GivenArguments> given = ReadCommandArguments(syntax, argc, argv);
     if (!given) return UsageError(argv[0], given.failure());
-    const std::string path = given->Operands().front();
+    const TrackReference reference = ParseTrackReference(given->Operands().front());
+    const std::string& path = reference.path;
     const bool json = given->Has("--json");
     if (path.empty()) return UsageError(argv[0]);
 
     auto m = std::make_unique<LoadedMeasurement>();
     RecordingPageDocument page;
     NoDisplays displays;
-    const ImportResult import = RunImport(path, [&page] { return &page; }, displays, *m);
+    const ImportResult import =
+        RunImport(path, [&page] { return &page; }, displays, *m, ImportChoice{std::max(1, reference.track)});
     if (import.outcome != ImportOutcome::Read) return LoadFailed(path, import.load);
     const EditShown edit{import.edit, import.changes, import.field};
     if (json) {
@@ -244,8 +268,9 @@ int RunInspectCommand(int argc, char** argv) {
 }
 
 const CommandRegistration kRegistration{
-    "inspect", "FILE [--json]",
-    "walks one measurement file, or an NMEA 0183, GPX, KML or GeoJSON log, down the import road and "
+    "inspect", "FILE[#N] [--json]",
+    "walks one measurement file, or an NMEA 0183, GPX, KML or GeoJSON log (FILE#N: its N-th track), down the "
+    "import road and "
     "prints its format, kind, stamp, what was left out, results, fitted field, the user's edit of it beside the "
     "file, points and the map page's calls",
     RunInspectCommand};

@@ -116,8 +116,8 @@ int RunReportCommand(int argc, char** argv) {
 }
 
 const CommandRegistration kRegistration{
-    "report", "PATH... -o REPORT.pdf [--paper A4|A3|Letter] [--map SOURCE|none]",
-    "a field report to hand in, as one PDF: a page per measurement under the paths (folders recursively, "
+    "report", "PATH[#N]... -o REPORT.pdf [--paper A4|A3|Letter] [--map SOURCE|none]",
+    "a field report to hand in, as one PDF: a page per measurement under the paths (a page per track of a log, FILE#N for its N-th; folders recursively, "
     "in the summary's order) with the device's figures beside our geodesic ones of the walk and of the "
     "fitted field (its area with a 95% interval), a map with its scale, the fitted corners J1, J2, ... "
     "(or the walk's own points, where it is no field, with the reason) in WGS-84 and Gauss-Krueger "

@@ -34,18 +34,34 @@ std::vector<PageCall> PointCalls(const TrackTable& table) {
 
 // The bytes are hashed as they are read, so that an edit saved for another
 // file's walk is known (field_edit_file.hpp).
-const ReadOptions kImportReading = [] {
+ReadOptions ImportReading(const ImportChoice& choice) {
     ReadOptions options;
     options.sha256 = true;
+    options.track = choice.track;
+    options.waypointsAsField = choice.waypointsAsField;
     return options;
-}();
+}
+
+// "3,120": the table indices at which the track's segments begin.
+std::string GapList(const std::vector<std::size_t>& starts) {
+    std::string list;
+    for (const std::size_t start : starts) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(start);
+    }
+    return list;
+}
 
 }  // namespace
 
 ImportResult RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
-                       ImportDisplays& displays, LoadedMeasurement& measurement) {
+                       ImportDisplays& displays, LoadedMeasurement& measurement, const ImportChoice& choice) {
     MeasurementPlan plan = PlanMeasurement(FilePathName);
     if (!plan.HoldsMeasurement()) return ImportResult{ImportOutcome::Refused, plan.failure, {}, {}, {}};
+    if (plan.IsDeviceFile() && choice.track > 1) {
+        return ImportResult{ImportOutcome::Refused, LoadState{LoadStatus::NoSuchTrack, 0, "the file holds 1 track"},
+                            {}, {}, {}};
+    }
 
     CWebPage web;
     const auto resetMap = [&] {
@@ -57,7 +73,7 @@ ImportResult RunImport(const std::string& FilePathName, const DocumentSource& do
         // Before the file is opened: a file that cannot be opened still
         // leaves the map reset.
         resetMap();
-        load = ReadMeasurement(plan, measurement, kImportReading);
+        load = ReadMeasurement(plan, measurement, ImportReading(choice));
         if (load.status != LoadStatus::Loaded) {
             OSTREL_TRACE("root@quarra: can't open src file...\r\n");
             return ImportResult{ImportOutcome::CannotOpen, load, {}, {}, {}};
@@ -65,7 +81,7 @@ ImportResult RunImport(const std::string& FilePathName, const DocumentSource& do
     } else {
         // A log is shown only once it has been read whole: one that cannot be
         // read changes nothing.
-        load = ReadMeasurement(plan, measurement, kImportReading);
+        load = ReadMeasurement(plan, measurement, ImportReading(choice));
         if (load.status != LoadStatus::Loaded) return ImportResult{ImportOutcome::Refused, load, {}, {}, {}};
         resetMap();
     }
@@ -73,6 +89,9 @@ ImportResult RunImport(const std::string& FilePathName, const DocumentSource& do
 
     web.RunPageFunctions(PointCalls(measurement.records.table));
     web.RunPageFunction("BSMap_Stack2PolyLine");
+    if (!measurement.tableSegmentStarts.empty()) {
+        web.RunPageFunction("OstrelTrackGaps", GapList(measurement.tableSegmentStarts));
+    }
     MeasurementField field = FieldOfMeasurement(measurement);
     ImportResult result{ImportOutcome::Read, load, std::move(field.field), std::move(field.edit), field.changes};
     web.RunPageFunctions({FieldPageCall(result.field, measurement)});

@@ -6,7 +6,11 @@
 // when its name holds 车载) before the file is opened and read, while a log
 // of another receiver is read whole first and the map reset once it is read;
 // every point of the table goes to the page as BD-09 "%lf" texts, latitude
-// first, in the table's order; the page draws the polyline; the field is
+// first, in the table's order; the page draws the polyline, and where the
+// track has gaps between its segments the page is told where they are
+// (OstrelTrackGaps, the table indices at which segments begin, so that it
+// draws each gap dashed; a device file has none, and its calls are as they
+// always were); the field is
 // fitted (src/field), the user's edit beside the file applied
 // (measurement_field.hpp), and the page draws it over the walk (OstrelShowField,
 // field_page_call.hpp); the plot is drawn and the results text shown, then
@@ -67,8 +71,17 @@ struct ImportResult {
     CornerChanges changes;
 };
 
+// Which measurement of the file to show: its track (from 1), and for a log
+// of loose points only whether to take them as a field's corners
+// (ReadOptions).
+struct ImportChoice {
+    int track = 1;
+    bool waypointsAsField = false;
+};
+
 // Walks the road into `measurement`, which a refused path leaves as it was.
+// A track beyond the file's is refused (NoSuchTrack) before anything changes.
 ImportResult RunImport(const std::string& FilePathName, const DocumentSource& documentDispatch,
-                       ImportDisplays& displays, LoadedMeasurement& measurement);
+                       ImportDisplays& displays, LoadedMeasurement& measurement, const ImportChoice& choice = {});
 
 }  // namespace ostrel

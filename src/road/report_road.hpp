@@ -1,7 +1,8 @@
 // The report road: from the paths a user named to one PDF file in place.
 // The files are found as the summary finds them (SummaryWalk: the same
 // order, the same files skipped), the output is started before anything is
-// read (a bad path is told at once), each file is loaded, its field worked
+// read (a bad path is told at once), each file is loaded (a page per track
+// of a log; "FILE#N" for its N-th alone), its field worked
 // out with the user's edit beside it (FieldOfMeasurement) and made a page
 // (ReportOfMeasurement), and the pages
 // are drawn and committed. The road never prints: it tells the caller of

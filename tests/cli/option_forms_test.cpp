@@ -77,17 +77,17 @@ TEST_F(OptionFormsTest, ACommandLineNotTakenNamesTheArgumentBeforeTheUsage) {
         std::vector<std::string> arguments;
         std::string line;
     } cases[] = {
-        {{"inspect", "--json=yes", m_sample}, "--json takes no value; usage: ostrel-cli inspect FILE [--json]"},
+        {{"inspect", "--json=yes", m_sample}, "--json takes no value; usage: ostrel-cli inspect FILE[#N] [--json]"},
         {{"coords", "30", "114"}, "unexpected argument 30; usage: ostrel-cli coords < lines of \"latitude longitude\""},
         {{"plot", "-o", "p.png", "--size"}, "--size needs a value; usage: ostrel-cli plot FILE -o OUT.bmp|OUT.png [--size WxH]"},
         {{"export", "--colour", "--format", "kml", "--", m_sample},
-         "unknown option --colour; usage: ostrel-cli export FILE [--format geojson|kml|gpx|csv|dxf|shp|cass|jzd] [-o OUT] "
+         "unknown option --colour; usage: ostrel-cli export FILE[#N] [--format geojson|kml|gpx|csv|dxf|shp|cass|jzd] [-o OUT] "
          "[--part track|outline|field]"},
         {{"summary", "--format", "csv"},
          "missing PATH; usage: ostrel-cli summary PATH... [--format csv|json|gpkg|geojson] [-o OUT] [--jobs N] "
          "[--cache FILE]"},
         {{"report", "-fields", "-o", "r.pdf"},
-         "unknown option -fields; usage: ostrel-cli report PATH... -o REPORT.pdf [--paper A4|A3|Letter] "
+         "unknown option -fields; usage: ostrel-cli report PATH[#N]... -o REPORT.pdf [--paper A4|A3|Letter] "
          "[--map SOURCE|none]"},
         // Values the reader takes and the command refuses keep the command's own line.
         {{"summary", "--jobs=0", "--", "-fields"},

@@ -45,12 +45,56 @@ test('a vehicle track is drawn as a route line', () => {
   assert.strictEqual(leaflet.drawn()[0].latlngs.length, 3);
 });
 
+// Four points near Wuhan in two segments: the stretch from the second to the
+// third was not walked.
+const TWO_SEGMENTS = [['30.526323', '114.320906'], ['30.527221', '114.320906'],
+                      ['30.527221', '114.321950'], ['30.526323', '114.321950']];
+
+test('the gaps between segments are drawn dashed, the segments solid, the view kept', () => {
+  for (const mode of ['0', '1']) {
+    const { page, leaflet, state } = loadPage();
+    sendTrack(page, mode, TWO_SEGMENTS);
+    const fits = leaflet.log.filter((e) => e.call === 'fitBounds').length;
+    page.OstrelTrackGaps('2');
+    assert.deepStrictEqual(state().gaps, [2]);
+    const lines = plain(leaflet.drawn()).filter((l) => l.kind === 'polyline');
+    const points = state().points;
+    const dashed = lines.filter((l) => l.options.dashArray);
+    assert.deepStrictEqual(dashed.map((l) => l.latlngs), [[points[1], points[2]]], 'the gap alone is dashed');
+    const solid = lines.filter((l) => !l.options.dashArray).map((l) => l.latlngs);
+    assert.deepStrictEqual(solid.slice(0, 2), [points.slice(0, 2), points.slice(2)], 'each segment its own line');
+    if (mode === '0') {
+      assert.deepStrictEqual(solid[2], [points[3], points[0]], "the outline's closing edge");
+      const polygon = plain(leaflet.drawn()).find((l) => l.kind === 'polygon');
+      assert.strictEqual(polygon.options.stroke, false, 'the ring is filled, its edges drawn as lines');
+      assert.deepStrictEqual(polygon.latlngs, points);
+    }
+    assert.strictEqual(leaflet.log.filter((e) => e.call === 'fitBounds').length, fits, 'the view stays');
+  }
+});
+
+test('a gap list that names no gap of the track is refused and draws none', () => {
+  for (const list of ['0', '4', '2,1', '2,2', '1.5', '-1', 'x', '', '2,', ' 2', '1e1', null, 3]) {
+    const { page, leaflet, state } = loadPage();
+    sendTrack(page, '0', TWO_SEGMENTS);
+    page.OstrelTrackGaps(list);
+    assert.deepStrictEqual(state().gaps, [], String(list));
+    assert.ok(plain(leaflet.drawn()).every((l) => !l.options.dashArray), String(list));
+  }
+  const { page, state } = loadPage();
+  sendTrack(page, '0', TWO_SEGMENTS);
+  page.OstrelTrackGaps('1,3');
+  assert.deepStrictEqual(state().gaps, [1, 3]);
+  page.BDMap_Rst('0');
+  assert.deepStrictEqual(state().gaps, [], 'a reset forgets them');
+});
+
 test('a reset clears the previous track from the page and the state', () => {
   const { page, leaflet, state } = loadPage();
   sendTrack(page, '1', FIELD);
   page.BDMap_Rst('0');
   assert.deepStrictEqual(plain(leaflet.drawn()), []);
-  assert.deepStrictEqual(state(), { mode: '0', received: [], points: [], drawn: false, datum: 'WGS84', ignored: 0,
+  assert.deepStrictEqual(state(), { mode: '0', received: [], points: [], drawn: false, datum: 'WGS84', ignored: 0, gaps: [],
                                     source: 'osm', zoom: 4, sources: ['osm'], notice: '', focus: '',
                                     field: { shown: false, fitted: false, labels: [], corners: [], removedMarks: 0,
                                              refused: 0, editable: false, revision: 0, byHand: false,
