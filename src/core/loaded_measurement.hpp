@@ -65,9 +65,10 @@ struct LoadedMeasurement {
     // AllPoints(), increasing: the stretch from the point before was not
     // walked (the receiver stopped, or lost the sky). Empty for one segment.
     std::vector<std::size_t> segmentStarts;
-    // The same in the table's indices, for the map (the table of a long log
-    // holds a simplified copy, which keeps the points on either side of
-    // each gap).
+    // The same in the table's indices, for the map. The table of a long log
+    // holds a simplified copy, which keeps the points on either side of each
+    // gap, of the first gaps whose points fill a quarter of the table (450);
+    // a later gap is drawn between the points kept nearest its sides.
     std::vector<std::size_t> tableSegmentStarts;
     // A log with no track but loose points (GPX waypoints): how many, and
     // whether the measurement is them, in file order, as a field's corners

@@ -39,6 +39,13 @@ MeasurementField FieldOfMeasurement(const LoadedMeasurement& measurement) {
         EditedField edited = FieldUnderEdit(walk, result.edit.edit);
         result.field = std::move(edited.field);
         result.changes = edited.changes;
+    } else if (measurement.fromWaypoints) {
+        // The waypoints are the corners a surveyor marked: the field is
+        // theirs, as drawn, not one fitted to them as to a walk.
+        FieldEdit corners;
+        corners.corners.emplace();
+        for (const TrackPoint& p : walk.points) corners.corners->push_back(GeoPosition{p.latitude, p.longitude});
+        result.field = FieldUnderEdit(walk, corners).field;
     } else {
         result.field = FitField(walk);
     }

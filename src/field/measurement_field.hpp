@@ -28,7 +28,9 @@ struct MeasurementField {
 
 // The field with the edit beside the measurement's file, which is compared
 // with the measurement's hash where it has one (LoadedMeasurement::sha256).
-// A measurement with no path has no edit.
+// A measurement with no path has no edit. A log's waypoints taken as a
+// field's corners (LoadedMeasurement::fromWaypoints) are that field's
+// corners, as placed by hand, until an edit beside the file says otherwise.
 MeasurementField FieldOfMeasurement(const LoadedMeasurement& measurement);
 
 }  // namespace ostrel

@@ -81,6 +81,8 @@ LoadState ReadDeviceFile(MeasurementPlan& plan, LoadedMeasurement& measurement, 
 // Reads the whole log into `file`; the state Loaded, or why it could not be read.
 LoadState ReadLog(const MeasurementPlan& plan, LogFile& file, std::optional<ContentHash>& hash) {
     const int descriptor = plan.file.Descriptor();
+    // From the first byte, also when the plan is read again (for a hash).
+    if (lseek(descriptor, 0, SEEK_SET) != 0) return LoadState{LoadStatus::ReadFailed, errno, {}};
     if (plan.format == SourceFormat::Nmea0183) {
         LimitedStream stream(descriptor, kLargestInputFile, HashInto(hash));
         if (stream.get() == nullptr) return LoadState{LoadStatus::ReadFailed, errno, {}};
@@ -175,6 +177,8 @@ MeasurementPlan PlanMeasurement(const std::string& path) {
 }
 
 LoadState ReadMeasurement(MeasurementPlan& plan, LoadedMeasurement& measurement, const ReadOptions& options) {
+    // A hash asked for after a reading without one takes a reading anew.
+    if (options.sha256 && plan.log && plan.sha256.empty()) plan.log.reset();
     std::optional<ContentHash> hash;
     if (options.sha256 && !plan.log) hash.emplace();
     if (plan.IsDeviceFile()) {

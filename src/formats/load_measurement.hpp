@@ -85,7 +85,8 @@ struct ReadOptions {
 // points once.
 //   - A track beyond the file's (options.track): NoSuchTrack, the value left
 //     as it was. A log is read once per plan: the next track asked of the
-//     same plan is taken from that reading (and has its hash).
+//     same plan is taken from that reading (and has its hash; a hash asked
+//     for after a reading without one reads the file again).
 LoadState ReadMeasurement(MeasurementPlan& plan, LoadedMeasurement& measurement, const ReadOptions& options = {});
 
 // The plan and the read together, for a road that needs nothing between
