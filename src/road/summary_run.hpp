@@ -34,16 +34,16 @@ struct SummaryRunOptions {
     // Paths that are no part of the archive though they may lie in it: the
     // run's outputs, their temporary files, its cache (SummaryWalk).
     std::vector<std::string> ignored;
-    // Called on the calling thread after each row is handed on, with the
-    // number done and the number the walk counted first (which the run may
+    // Called on the calling thread after each file's rows are handed on,
+    // with the number of files done and the number the walk counted first (which the run may
     // pass when files appear meanwhile). Without it, nothing is counted.
     std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 struct SummaryRunResult {
-    std::size_t read = 0;
-    std::size_t skipped = 0;
-    std::size_t fromCache = 0;         // rows of files not read again
+    std::size_t read = 0;              // rows of measurements: a log of several tracks gives several
+    std::size_t skipped = 0;           // rows of files skipped, and of logs of waypoints only
+    std::size_t fromCache = 0;         // files not read again
     std::vector<std::string> missing;  // operands that do not exist
     bool stopped = false;              // ended by `stop`
     Outcome rowsHandedOn;              // the sink's failure, when it ended the run
@@ -54,9 +54,10 @@ struct SummaryRunResult {
 unsigned SummaryThreadsOfMachine();
 
 // Summarises the files under `operands` (SummaryWalk): each is read once, its
-// row made from what was read and the SHA-256 of those same bytes
-// (SummaryRecordOf), and duplicate_of filled in: the first file in path order
-// with the same content, within this run.
+// rows (one per track: SummaryRecordOf, or WaypointsRecord for a log of
+// waypoints alone) made from what was read and the SHA-256 of those same
+// bytes, and duplicate_of filled in: the first other file in path order with
+// the same content, within this run.
 SummaryRunResult RunSummary(const std::vector<std::string>& operands, const SummarySink& sink,
                             const SummaryRunOptions& options);
 
