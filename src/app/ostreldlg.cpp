@@ -467,7 +467,7 @@ void COstrelDlg::MakeFieldOfWaypoints() {
 }
 
 void COstrelDlg::ShowImportNotice(const std::string& path, const ImportResult& result) {
-    if (result.outcome == ImportOutcome::Read) m_shownName = std::string(m_measurement->FileName());
+    if (result.outcome == ImportOutcome::Read) m_shownName = m_measurement->ShownName();
     const std::string notice = ImportNotice(path, result, *m_measurement, m_shownName);
     if (notice.empty()) {
         m_notice.Clear();

@@ -34,6 +34,14 @@ void BeginLoad(LoadedMeasurement& measurement, const std::string& path, SourceFo
     measurement.fromWaypoints = false;
 }
 
+std::string LoadedMeasurement::ShownName() const {
+    std::string name(FileName());
+    if (trackCount <= 1) return name;
+    name += "#" + std::to_string(track);
+    if (!trackName.empty()) name += "（" + trackName + "）";
+    return name;
+}
+
 bool LoadedMeasurement::HoldsOnlyWaypoints() const {
     return !fromWaypoints && waypoints >= kFewestWaypointCorners && AllPoints().size() == 0;
 }

@@ -94,6 +94,10 @@ struct LoadedMeasurement {
     bool HoldsOnlyWaypoints() const;
     const MeasurementStamp& Stamp() const { return records.stamp; }
     std::string_view FileName() const { return FileNameOf(path); }
+    // The name people know the measurement by: the file's, and for a track
+    // of a log of several "NAME#N" as the commands take it, with the track's
+    // own name after it in full-width brackets where it has one.
+    std::string ShownName() const;
 
     // Every point of the measurement, for the figures and the exports:
     // logPoints where it holds any, else the table's.

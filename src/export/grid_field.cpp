@@ -40,7 +40,7 @@ GridField FieldInGrid(const LoadedMeasurement& measurement, const MeasurementFie
     grid.area = f.area;
     grid.area95 = f.area95;
     grid.perimeter = f.perimeter;
-    grid.fileName = std::string(measurement.FileName());
+    grid.fileName = measurement.ShownName();
     const MeasurementStamp& stamp = measurement.Stamp();
     if (stamp.year > 0) {
         char date[40];  // room for any int, though a stamp's date is ten characters

@@ -262,11 +262,13 @@ bool SummaryCache::Find(const SummaryCacheKey& key, bool withShapes, std::vector
         if (!shapes.AtEnd()) return false;
     }
     sqlite3_reset(m_find);
-    // The key holds the first track's edit alone: a later track's, made
-    // since, is read with the file again.
+    // The key holds the first track's edit alone: a later track's row is
+    // kept only while it has no edit, and is read with the file again once
+    // one is made (or once the one it had is gone).
     for (std::size_t track = 2; track <= found.size(); ++track) {
         struct stat edit {};
         if (stat(FieldEditPath(FieldEditKey(key.path, static_cast<int>(track))).c_str(), &edit) == 0) return false;
+        if (found[track - 1][kEditStatusColumn] != "none") return false;
     }
     records = std::move(found);
     return true;

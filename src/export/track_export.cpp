@@ -37,7 +37,7 @@ struct ExportContext {
 
 ExportContext MakeContext(const LoadedMeasurement& measurement) {
     ExportContext context{measurement, measurement.AllPoints(), ComputeMeasurementFigures(measurement),
-                          ToValidUtf8(measurement.FileName()), {}, {}, {}};
+                          ToValidUtf8(measurement.ShownName()), {}, {}, {}};
     const LocalDateTime& stamp = measurement.Stamp();
     context.stampIso = FormatIso8601(stamp, measurement.utcOffsetMinutes);
     const std::optional<std::string> readable = FormatReadable(stamp);

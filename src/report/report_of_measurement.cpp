@@ -40,12 +40,7 @@ ReportMeasurement ReportOfMeasurement(const LoadedMeasurement& measurement, Fitt
     const bool foreign = measurement.format != SourceFormat::DeviceFile;
 
     ReportMeasurement report;
-    report.fileName = std::string(measurement.FileName());
-    // Each track of a log is a page of its own: FILE#N, as the commands name it.
-    if (measurement.trackCount > 1) {
-        report.fileName += "#" + std::to_string(measurement.track);
-        if (!measurement.trackName.empty()) report.fileName += "（" + measurement.trackName + "）";
-    }
+    report.fileName = measurement.ShownName();  // each track of a log is a page of its own
     report.kindWord = MeasurementKindWord(measurement.kind);
     if (foreign) report.kindWord += std::string("（") + SourceFormatTitle(measurement.format) + " 日志）";
     report.timeText = TimeText(measurement);

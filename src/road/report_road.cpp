@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "load_measurement.hpp"
@@ -26,25 +27,30 @@ void Skip(const ReportRequest& request, const std::string& path, std::string rea
 
 // The pages of one file: each track asked for, its field worked out here
 // once (the page's table, map and area all take this one), from one reading
-// of the file. `only` names one track; 0 takes them all.
-void AddPages(const ReportRequest& request, const std::string& path, int only, LoadedMeasurement& scratch,
-              std::vector<ReportMeasurement>& measurements) {
+// of the file. `only` names the tracks, in order; none takes them all.
+void AddPages(const ReportRequest& request, const std::string& path, const std::vector<int>& only,
+              LoadedMeasurement& scratch, std::vector<ReportMeasurement>& measurements) {
     MeasurementPlan plan = PlanMeasurement(path);
     if (!plan.HoldsMeasurement()) return Skip(request, path, DescribeLoadFailure(plan.failure));
     // The bytes are hashed as they are read, so that an edit saved for
     // another file's walk is not applied (field_edit_file.hpp).
     ReadOptions reading;
     reading.sha256 = true;
-    reading.track = std::max(1, only);
-    for (;;) {
+    for (std::size_t asked = 0;; ++asked) {
+        if (!only.empty() && asked >= only.size()) return;
+        reading.track = only.empty() ? static_cast<int>(asked) + 1 : only[asked];
+        const std::string named = only.empty() ? path : path + "#" + std::to_string(reading.track);
         const LoadState state = ReadMeasurement(plan, scratch, reading);
-        if (state.status != LoadStatus::Loaded) return Skip(request, path, DescribeLoadFailure(state));
+        if (state.status != LoadStatus::Loaded) {
+            Skip(request, named, DescribeLoadFailure(state));
+            if (only.empty() || state.status != LoadStatus::NoSuchTrack) return;
+            continue;
+        }
         if (scratch.HoldsOnlyWaypoints()) {
             return Skip(request, path, "only waypoints (" + std::to_string(scratch.waypoints) + "), no track or route");
         }
         measurements.push_back(ReportOfMeasurement(scratch, FieldOfMeasurement(scratch)));
-        if (only > 0 || reading.track >= scratch.trackCount) return;
-        ++reading.track;
+        if (only.empty() && reading.track >= scratch.trackCount) return;
     }
 }
 
@@ -54,15 +60,24 @@ ReportRoadResult WriteFieldReport(const ReportRequest& request) {
     ReportRoadResult result;
     // The report file itself, found again in a folder being reported (a
     // second run into the same folder), is no measurement.
-    // "FILE#N" names one track of FILE; a path named as it is gives every track.
-    std::map<std::string, int> tracksNamed;
+    // "FILE#N" names one track of FILE, in the order named; a path named as
+    // it is gives every track.
+    std::map<std::string, std::vector<int>> tracksNamed;
+    std::set<std::string> wholeFiles;
     std::vector<std::string> paths;
     for (const std::string& operand : request.paths) {
         const TrackReference reference = ParseTrackReference(operand);
-        if (reference.track > 0 && !tracksNamed.count(reference.path)) tracksNamed[reference.path] = reference.track;
-        if (reference.track == 0) tracksNamed[reference.path] = 0;
+        if (reference.track > 0) {
+            std::vector<int>& tracks = tracksNamed[reference.path];
+            if (std::find(tracks.begin(), tracks.end(), reference.track) == tracks.end()) {
+                tracks.push_back(reference.track);
+            }
+        } else {
+            wholeFiles.insert(reference.path);
+        }
         paths.push_back(reference.path);
     }
+    for (const std::string& whole : wholeFiles) tracksNamed.erase(whole);
     SummaryWalk walk(paths, {request.output});
     if (!walk.Missing().empty()) {
         result.missing = walk.Missing();
@@ -87,7 +102,8 @@ ReportRoadResult WriteFieldReport(const ReportRequest& request) {
             Skip(request, entry.path, entry.problem);
         } else {
             const auto named = tracksNamed.find(entry.path);
-            AddPages(request, entry.path, named != tracksNamed.end() ? named->second : 0, *scratch, measurements);
+            AddPages(request, entry.path, named != tracksNamed.end() ? named->second : std::vector<int>(), *scratch,
+                     measurements);
         }
         Tell(request, ReportStep::Files, i + 1, entries.size());
     }

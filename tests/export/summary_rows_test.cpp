@@ -61,6 +61,7 @@ TEST(SummaryCacheTest, AnotherVersionIsRebuiltAndOtherFilesAreRefused) {
         SummaryRecord second = record;
         second.values[kTrackColumn] = "2";
         second.values[kAreaM2Column] = "12.50";
+        second.values[kEditStatusColumn] = "none";  // a later track's row is kept only while it has no edit
         const Outcome stored = cache.Store(key, {record, second});
         ASSERT_TRUE(stored) << stored.Line();
         std::vector<SummaryRecord> found;
