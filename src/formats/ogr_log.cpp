@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gdal_session.hpp"
+#include "gpx_names.hpp"
 #include "kml_tracks.hpp"
 #include "outcome.hpp"
 #include "ogr_time.hpp"
@@ -195,11 +196,14 @@ void ReadOnlyFields(OGRLayer& layer, std::initializer_list<std::string_view> wan
 }
 
 // The name of each GPX track or route ("tracks", "routes"), by its number
-// in the file (GDAL's feature id, from 0); empty where it has none. A pass
-// over the file, made only when the file has a name at all.
+// in the file (GDAL's feature id, from 0); empty where it has none. GDAL's
+// layer of the tracks themselves is a pass over the file of its own, made
+// only where the quick scan of the text cannot answer (gpx_names.hpp).
 std::vector<std::string> GpxNames(GDALDataset& dataset, const char* layerName, std::string_view document) {
     std::vector<std::string> names;
     if (document.find("<name") == std::string_view::npos) return names;
+    const std::string_view element = std::string_view(layerName) == "tracks" ? "trk" : "rte";
+    if (std::optional<std::vector<std::string>> scanned = ScanGpxNames(document, element)) return std::move(*scanned);
     OGRLayer* layer = dataset.GetLayerByName(layerName);
     if (layer == nullptr) return names;
     ReadOnlyFields(*layer, {"name"}, false);
