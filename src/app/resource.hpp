@@ -34,6 +34,8 @@ constexpr int IDM_UNDO_EDIT = 1014;
 constexpr int IDM_REDO_EDIT = 1015;
 constexpr int IDM_LEAVE_OUT_VIEW = 1016;
 constexpr int IDM_TAKE_BACK_VIEW = 1017;
+// Beyond the template: the archive window (menu).
+constexpr int IDM_OPEN_ARCHIVE = 1030;
 
 // The About item's command; system-menu commands are compared after masking
 // the low four bits, which the platform keeps for itself.
@@ -50,6 +52,7 @@ constexpr const char* kUndoEditItemText = "撤销\tCtrl+Z";
 constexpr const char* kRedoEditItemText = "重做\tCtrl+Shift+Z";
 constexpr const char* kLeaveOutViewItemText = "剔除视野内的轨迹点";
 constexpr const char* kTakeBackViewItemText = "恢复视野内的轨迹点";
+constexpr const char* kArchiveItemText = "档案…";
 
 // What a template control is; the dialog makes the matching wx window.
 enum class ControlKind {
