@@ -138,6 +138,8 @@
     }
   }
 
+  var resetHooks = [];  // OstrelMapView.onReset
+
   var given = global.OstrelMapSources || {};
   var sources = (Array.isArray(given.sources) ? given.sources : []).map(checkedSource).filter(Boolean);
   var current = null;
@@ -212,6 +214,14 @@
     if (toggle) toggle.title = TITLES.layers;
     L.control.scale({ imperial: false }).addTo(map);
     keepOneTabStop(container);
+
+    // For the page's other scripts that draw on the map (ostrel-archive.js):
+    // the map, the datum of the tiles shown, and a word at each reset.
+    global.OstrelMapView = Object.freeze({
+      map: map,
+      datum: function () { return current ? current.datum : track.datum(); },
+      onReset: function (fn) { if (typeof fn === 'function') resetHooks.push(fn); }
+    });
 
     var trackLayer = L.layerGroup().addTo(map);
     map.createPane(FIELD_PANE);
@@ -721,6 +731,7 @@
     track.reset(mode);
     field.clear();
     view.clear();
+    resetHooks.forEach(function (fn) { fn(); });
   };
 
   // BD-09 latitude and longitude as decimal texts.

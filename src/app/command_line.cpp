@@ -8,7 +8,7 @@
 namespace ostrel {
 
 const char* CommandLineUsage() {
-    return "usage: ostrel [--map PATH|NAME] [FILE]";
+    return "usage: ostrel [--map PATH|NAME] [--archive FOLDER] [FILE]";
 }
 
 std::string CommandLineHelp() {
@@ -22,6 +22,8 @@ std::string CommandLineHelp() {
            "  FILE             the file to open once the window is up\n"
            "  --map PATH|NAME  the base map to show: an MBTiles file or a tile folder\n"
            "                   to add, or the name of a map source\n"
+           "  --archive FOLDER the archive window on the measurements under FOLDER:\n"
+           "                   a list to filter, sort, open, show on the map, export\n"
            "  --help           this text\n"
            "  --version        the program's version\n"
            "\n"
@@ -44,12 +46,14 @@ bool AnswerWithoutWindow(const CommandLine& command) {
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments) {
     const CommandSyntax syntax{
         {QuestionOption({"--help", "-h"}), QuestionOption({"--version"}),
-         ValueOption({"--map"}, "an MBTiles file, a tile folder or a map source's name", true)},
+         ValueOption({"--map"}, "an MBTiles file, a tile folder or a map source's name", true),
+         ValueOption({"--archive"}, "a folder of measurements", true)},
         OperandsNamed("FILE", 0, 1, "only one measurement file can be opened at a time")};
     const Result<GivenArguments> given = ReadArguments(syntax, arguments);
     if (!given) return given.outcome();
     CommandLine line;
     line.map = given->Value("--map");
+    line.archive = given->Value("--archive");
     if (!given->Operands().empty()) line.file = given->Operands().front();
     line.help = given->Has("--help");
     line.version = given->Has("--version");

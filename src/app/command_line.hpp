@@ -1,10 +1,11 @@
 // The window program's command line:
 //
-//   ostrel [--map PATH|NAME] [FILE]
+//   ostrel [--map PATH|NAME] [--archive FOLDER] [FILE]
 //   ostrel --help | --version
 //
 // FILE is a measurement to import once the window is up (a file manager's
-// "Open with"). --map shows a base map from the start: PATH an MBTiles file
+// "Open with"). --archive opens the archive window on a folder of
+// measurements beside the main window. --map shows a base map from the start: PATH an MBTiles file
 // or tile folder to add, NAME a map source's name or id. "--" ends the
 // options, so a FILE may begin with '-'. --help and --version answer on
 // standard output and end the program without a window, whatever follows
@@ -22,6 +23,7 @@ namespace ostrel {
 struct CommandLine {
     std::string map;      // empty: the remembered base map
     std::string file;     // empty: start with no measurement
+    std::string archive;  // empty: no archive window at start
     bool help = false;    // --help or -h: the usage, then the end
     bool version = false; // --version: the version, then the end
 };
@@ -33,7 +35,7 @@ struct CommandLine {
 // the rest.
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments);
 
-// "usage: ostrel [--map PATH|NAME] [FILE]"
+// "usage: ostrel [--map PATH|NAME] [--archive FOLDER] [FILE]"
 const char* CommandLineUsage();
 
 // What --help prints: the usage line, what the program does, each argument.

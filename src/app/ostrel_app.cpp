@@ -49,6 +49,7 @@ bool COstrelApp::OnInit() {
         return false;
     }
     if (!command.file.empty()) dlg.SetStartupFile(command.file);
+    if (!command.archive.empty()) dlg.SetStartupArchive(command.archive);
     SetTopWindow(&dlg);
     dlg.ShowModal();
     s_windowRan = true;

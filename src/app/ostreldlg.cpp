@@ -1,7 +1,9 @@
 #include "ostreldlg.hpp"
 
+#include <gtk/gtk.h>
 #include <wx/accel.h>
 #include <wx/button.h>
+#include <wx/dirdlg.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -19,6 +21,8 @@
 
 #include "about_dlg.hpp"
 #include "app_icon.hpp"
+#include "archive_map.hpp"
+#include "archive_window.hpp"
 #include "base_map_page.hpp"
 #include "base_maps.hpp"
 #include "dialog_units.hpp"
@@ -149,6 +153,14 @@ private:
 
 COstrelDlg::COstrelDlg() : m_editing(*this, std::string("Ostrel ") + ProgramVersion()) {}
 
+COstrelDlg::~COstrelDlg() {
+    // The archive's reading ends with the program; its window goes with the toolkit's.
+    if (m_archive) {
+        m_archive->StopReading();
+        m_archive->Destroy();
+    }
+}
+
 bool COstrelDlg::Create() {
     if (!wxDialog::Create(nullptr, IDD_MAIN_WINDOW, wxString::FromUTF8(kMainCaption), wxDefaultPosition,
                           wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT)) {
@@ -191,6 +203,7 @@ bool COstrelDlg::Create() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { StepTrack(-1); }, IDM_PREVIOUS_TRACK);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { StepTrack(1); }, IDM_NEXT_TRACK);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { MakeFieldOfWaypoints(); }, IDM_WAYPOINTS_FIELD);
+    Bind(wxEVT_MENU, &COstrelDlg::OnOpenArchive, this, IDM_OPEN_ARCHIVE);
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, IDM_SHOW_ABOUT},
                                  {wxACCEL_NORMAL, WXK_PAGEUP, IDM_PREVIOUS_TRACK},
                                  {wxACCEL_NORMAL, WXK_PAGEDOWN, IDM_NEXT_TRACK},
@@ -270,6 +283,7 @@ void COstrelDlg::OnInitDialog(wxInitDialogEvent& event) {
     // imports. 退出 stays the default button, for Enter where no button has
     // the focus.
     if (wxWindow* first = FindWindow(IDC_IMPORT)) first->SetFocus();
+    if (!m_startupArchive.empty()) CallAfter([this] { OpenArchive(m_startupArchive); });
     if (m_startupFile.empty()) {
         NotifySettled();
     } else {
@@ -314,6 +328,13 @@ void COstrelDlg::LoadMapPage() {
     // The page's word on what the user did to the field is taken once the
     // engine's signal is over: showing it calls the page again.
     ConnectBaseMaps(*m_explorer, [this](const std::string& message) {
+        if (IsArchiveMessage(message)) {
+            // Taken once the engine's signal is over: the import calls the page.
+            CallAfter([this, message] {
+                if (m_archive) m_archive->TakePageMessage(message);
+            });
+            return;
+        }
         if (!IsEditMessage(message)) {
             OSTREL_TRACE("page message ignored: not one the program knows\n");
             return;
@@ -422,6 +443,7 @@ ImportResult COstrelDlg::ImportFile(const std::string& path, const ImportChoice&
     // import in the middle of this one.
     wxWindowDisabler busy(this);
     WindowDisplays displays(*this);
+    if (m_archive) m_archive->MapWasReset();
     m_editing.Close();
     const ImportResult result = RunImport(
         path,
@@ -573,6 +595,7 @@ void COstrelDlg::OnContextMenu(wxContextMenuEvent&) {
     wxMenu menu;
     menu.Append(IDM_SHOW_ABOUT, wxString::FromUTF8(kAboutItemText));
     menu.Append(IDM_PRINT_REPORT, wxString::FromUTF8(kReportItemText));
+    menu.Append(IDM_OPEN_ARCHIVE, wxString::FromUTF8(kArchiveItemText));
     // The field's items, greyed where they cannot apply: a corner only when
     // the click was on one (or one is selected), the view only once the map
     // has said which it shows.
@@ -609,6 +632,40 @@ void COstrelDlg::OnContextMenu(wxContextMenuEvent&) {
 
 void COstrelDlg::OnMenuCommand(wxCommandEvent& event) {
     OnSysCommand(static_cast<unsigned>(event.GetId()));
+}
+
+void COstrelDlg::OnOpenArchive(wxCommandEvent&) {
+    wxDirDialog dialog(this, wxString::FromUTF8("选择档案文件夹"), m_lastFolder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    OpenArchive(dialog.GetPath().utf8_string());
+}
+
+void COstrelDlg::OpenArchive(const std::string& folder) {
+    if (m_archive) {
+        m_archive->StopReading();
+        m_archive->Destroy();
+        m_archive = nullptr;
+    }
+    const Result<std::string> cache = ArchiveCachePath();
+    ArchiveWindow::MainWindow main;
+    main.open = [this](const std::string& path, int track) { OpenFromArchive(path, track); };
+    main.showOnMap = [this](const PageCall& call) {
+        MapPageDocument* page = m_explorer->Document();
+        return page && page->Invoke(call.name, call.arguments) == kPageOk;
+    };
+    main.closed = [this] { m_archive = nullptr; };
+    m_archive = new ArchiveWindow(nullptr, folder, cache ? *cache : std::string(), std::move(main));
+    // The window runs modal for the toolkit's loop alone (the application
+    // class starts it so), yet GTK and the window manager would hold every
+    // other window of the program to it: the archive is used beside it.
+    gtk_window_set_modal(GTK_WINDOW(GetHandle()), FALSE);
+    m_archive->Show();
+    if (!cache) m_archive->ShowNotice("档案缓存无法使用，每次都要重新读取全部文件：" + cache.Line());
+}
+
+void COstrelDlg::OpenFromArchive(const std::string& path, int track) {
+    ImportFile(path, ImportChoice{std::max(1, track), false});
+    NotifySettled();
 }
 
 }  // namespace ostrel

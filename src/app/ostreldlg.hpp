@@ -26,6 +26,7 @@ class wxTextCtrl;
 
 namespace ostrel {
 
+class ArchiveWindow;
 class CPlotPanel;
 
 // Sent by the main window, through its own event handlers, whenever it has
@@ -38,6 +39,7 @@ wxDECLARE_EVENT(EVT_MAIN_WINDOW_SETTLED, wxCommandEvent);
 class COstrelDlg : public wxDialog, private FieldEditing::Displays {
 public:
     COstrelDlg();
+    ~COstrelDlg() override;
 
     // Makes the window and its controls from the template. False when the
     // window cannot be made.
@@ -76,6 +78,22 @@ public:
     // A file named on the command line (a file manager's "Open with"),
     // imported once the window is up, as if chosen in the open dialog.
     void SetStartupFile(const std::string& path) { m_startupFile = path; }
+
+    // The archive window for `folder` (archive_window.hpp), in place of one
+    // open before; its notice line says when its cache cannot be had.
+    void OpenArchive(const std::string& folder);
+
+    // A folder named on the command line (--archive), opened once the
+    // window is up.
+    void SetStartupArchive(const std::string& folder) { m_startupArchive = folder; }
+
+    // A measurement chosen in the archive, imported as the Import command
+    // does; the window says it has settled after. Only a file's first track
+    // is shown for now: `track` beyond 1 is not looked at.
+    void OpenFromArchive(const std::string& path, int track);
+
+    // The archive window, while one is open; null otherwise.
+    ArchiveWindow* Archive() const { return m_archive; }
 
     // Waits the pause that lets the window repaint after the save dialog,
     // captures the window, frame and caption included, and writes it in the
@@ -120,6 +138,7 @@ private:
     void OnExit(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
+    void OnOpenArchive(wxCommandEvent& event);
 
     void CreateControls();
     void SetUpKeyboard();
@@ -151,6 +170,8 @@ private:
     // Held apart from the window: its table of points is large.
     std::unique_ptr<LoadedMeasurement> m_measurement = std::make_unique<LoadedMeasurement>();
     FieldEditing m_editing;
+    ArchiveWindow* m_archive = nullptr;  // a top-level window of its own, destroyed when closed
+    std::string m_startupArchive;
 };
 
 }  // namespace ostrel

@@ -38,6 +38,8 @@ constexpr int IDM_TAKE_BACK_VIEW = 1017;
 constexpr int IDM_PREVIOUS_TRACK = 1030;
 constexpr int IDM_NEXT_TRACK = 1031;
 constexpr int IDM_WAYPOINTS_FIELD = 1032;
+// The archive window (menu).
+constexpr int IDM_OPEN_ARCHIVE = 1033;
 
 // The About item's command; system-menu commands are compared after masking
 // the low four bits, which the platform keeps for itself.
@@ -57,6 +59,7 @@ constexpr const char* kTakeBackViewItemText = "恢复视野内的轨迹点";
 constexpr const char* kPreviousTrackItemText = "上一条\tPgUp";
 constexpr const char* kNextTrackItemText = "下一条\tPgDn";
 constexpr const char* kWaypointsFieldItemText = "以航点围成地块";
+constexpr const char* kArchiveItemText = "档案…";
 
 // What a template control is; the dialog makes the matching wx window.
 enum class ControlKind {

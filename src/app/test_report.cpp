@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include "archive_window.hpp"
 #include "font_aliases.hpp"
 #include "ostreldlg.hpp"
 #include "resource.hpp"
@@ -124,6 +125,24 @@ void WritePlot(std::FILE* out, const TrackPlot& plot) {
     std::fprintf(out, "plot\t%d\t%d\t%ld\t%ld\n", width, height, blue, other);
 }
 
+// The archive window beside the main one, and its fields on the map.
+void WriteArchive(std::FILE* out, const ArchiveWindow& archive, CExplorer1& explorer) {
+    std::fprintf(out, "archive\t%zu\t%zu\t%d\t%s\t%s\t%s\n", archive.List().ShownCount(), archive.List().RowCount(),
+                 archive.ReadingFinished() ? 1 : 0, Field(wxString::FromUTF8(archive.StatusText())).c_str(),
+                 Field(wxString::FromUTF8(archive.NoticeText())).c_str(), Field(archive.GetTitle()).c_str());
+    for (int id = kArchiveFilterId; id <= kArchiveNoticeId; ++id) {
+        if (const wxWindow* control = archive.FindWindow(id)) {
+            const wxRect rect = control->GetScreenRect();
+            std::fprintf(out, "archivecontrol\t%d\t%d\t%d\t%d\t%d\n", id, rect.x, rect.y, rect.width, rect.height);
+        }
+    }
+    const wxRect row = archive.ShownRowOnScreen(0);
+    if (!row.IsEmpty()) std::fprintf(out, "archiverow\t%d\t%d\t%d\t%d\n", row.x, row.y, row.width, row.height);
+    std::string state;
+    if (MapPageDocument* page = explorer.Document()) page->Evaluate("OstrelArchiveState()", &state);
+    std::fprintf(out, "archivemap\t%s\n", Field(wxString::FromUTF8(state)).c_str());
+}
+
 void WriteReport(COstrelDlg& window, const std::string& path) {
     CExplorer1& explorer = window.Explorer();
     explorer.WaitUntilLoaded(kPageWaitMs);
@@ -170,6 +189,7 @@ void WriteReport(COstrelDlg& window, const std::string& path) {
     std::string mapState;
     if (MapPageDocument* page = explorer.Document()) page->Evaluate("OstrelMapState()", &mapState);
     std::fprintf(out, "mapstate\t%s\n", Field(wxString::FromUTF8(mapState)).c_str());
+    if (const ArchiveWindow* archive = window.Archive()) WriteArchive(out, *archive, explorer);
     if (const char* picture = std::getenv("OSTREL_TEST_SAVE_AS"); picture && *picture) {
         const bool saved = window.SaveWindowPicture(wxString::FromUTF8(picture)).Saved();
         std::fprintf(out, "saved\t%d\t%d\t%d\t%s\n", saved ? 1 : 0, outer.width, outer.height,

@@ -27,6 +27,11 @@
 //   plot      frame width, height, pixels in the track's blue, pixels in
 //             neither the ground's grey nor that blue
 //   mapstate  what the map page holds: its OstrelMapState() JSON
+//   archive   with the archive window open: rows listed, rows read, the
+//             reading over (1 or 0), its status line, its notice line, its title
+//   archivecontrol  id, screen x, y, width, height of each of its controls
+//   archiverow  screen x, y, width, height of its first row listed (when one is)
+//   archivemap  the map page's OstrelArchiveState() JSON
 //   saved     with OSTREL_TEST_SAVE_AS=<path>: 1 or 0 for the window picture
 //             written there through Save As's own function, then the
 //             window's outer width and height, then the notice after it

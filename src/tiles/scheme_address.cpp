@@ -15,6 +15,7 @@ constexpr PageFile kPageFiles[] = {
     {"ostrel-field.js", "text/javascript", false},
     {"ostrel-edit.js", "text/javascript", false},
     {"ostrel-map.js", "text/javascript", false},
+    {"ostrel-archive.js", "text/javascript", false},
     {"map-sources.js", "text/javascript", true},
     {"leaflet.js", "text/javascript", false},
     {"leaflet.css", "text/css", false},

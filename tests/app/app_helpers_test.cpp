@@ -108,13 +108,14 @@ TEST(FontAliases, AMissingFileChangesNothing) {
     EXPECT_FALSE(LoadFontAliases("/nonexistent/ostrel-fonts.conf"));
 }
 
-TEST(ParseCommandLine, ReadsTheFileTheMapAndTheQuestions) {
+TEST(ParseCommandLine, ReadsTheFileTheMapTheArchiveAndTheQuestions) {
     const struct {
         std::vector<std::string> arguments;
         const char* file;
         const char* map;
         bool help, version;
         const char* error;  // "" for none
+        const char* archive = "";
     } cases[] = {
         {{}, "", "", false, false, ""},
         {{"a.nmea"}, "a.nmea", "", false, false, ""},
@@ -135,6 +136,12 @@ TEST(ParseCommandLine, ReadsTheFileTheMapAndTheQuestions) {
         {{"--map"}, "", "", false, false, "--map needs an MBTiles file, a tile folder or a map source's name"},
         {{"--map="}, "", "", false, false, "--map needs an MBTiles file, a tile folder or a map source's name"},
         {{"a.nmea", "b.nmea"}, "a.nmea", "", false, false, "only one measurement file can be opened at a time"},
+        // The archive window beside a file, a map, or alone.
+        {{"--archive", "/data/2015"}, "", "", false, false, "", "/data/2015"},
+        {{"--archive=/data/2015", "--map", "osm", "a.nmea"}, "a.nmea", "osm", false, false, "", "/data/2015"},
+        {{"--archive", "--odd folder"}, "", "", false, false, "", "--odd folder"},
+        {{"--archive"}, "", "", false, false, "--archive needs a folder of measurements"},
+        {{"--archive="}, "", "", false, false, "--archive needs a folder of measurements"},
         // The first fault is the one told.
         {{"a.nmea", "b.nmea", "--bogus"}, "", "", false, false, "only one measurement file can be opened at a time"},
     };
@@ -149,6 +156,7 @@ TEST(ParseCommandLine, ReadsTheFileTheMapAndTheQuestions) {
         EXPECT_EQ(line->map, c.map);
         EXPECT_EQ(line->help, c.help);
         EXPECT_EQ(line->version, c.version);
+        EXPECT_EQ(line->archive, c.archive);
     }
 }
 

@@ -323,7 +323,7 @@ TEST_F(MapWindowTest, ACommandLineNotUnderstoodGetsItsReasonAndNoWindow) {
             }());
         EXPECT_EQ(result.exitCode, 2) << arguments[0];
         EXPECT_EQ(result.err.rfind("ostrel: ", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find("usage: ostrel [--map PATH|NAME] [FILE]"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("usage: ostrel [--map PATH|NAME] [--archive FOLDER] [FILE]"), std::string::npos) << result.err;
     }
 }
 

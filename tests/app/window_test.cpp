@@ -451,8 +451,8 @@ TEST(CommandLineTest, HelpAndVersionAnswerWithoutADisplay) {
         if (std::string(question) == "--version") {
             EXPECT_EQ(run.out, "ostrel " OSTREL_VERSION "\n");
         } else {
-            EXPECT_EQ(run.out.rfind("usage: ostrel [--map PATH|NAME] [FILE]\n", 0), 0u) << run.out;
-            for (const char* named : {"--map PATH|NAME", "--help", "--version", "OSTREL_TRACE=1", "GPX"}) {
+            EXPECT_EQ(run.out.rfind("usage: ostrel [--map PATH|NAME] [--archive FOLDER] [FILE]\n", 0), 0u) << run.out;
+            for (const char* named : {"--map PATH|NAME", "--archive FOLDER", "--help", "--version", "OSTREL_TRACE=1", "GPX"}) {
                 EXPECT_NE(run.out.find(named), std::string::npos) << named;
             }
         }

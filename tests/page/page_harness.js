@@ -100,12 +100,20 @@ function recordingLeaflet() {
   let container = null;
 
   function layer(kind, latlngs, options) {
-    return {
+    const made = {
       kind, latlngs, options,
       addTo(target) { target.addLayer(this); return this; },
       bindTooltip(content, tooltipOptions) { this.tooltip = { content, options: tooltipOptions }; return this; },
       setLatLngs(points) { this.latlngs = points; return this; },
     };
+    // A user's click on a shape (fire), out of the layer's data.
+    const handlers = {};
+    Object.defineProperties(made, {
+      on: { value: (event, fn) => { (handlers[event] = handlers[event] || []).push(fn); return made; }, configurable: true, writable: true },
+      fire: { value: (event, data = {}) => { for (const fn of handlers[event] || []) fn({ target: made, ...data }); return made; },
+              configurable: true, writable: true },
+    });
+    return made;
   }
 
   // A marker with its icon's element under the map's container, and the
@@ -225,6 +233,7 @@ function recordingLeaflet() {
       return r;
     },
     latLngBounds: (points) => ({ points }),
+    canvas: (options) => ({ kind: 'canvas', options }),
   };
 
   return {
