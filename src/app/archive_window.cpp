@@ -50,7 +50,7 @@ Outcome WriteArchiveLayersThroughModule(const std::vector<std::string>& files, c
     reinterpret_cast<ArchiveLayersWriter>((*module)[0])(&files, &target, &cachePath, &written);
     return written;
 }
-constexpr int kColumnWidths[] = {190, 60, 100, 80, 80, 90, 60, 420};
+constexpr int kColumnWidths[] = {215, 50, 100, 75, 80, 90, 55, 420};
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

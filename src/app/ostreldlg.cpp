@@ -660,6 +660,7 @@ void COstrelDlg::OpenArchive(const std::string& folder) {
     // other window of the program to it: the archive is used beside it.
     gtk_window_set_modal(GTK_WINDOW(GetHandle()), FALSE);
     m_archive->Show();
+    m_archive->Raise();  // the window just asked for, in front
     if (!cache) m_archive->ShowNotice("档案缓存无法使用，每次都要重新读取全部文件：" + cache.Line());
 }
 

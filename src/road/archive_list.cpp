@@ -57,7 +57,12 @@ const char* ArchiveColumnHeading(ArchiveColumn column) {
 
 std::string ArchiveCellText(const ArchiveRow& row, ArchiveColumn column) {
     switch (column) {
-        case ArchiveColumn::Date: return std::string(row.Cell(kStampColumn));
+        case ArchiveColumn::Date: {
+            // "2015-04-09 20:25:00+08:00": read as a date and a time, its zone kept.
+            std::string stamp(row.Cell(kStampColumn));
+            if (stamp.size() > 10 && stamp[10] == 'T') stamp[10] = ' ';
+            return stamp;
+        }
         case ArchiveColumn::Kind: return KindShownAs(row.kind);
         case ArchiveColumn::Edited: return row.edited ? "是" : "";
         case ArchiveColumn::File: {
