@@ -36,6 +36,10 @@ struct Walk {
     // The fixes the user left out by hand (an edit of the field): indices of
     // points, ascending; the cleaning takes them for no fixes at all.
     std::vector<std::size_t> leftOut;
+    // Where each segment after the first begins (indices of points,
+    // ascending): the stretch from the point before was not walked, and the
+    // cleaning does not look across it for spikes.
+    std::vector<std::size_t> segmentStarts;
 };
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@ Walk WalkOf(const LoadedMeasurement& measurement) {
     Walk walk;
     walk.points = measurement.AllPoints();
     walk.outline = IsAreaKind(measurement.kind);
+    walk.segmentStarts = measurement.segmentStarts;
     if (measurement.pointQuality.size() == walk.points.size()) walk.quality = measurement.pointQuality;
     if (measurement.pointTimes.size() == walk.points.size()) {
         for (const std::optional<LocalDateTime>& time : measurement.pointTimes) {

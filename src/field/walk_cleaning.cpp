@@ -40,11 +40,15 @@ void Deviations(const std::vector<PlaneXY>& points, const std::vector<double>& s
 // its deviations from the lines through its neighbours 1 to kSpikeReach
 // places away on either side, or through two on one side near the walk's
 // ends. A spike lies far from all of them; its neighbours lie near the lines
-// that pass it by, even where spikes come kSpikeReach - 1 in a row.
+// that pass it by, even where spikes come kSpikeReach - 1 in a row. A gap
+// between segments (`segment`: each point's segment, by index of the walk)
+// is an end like the walk's own: no line is drawn across it, since the walk
+// did not go there at the pace its times would say.
 constexpr std::size_t kSpikeReach = 4;
 
 void SpikeScores(const std::vector<PlaneXY>& points, const std::vector<double>& seconds,
-                 const std::vector<std::size_t>& order, std::vector<double>& scores) {
+                 const std::vector<std::size_t>& segment, const std::vector<std::size_t>& order,
+                 std::vector<double>& scores) {
     const std::size_t n = order.size();
     scores.assign(n, 0.0);
     if (n < 3) return;
@@ -52,12 +56,19 @@ void SpikeScores(const std::vector<PlaneXY>& points, const std::vector<double>& 
         return Deviation(points[order[k]], seconds[order[k]], points[order[a]], seconds[order[a]], points[order[b]],
                          seconds[order[b]]);
     };
+    std::size_t begin = 0;  // the first of `order` in the segment of the point scored
+    std::size_t end = 0;    // one past its last
     for (std::size_t k = 0; k < n; ++k) {
+        if (k == end) {
+            begin = k;
+            end = k + 1;
+            while (end < n && segment[order[end]] == segment[order[k]]) ++end;
+        }
         double least = std::numeric_limits<double>::infinity();
         for (std::size_t L = 1; L <= kSpikeReach; ++L) {
-            if (k >= L && k + L < n) least = std::min(least, deviation(k, k - L, k + L));
-            if (k < kSpikeReach && k + L + 1 < n) least = std::min(least, deviation(k, k + L, k + L + 1));
-            if (k + kSpikeReach >= n && k >= L + 1) least = std::min(least, deviation(k, k - L - 1, k - L));
+            if (k >= begin + L && k + L < end) least = std::min(least, deviation(k, k - L, k + L));
+            if (k < begin + kSpikeReach && k + L + 1 < end) least = std::min(least, deviation(k, k + L, k + L + 1));
+            if (k + kSpikeReach >= end && k >= begin + L + 1) least = std::min(least, deviation(k, k - L - 1, k - L));
         }
         scores[k] = std::isfinite(least) ? least : 0.0;
     }
@@ -71,7 +82,8 @@ double WhiteNoiseOfDeviations(const std::vector<double>& deviations) {
 // Takes spikes out of `order` (indices of the points still in the walk),
 // counting them in fates.
 void RemoveSpikes(const std::vector<PlaneXY>& points, const std::vector<double>& seconds,
-                  std::vector<std::size_t>& order, std::vector<FixFate>& fates) {
+                  const std::vector<std::size_t>& segment, std::vector<std::size_t>& order,
+                  std::vector<FixFate>& fates) {
     std::vector<double> steps;
     for (std::size_t k = 1; k < order.size(); ++k) {
         steps.push_back(std::hypot(points[order[k]].x - points[order[k - 1]].x,
@@ -85,7 +97,7 @@ void RemoveSpikes(const std::vector<PlaneXY>& points, const std::vector<double>&
     // through in two passes.
     for (int pass = 0; pass < kSpikePasses && order.size() >= 4; ++pass) {
         Deviations(points, seconds, order, deviations);
-        SpikeScores(points, seconds, order, scores);
+        SpikeScores(points, seconds, segment, order, scores);
         const double threshold =
             std::max({kSpikeFloor, 6.0 * WhiteNoiseOfDeviations(deviations), 1.5 * step});
         kept.clear();
@@ -249,7 +261,13 @@ CleanedWalk CleanWalk(const Walk& walk) {
         points[i] = cleaned.plane->Forward(walk.points[i].latitude, walk.points[i].longitude);
         order.push_back(i);
     }
-    RemoveSpikes(points, seconds, order, cleaned.fates);
+    // Each point's segment: the walk's gaps are ends for the spike test.
+    std::vector<std::size_t> segment(n, 0);
+    for (std::size_t i = 0, s = 0; i < n; ++i) {
+        while (s < walk.segmentStarts.size() && walk.segmentStarts[s] <= i) ++s;
+        segment[i] = s;
+    }
+    RemoveSpikes(points, seconds, segment, order, cleaned.fates);
     for (const FixFate fate : cleaned.fates) cleaned.counts.spikes += fate == FixFate::Spike;
 
     std::vector<double> deviations;

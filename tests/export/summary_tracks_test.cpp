@@ -112,6 +112,25 @@ protected:
     std::string m_log, m_copy, m_waypoints, m_device;
 };
 
+// The ring walked in two segments is the same field as the ring walked in
+// one, also where the receiver's times run on across the gap as if it had
+// been walked: the gap's ends are no spikes.
+TEST_F(LogOfTracks, ARingWalkedInSegmentsIsFittedAsTheRingWalkedWhole) {
+    for (const int secondsAcrossGap : {20, 0}) {
+        SCOPED_TRACE(secondsAcrossGap);
+        const std::string log = m_folder.Write("timed/fields.gpx", testing::GpxOfTracks(m_tracks, secondsAcrossGap));
+        const ProcessResult run = RunProcess({OSTREL_CLI, "summary", log});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<Row> rows = ReadCsv(run.out);
+        ASSERT_EQ(rows.size(), 3u) << run.out;
+        EXPECT_EQ(rows[1].at("field_status"), "fitted");
+        EXPECT_EQ(rows[1].at("field_corners"), rows[0].at("field_corners"));
+        EXPECT_EQ(rows[1].at("points_removed"), "0");
+        EXPECT_NEAR(std::stod(rows[1].at("field_area_m2")), std::stod(rows[0].at("field_area_m2")),
+                    0.02 * std::stod(rows[0].at("field_area_m2")));
+    }
+}
+
 TEST_F(LogOfTracks, ARowForEachTrackInTheOrderOfFilesAndTracks) {
     const ProcessResult run = Summary({});
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -102,6 +102,27 @@ TEST(WalkCleaning, SpikesGoTheFirstAndLastIncludedAndTheirNeighboursStay) {
     }
 }
 
+// A receiver that lost the sky for 25 m and wrote its times on as if it had
+// not: the jump is a gap between segments, and no point on either side of it
+// is a spike. Seen as one segment the jump's ends would be taken for spikes.
+TEST(WalkCleaning, TheEndsOfAGapBetweenSegmentsAreNoSpikes) {
+    HandWalk walk(40);
+    for (std::size_t i = 20; i < walk.points.size(); ++i) walk.Move(i, {25.0, 0.0});
+    Walk joined = walk.AsWalk();
+    EXPECT_GT(CleanWalk(joined).counts.spikes, 0) << "the jump, seen as walked, has spikes at its ends";
+    Walk segmented = walk.AsWalk();
+    segmented.segmentStarts = {20};
+    const CleanedWalk cleaned = CleanWalk(segmented);
+    EXPECT_EQ(cleaned.counts.spikes, 0);
+    // A spike within a segment is still one, however near the gap.
+    walk.Move(22, {0.0, 8.0});
+    segmented = walk.AsWalk();
+    segmented.segmentStarts = {20};
+    const CleanedWalk withSpike = CleanWalk(segmented);
+    EXPECT_EQ(withSpike.counts.spikes, 1);
+    EXPECT_EQ(withSpike.fates[22], FixFate::Spike);
+}
+
 TEST(WalkCleaning, AWalkersCornerIsNoSpike) {
     HandWalk walk(0);
     const FieldPlane plane(kLatitude, kLongitude);

@@ -56,8 +56,9 @@ inline std::vector<LogTrack> ThreeLogTracks() {
 }
 
 // The GPX 1.1 file of the tracks, each point a time 5 s after the one before,
-// and 20 s more across a gap, where the receiver had no fix.
-inline std::string GpxOfTracks(const std::vector<LogTrack>& tracks) {
+// and `secondsAcrossGap` more across a gap, where the receiver had no fix
+// (none: a receiver that wrote its times on as if it had walked the gap).
+inline std::string GpxOfTracks(const std::vector<LogTrack>& tracks, int secondsAcrossGap = 20) {
     std::string gpx =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<gpx version=\"1.1\" creator=\"field receiver\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
@@ -66,7 +67,7 @@ inline std::string GpxOfTracks(const std::vector<LogTrack>& tracks) {
     for (const LogTrack& track : tracks) {
         gpx += "<trk><name>" + track.gpxName + "</name>\n";
         for (const std::vector<GeoPosition>& segment : track.segments) {
-            if (&segment != &track.segments.front()) second += 20;
+            if (&segment != &track.segments.front()) second += secondsAcrossGap;
             gpx += "<trkseg>\n";
             for (const GeoPosition& p : segment) {
                 std::snprintf(line, sizeof line,
