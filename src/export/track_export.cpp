@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -182,7 +183,38 @@ void AppendJsonPosition(std::string& out, double latitude, double longitude) {
     out += '[' + FormatDegrees(longitude) + ',' + FormatDegrees(latitude) + ']';
 }
 
-void AppendTrackGeometry(std::string& out, TrackView points) {
+// Where each segment of the track begins and ends, as [begin, end) of its
+// points: one for a track walked in one go. A track whose segments are not
+// each a line of two points or more is given as one line, as it was walked
+// for its figures, gaps and all.
+std::vector<std::pair<size_t, size_t>> SegmentsOf(const ExportContext& c) {
+    std::vector<std::pair<size_t, size_t>> segments;
+    size_t begin = 0;
+    for (const size_t start : c.measurement.segmentStarts) {
+        if (start <= begin || start >= c.points.size()) return {{0, c.points.size()}};
+        segments.emplace_back(begin, start);
+        begin = start;
+    }
+    segments.emplace_back(begin, c.points.size());
+    for (const auto& [first, last] : segments) {
+        if (last - first < 2) return {{0, c.points.size()}};
+    }
+    return segments;
+}
+
+void AppendJsonLine(std::string& out, TrackView points, size_t begin, size_t end) {
+    out += '[';
+    for (size_t i = begin; i < end; ++i) {
+        if (i > begin) out += ',';
+        AppendJsonPosition(out, points[i].latitude, points[i].longitude);
+    }
+    out += ']';
+}
+
+// A LineString, or for a track of several segments a MultiLineString, so
+// that no reader draws the gaps between them as walked.
+void AppendTrackGeometry(std::string& out, const ExportContext& c) {
+    const TrackView points = c.points;
     if (points.empty()) {
         out += "null";
         return;
@@ -193,10 +225,17 @@ void AppendTrackGeometry(std::string& out, TrackView points) {
         out += '}';
         return;
     }
-    out += "{\"type\":\"LineString\",\"coordinates\":[";
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (i > 0) out += ',';
-        AppendJsonPosition(out, points[i].latitude, points[i].longitude);
+    const std::vector<std::pair<size_t, size_t>> segments = SegmentsOf(c);
+    if (segments.size() == 1) {
+        out += "{\"type\":\"LineString\",\"coordinates\":";
+        AppendJsonLine(out, points, 0, points.size());
+        out += '}';
+        return;
+    }
+    out += "{\"type\":\"MultiLineString\",\"coordinates\":[";
+    for (size_t s = 0; s < segments.size(); ++s) {
+        if (s > 0) out += ',';
+        AppendJsonLine(out, points, segments[s].first, segments[s].second);
     }
     out += "]}";
 }
@@ -217,7 +256,7 @@ std::string WriteGeoJson(const ExportContext& c, ExportPart part) {
         out += "{\"type\":\"Feature\",\"properties\":";
         AppendGeoJsonProperties(out, Properties(c, "track"));
         out += ",\"geometry\":";
-        AppendTrackGeometry(out, c.points);
+        AppendTrackGeometry(out, c);
         out += "}\n";
     } else if (part == ExportPart::Outline && !c.figures.outline.empty()) {
         out += "{\"type\":\"Feature\",\"properties\":";
@@ -323,9 +362,15 @@ std::string WriteKml(const ExportContext& c) {
         out += "<Point><coordinates>" + KmlCoordinate(points[0].latitude, points[0].longitude) +
                "</coordinates></Point>\n";
     } else if (points.size() > 1) {
-        out += "<LineString><tessellate>1</tessellate><coordinates>\n";
-        for (const TrackPoint& p : points) out += KmlCoordinate(p.latitude, p.longitude) + '\n';
-        out += "</coordinates></LineString>\n";
+        // A track of several segments: a line each, in one MultiGeometry.
+        const std::vector<std::pair<size_t, size_t>> segments = SegmentsOf(c);
+        if (segments.size() > 1) out += "<MultiGeometry>\n";
+        for (const auto& [begin, end] : segments) {
+            out += "<LineString><tessellate>1</tessellate><coordinates>\n";
+            for (size_t i = begin; i < end; ++i) out += KmlCoordinate(points[i].latitude, points[i].longitude) + '\n';
+            out += "</coordinates></LineString>\n";
+        }
+        if (segments.size() > 1) out += "</MultiGeometry>\n";
     }
     out += "</Placemark>\n";
     const std::vector<GeoPosition>& outline = c.figures.outline;
@@ -366,7 +411,12 @@ std::string WriteGpx(const ExportContext& c) {
     AppendXmlElement(out, "type", MeasurementKindName(c.measurement.kind));
     out += "<trkseg>\n";
     const std::vector<std::optional<LocalDateTime>>& times = c.measurement.pointTimes;
+    const std::vector<std::pair<size_t, size_t>> segments = SegmentsOf(c);
     for (size_t i = 0; i < points.size(); ++i) {
+        // Each segment of the track its own, as the log gave them.
+        if (i > 0 && std::any_of(segments.begin(), segments.end(), [i](const auto& s) { return s.first == i; })) {
+            out += "</trkseg>\n<trkseg>\n";
+        }
         const TrackPoint& p = points[i];
         out += "<trkpt lat=\"" + FormatDegrees(p.latitude) + "\" lon=\"" + FormatDegrees(p.longitude) + "\">";
         if (i < times.size() && times[i]) {

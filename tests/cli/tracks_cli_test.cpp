@@ -161,7 +161,9 @@ TEST_F(TrackOfALog, AFileNamedWithTheMarkIsItself) {
     EXPECT_EQ(json.at("trackName"), "Road & lane");
 }
 
-TEST_F(TrackOfALog, ExportWritesTheTracksOwnPoints) {
+// Each segment a line of its own (a MultiLineString for a track of several),
+// so that no reader draws a gap as walked; GPX keeps them as its trksegs.
+TEST_F(TrackOfALog, ExportWritesTheTracksOwnPointsSegmentBySegment) {
     for (int n : {1, 3}) {
         SCOPED_TRACE(n);
         const testing::LogTrack& track = m_tracks[static_cast<size_t>(n - 1)];
@@ -169,14 +171,31 @@ TEST_F(TrackOfALog, ExportWritesTheTracksOwnPoints) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const nlohmann::json collection = nlohmann::json::parse(run.out);
         ASSERT_EQ(collection.at("features").size(), 1u);
-        const nlohmann::json& coordinates = collection.at("features")[0].at("geometry").at("coordinates");
-        std::vector<GeoPosition> points;
-        for (const auto& segment : track.segments) points.insert(points.end(), segment.begin(), segment.end());
-        ASSERT_EQ(coordinates.size(), points.size());
-        for (size_t i = 0; i < points.size(); ++i) {
-            EXPECT_NEAR(coordinates[i][0].get<double>(), points[i].longitude, 1e-7) << i;
-            EXPECT_NEAR(coordinates[i][1].get<double>(), points[i].latitude, 1e-7) << i;
+        const nlohmann::json& geometry = collection.at("features")[0].at("geometry");
+        const bool several = track.segments.size() > 1;
+        EXPECT_EQ(geometry.at("type"), several ? "MultiLineString" : "LineString");
+        const nlohmann::json lines = several ? geometry.at("coordinates") : nlohmann::json::array({geometry.at("coordinates")});
+        ASSERT_EQ(lines.size(), track.segments.size());
+        for (size_t s = 0; s < lines.size(); ++s) {
+            const std::vector<GeoPosition>& points = track.segments[s];
+            ASSERT_EQ(lines[s].size(), points.size()) << "segment " << s;
+            for (size_t i = 0; i < points.size(); ++i) {
+                EXPECT_NEAR(lines[s][i][0].get<double>(), points[i].longitude, 1e-7) << s << ", " << i;
+                EXPECT_NEAR(lines[s][i][1].get<double>(), points[i].latitude, 1e-7) << s << ", " << i;
+            }
         }
+    }
+    // A GPX or KML export read back has the same segments, and so the same gaps.
+    const ProcessResult original = Cli("inspect", {m_log + "#3", "--json"});
+    for (const char* name : {"road.gpx", "road.kml"}) {
+        SCOPED_TRACE(name);
+        const std::string exported = m_folder.path() + "/" + name;
+        ASSERT_EQ(Cli("export", {m_log + "#3", "-o", exported}).exitCode, 0);
+        const ProcessResult again = Cli("inspect", {exported, "--json"});
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        const nlohmann::json read = nlohmann::json::parse(again.out);
+        EXPECT_EQ(read.at("segmentStarts"), nlohmann::json::parse(original.out).at("segmentStarts"));
+        EXPECT_EQ(read.at("longestGap"), nlohmann::json::parse(original.out).at("longestGap"));
     }
 }
 
