@@ -4,6 +4,7 @@
 #include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -13,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -640,7 +642,12 @@ void COstrelDlg::OnOpenArchive(wxCommandEvent&) {
     OpenArchive(dialog.GetPath().utf8_string());
 }
 
-void COstrelDlg::OpenArchive(const std::string& folder) {
+void COstrelDlg::OpenArchive(const std::string& given) {
+    // As the title and the list name it: from the root, whatever folder the
+    // program was started in.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+    const std::string folder = error ? given : absolute.lexically_normal().string();
     if (m_archive) {
         m_archive->StopReading();
         m_archive->Destroy();
@@ -659,8 +666,25 @@ void COstrelDlg::OpenArchive(const std::string& folder) {
     // class starts it so), yet GTK and the window manager would hold every
     // other window of the program to it: the archive is used beside it.
     gtk_window_set_modal(GTK_WINDOW(GetHandle()), FALSE);
+    // Beside the main window where the screen has room, else over it: the
+    // list and the map are used together.
+    const wxRect screen = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(this)))).GetClientArea();
+    const wxRect here = GetScreenRect();
+    constexpr int kNarrowestBeside = 640;
+    const int right = screen.GetRight() - here.GetRight();
+    const int left = here.GetLeft() - screen.GetLeft();
+    const wxSize size = m_archive->GetSize();
+    if (std::max(left, right) >= kNarrowestBeside) {
+        const int width = std::min(size.GetWidth(), std::max(left, right));
+        m_archive->SetSize(right >= left ? here.GetRight() + 1 : here.GetLeft() - width, here.GetTop(), width,
+                           size.GetHeight());
+    } else {
+        m_archive->Move(screen.GetLeft(), screen.GetTop());
+    }
     m_archive->Show();
-    m_archive->Raise();  // the window just asked for, in front
+    // The window just asked for, in front, once the window manager has it.
+    ArchiveWindow* archive = m_archive;
+    archive->CallAfter([archive] { archive->Raise(); });
     if (!cache) m_archive->ShowNotice("档案缓存无法使用，每次都要重新读取全部文件：" + cache.Line());
 }
 
