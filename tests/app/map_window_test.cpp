@@ -390,8 +390,14 @@ TEST_F(MapWindowTest, AnMBTilesFileDroppedOnTheMapIsShown) {
         << reason;
 
     // The window's state after the drop, from its own settings: the dropped
-    // map was picked in the page, which the program keeps as the choice.
-    const std::string settings = FileText(config / "settings.json");
+    // map was picked in the page, which the program keeps as the choice once
+    // the page has said so (in its own time: a loaded machine takes longer).
+    std::string settings;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        settings = FileText(config / "settings.json");
+        if (settings.find("\"map\": \"dropped\"") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_NE(settings.find("\"map\": \"dropped\""), std::string::npos) << settings;
     EXPECT_GT(TileUnderTrack(18), 500) << "the dropped map's tiles under the track";
     ASSERT_NO_FATAL_FAILURE(Close());
