@@ -244,6 +244,8 @@ void ArchiveWindow::UpdateHeadings() {
 std::string ArchiveWindow::StatusText() const {
     std::string text = std::to_string(m_progress.rows) + " 条测量，" + std::to_string(m_progress.skipped) +
                        " 个文件未能读取";
+    // Read, and no measurement yet: each opens with the offer to make its waypoints a field.
+    if (m_progress.waypointsOnly > 0) text += "，" + std::to_string(m_progress.waypointsOnly) + " 个只有航点";
     if (m_list.ShownCount() != m_list.RowCount()) text += "，列出 " + std::to_string(m_list.ShownCount()) + " 条";
     if (!m_progress.finished) {
         text = "正在读取 " + std::to_string(m_progress.done) + "/" + std::to_string(m_progress.total) + " 个文件… " + text;

@@ -76,7 +76,7 @@ void ArchiveReading::Run(std::string folder, std::string cachePath, unsigned job
     const SummarySink sink = [this](const SummaryRecord& record) -> Outcome {
         if (!record.IsRead()) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_progress.skipped;
+            ++(record.IsWaypointsOnly() ? m_progress.waypointsOnly : m_progress.skipped);
             return {};
         }
         ArchiveRow row(record);

@@ -31,6 +31,7 @@ struct ArchiveProgress {
     std::size_t total = 0;    // files the walk counted (done may pass it)
     std::size_t rows = 0;     // measurements among them
     std::size_t skipped = 0;  // files that could not be read (not measurements, unreadable)
+    std::size_t waypointsOnly = 0;  // logs of waypoints alone: read, but no track to list
     bool finished = false;    // the run is over, stopped or not
     bool stopped = false;
     std::string problem;      // why the cache or the folder failed the run; "" when none

@@ -14,6 +14,7 @@
 #include "archive_reading.hpp"
 #include "file_helpers.hpp"
 #include "sample_files.hpp"
+#include "three_track_log.hpp"
 
 namespace ostrel {
 namespace {
@@ -47,15 +48,19 @@ TEST(ArchiveReading, GivesARowPerMeasurementAndCountsTheRestThenTheSameFromItsCa
     archive.Copy(SamplePath(testing::kVehicleSampleName), "v2/" + testing::kVehicleSampleName);
     archive.Copy(SamplePath(testing::kDistanceSampleName), "v2/" + testing::kDistanceSampleName);
     archive.Write("v2/note.txt", "not a measurement");
+    archive.Write("v3/tracks.gpx", testing::GpxOfTracks(testing::ThreeLogTracks()));  // a row per track
+    archive.Write("v3/waypoints.gpx", testing::WaypointsOnlyGpx());                   // read, no track
     const std::string cache = cacheFolder.path() + "/archive.sqlite";
 
     const ReadArchive first = ReadAll(archive.path(), cache);
     ASSERT_TRUE(first.progress.finished);
     EXPECT_EQ(first.progress.problem, "");
-    ASSERT_EQ(first.rows.size(), 3u);
-    EXPECT_EQ(first.progress.rows, 3u);
+    ASSERT_EQ(first.rows.size(), 6u);
+    EXPECT_EQ(first.progress.rows, 6u);
     EXPECT_EQ(first.progress.skipped, 1u);
-    EXPECT_EQ(first.progress.done, 4u);
+    EXPECT_EQ(first.progress.waypointsOnly, 1u);
+    EXPECT_EQ(first.progress.done, 6u);
+    for (int track = 1; track <= 3; ++track) EXPECT_EQ(first.rows[2 + static_cast<std::size_t>(track)].track, track);
     EXPECT_EQ(first.rows[0].kind, "Area") << "in path order";
     EXPECT_GE(first.rows[0].ring.size(), 3u) << "a field keeps its ring for the map";
     EXPECT_LE(first.rows[0].ring.size(), kArchiveRingPoints);
