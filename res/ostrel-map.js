@@ -229,24 +229,24 @@
     var fieldLayer = L.layerGroup().addTo(map);
     var edit = createEditing();
 
-    function withDashes(style) {
-      var dashed = {};
-      for (var key in style) dashed[key] = style[key];
-      dashed.dashArray = GAP_DASHES;
-      dashed.fill = false;
-      return dashed;
+    // A copy of a style with `more` over it.
+    function withOptions(style, more) {
+      var copy = {};
+      var key;
+      for (key in style) copy[key] = style[key];
+      for (key in more) copy[key] = more[key];
+      return copy;
     }
 
-    // Each segment a line of its own, each gap between two dashed; an
-    // outline is filled as the ring its segments and gaps close.
+    // Each segment a line of its own, each gap between two dashed.
     function drawSegments(points, gaps, style) {
       var begin = 0;
       for (var g = 0; g <= gaps.length; ++g) {
         var end = g < gaps.length ? gaps[g] : points.length;
-        var line = L.polyline(points.slice(begin, end), { color: style.color, weight: style.weight,
-                                                          opacity: style.opacity });
-        trackLayer.addLayer(line);
-        if (g < gaps.length) trackLayer.addLayer(L.polyline([points[end - 1], points[end]], withDashes(style)));
+        trackLayer.addLayer(L.polyline(points.slice(begin, end), style));
+        if (g < gaps.length) {
+          trackLayer.addLayer(L.polyline([points[end - 1], points[end]], withOptions(style, { dashArray: GAP_DASHES })));
+        }
         begin = end;
       }
     }
@@ -265,15 +265,11 @@
         if (gaps.length === 0) {
           trackLayer.addLayer(L.polygon(points, OUTLINE_STYLE));
         } else {
-          var fill = {};
-          for (var key in OUTLINE_STYLE) fill[key] = OUTLINE_STYLE[key];
-          fill.stroke = false;
-          trackLayer.addLayer(L.polygon(points, fill));
-          // The segments, the gaps between them, and the ring's own closing edge.
+          // The ring filled, its edges drawn as lines: the segments, the gaps
+          // between them, and the ring's own closing edge.
+          trackLayer.addLayer(L.polygon(points, withOptions(OUTLINE_STYLE, { stroke: false })));
           drawSegments(points, gaps, OUTLINE_STYLE);
-          trackLayer.addLayer(L.polyline([points[points.length - 1], points[0]],
-                                         { color: OUTLINE_STYLE.color, weight: OUTLINE_STYLE.weight,
-                                           opacity: OUTLINE_STYLE.opacity }));
+          trackLayer.addLayer(L.polyline([points[points.length - 1], points[0]], OUTLINE_STYLE));
         }
         trackLayer.addLayer(L.circleMarker(points[points.length - 1], END_STYLE));
         trackLayer.addLayer(L.circleMarker(points[0], START_STYLE));

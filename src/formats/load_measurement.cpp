@@ -192,6 +192,18 @@ LoadState ReadMeasurement(MeasurementPlan& plan, LoadedMeasurement& measurement,
     return state;
 }
 
+void ReadTracks(MeasurementPlan& plan, LoadedMeasurement& measurement, ReadOptions options,
+                const std::vector<int>& tracks, const std::function<bool(int track, const LoadState& state)>& each) {
+    for (std::size_t asked = 0; tracks.empty() || asked < tracks.size(); ++asked) {
+        options.track = tracks.empty() ? static_cast<int>(asked) + 1 : tracks[asked];
+        const LoadState state = ReadMeasurement(plan, measurement, options);
+        const bool loaded = state.status == LoadStatus::Loaded;
+        if (!each(options.track, state)) return;
+        if (!loaded && (tracks.empty() || state.status != LoadStatus::NoSuchTrack)) return;
+        if (tracks.empty() && options.track >= measurement.trackCount) return;
+    }
+}
+
 LoadState LoadMeasurement(const std::string& path, LoadedMeasurement& measurement, const ReadOptions& options) {
     MeasurementPlan plan = PlanMeasurement(path);
     if (!plan.HoldsMeasurement()) return plan.failure;

@@ -18,8 +18,10 @@
 // resets the map before a device file is opened) and nothing from inside it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input_file.hpp"
 #include "load_status.hpp"
@@ -88,6 +90,16 @@ struct ReadOptions {
 //     same plan is taken from that reading (and has its hash; a hash asked
 //     for after a reading without one reads the file again).
 LoadState ReadMeasurement(MeasurementPlan& plan, LoadedMeasurement& measurement, const ReadOptions& options = {});
+
+// Reads the file's tracks one after the other into `measurement`, all from
+// the plan's one reading, and hands each to `each` with its number and the
+// state its reading ended in (options.track is set for each): the tracks
+// named in `tracks`, in their order, or with none every track from the first
+// to the file's last. A reading that fails ends the walk, but for a track
+// named beyond the file's (NoSuchTrack), after which the next named is read;
+// `each` ends it by giving false. Only for a plan that HoldsMeasurement.
+void ReadTracks(MeasurementPlan& plan, LoadedMeasurement& measurement, ReadOptions options,
+                const std::vector<int>& tracks, const std::function<bool(int track, const LoadState& state)>& each);
 
 // The plan and the read together, for a road that needs nothing between
 // them: the plan's failure, with the value left as it was, for a path that

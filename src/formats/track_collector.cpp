@@ -2,7 +2,6 @@
 
 #include <cpl_error.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -81,20 +80,16 @@ void TrackCollector::BeginTrack(std::string name) {
     m_tracks.emplace_back().lines.name = std::move(name);
 }
 
-void TrackCollector::BeginSegment() {
-    Gathered& track = Current();
-    track.segmentPending = !track.lines.fixes.empty();
-}
+void TrackCollector::BeginSegment() { Current().segmentPending = true; }
 
 void TrackCollector::AddPoint(double longitude, double latitude, std::optional<UtcTime> time) {
     Gathered& track = Current();
     track.haveLine = true;
     const std::size_t before = track.lines.fixes.size();
     Add(track.lines.fixes, track.lines.skipped.unreadable, longitude, latitude, std::move(time));
-    if (track.lines.fixes.size() > before && track.segmentPending && before > 0) {
-        track.lines.segmentStarts.push_back(before);
-    }
-    if (track.lines.fixes.size() > before) track.segmentPending = false;
+    if (track.lines.fixes.size() == before) return;  // no position: the segment begins at the next
+    if (track.segmentPending && before > 0) track.lines.segmentStarts.push_back(before);
+    track.segmentPending = false;
 }
 
 void TrackCollector::AddLine(const OGRLineString& line, const std::vector<std::optional<UtcTime>>* times) {
@@ -159,12 +154,6 @@ void TrackCollector::AddWaypoint(double longitude, double latitude, std::optiona
         }
     }
     Add(m_waypoints, m_waypointsUnreadable, x, y, std::move(time));
-}
-
-bool TrackCollector::HasLinePositions() const {
-    return std::any_of(m_tracks.begin(), m_tracks.end(), [](const Gathered& track) {
-        return !track.lines.fixes.empty() || track.lines.skipped.unreadable > 0;
-    });
 }
 
 // A track keeps its lines, or failing them its outline; the outline's

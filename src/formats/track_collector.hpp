@@ -68,9 +68,6 @@ public:
     // A loose point (a GPX waypoint, a point feature).
     void AddWaypoint(double longitude, double latitude, std::optional<UtcTime> time);
 
-    // Whether any track holds a line's position (readable or not).
-    bool HasLinePositions() const;
-
     // Moves the tracks into `file` (each its lines' fixes, or its outline's
     // with `closedOutline` set; positions left out counted in its
     // `skipped.unreadable`), and the waypoints. A track with no position at
@@ -85,7 +82,7 @@ private:
     struct Gathered {
         LogTrack lines;
         bool haveLine = false;
-        bool segmentPending = false;  // the next line position begins a segment
+        bool segmentPending = false;  // the next position taken begins a segment, unless it is the first
         Fixes outline;
         int outlineUnreadable = 0;
         bool haveOutline = false;

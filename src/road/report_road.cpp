@@ -36,22 +36,18 @@ void AddPages(const ReportRequest& request, const std::string& path, const std::
     // another file's walk is not applied (field_edit_file.hpp).
     ReadOptions reading;
     reading.sha256 = true;
-    for (std::size_t asked = 0;; ++asked) {
-        if (!only.empty() && asked >= only.size()) return;
-        reading.track = only.empty() ? static_cast<int>(asked) + 1 : only[asked];
-        const std::string named = only.empty() ? path : path + "#" + std::to_string(reading.track);
-        const LoadState state = ReadMeasurement(plan, scratch, reading);
+    ReadTracks(plan, scratch, reading, only, [&](int track, const LoadState& state) {
         if (state.status != LoadStatus::Loaded) {
-            Skip(request, named, DescribeLoadFailure(state));
-            if (only.empty() || state.status != LoadStatus::NoSuchTrack) return;
-            continue;
+            Skip(request, only.empty() ? path : path + "#" + std::to_string(track), DescribeLoadFailure(state));
+            return true;
         }
         if (scratch.HoldsOnlyWaypoints()) {
-            return Skip(request, path, "only waypoints (" + std::to_string(scratch.waypoints) + "), no track or route");
+            Skip(request, path, "only waypoints (" + std::to_string(scratch.waypoints) + "), no track or route");
+            return false;
         }
         measurements.push_back(ReportOfMeasurement(scratch, FieldOfMeasurement(scratch)));
-        if (only.empty() && reading.track >= scratch.trackCount) return;
-    }
+        return true;
+    });
 }
 
 }  // namespace

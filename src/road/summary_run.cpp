@@ -37,22 +37,19 @@ std::vector<SummaryRecord> SummarizeFile(const std::string& path, LoadedMeasurem
     if (!plan.HoldsMeasurement()) return {SkippedRecord(path, DescribeLoadFailure(plan.failure))};
     ReadOptions options;
     options.sha256 = true;
-    const LoadState state = ReadMeasurement(plan, scratch, options);
-    if (state.status != LoadStatus::Loaded) return {SkippedRecord(path, DescribeLoadFailure(state))};
-    if (scratch.HoldsOnlyWaypoints()) return {WaypointsRecord(scratch)};
     std::vector<SummaryRecord> rows;
-    rows.reserve(static_cast<std::size_t>(scratch.trackCount));
-    rows.push_back(SummaryRecordOf(scratch, withShapes));
-    const int tracks = scratch.trackCount;
-    for (int track = 2; track <= tracks; ++track) {
-        options.track = track;
-        const LoadState next = ReadMeasurement(plan, scratch, options);
-        if (next.status != LoadStatus::Loaded) {
-            rows.push_back(SkippedRecord(path, DescribeLoadFailure(next)));
-            continue;
+    ReadTracks(plan, scratch, options, {}, [&](int, const LoadState& state) {
+        if (state.status != LoadStatus::Loaded) {
+            rows.push_back(SkippedRecord(path, DescribeLoadFailure(state)));
+            return false;
+        }
+        if (scratch.HoldsOnlyWaypoints()) {
+            rows.push_back(WaypointsRecord(scratch));
+            return false;
         }
         rows.push_back(SummaryRecordOf(scratch, withShapes));
-    }
+        return true;
+    });
     return rows;
 }
 
