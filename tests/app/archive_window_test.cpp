@@ -207,6 +207,16 @@ TEST_F(ArchiveWindowTest, ListsFiltersOpensAndShowsTheArchiveOnTheMap) {
                             "click", "1"},
                            nullptr));
     ASSERT_TRUE(ostrel::testing::WaitForReport(program, reportPath, kReportWaitMs, &report, &reason)) << reason;
+    // On two loaded cores the first report after the click has been seen to
+    // hold the map as the import reset it, before its walk: the walk is asked
+    // for until it is there.
+    ostrel::testing::RequestReportShowing(
+        program, reportPath, kSettleMs, &report,
+        [](const Report& r) {
+            MapState state;
+            return ParseMapState(r.records.at("mapstate").at(1), &state) && !state.received.empty();
+        },
+        &reason);
     ASSERT_TRUE(ParseMapState(report.records.at("mapstate").at(1), &map));
     EXPECT_FALSE(map.received.empty()) << "nothing opened";
     EXPECT_TRUE(map.drawn);
